@@ -1,0 +1,102 @@
+// The cursor shared by tables and queries: state, current row, end and start flags, the
+// pending row's buffer, the declared fields, the before-post event, and the binding objects
+// told of every change. Grids read any row by position through a lazy cache without moving
+// the current row.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Engine;
+class TField;
+class TStringField;
+class TFloatField;
+class TDateField;
+class TDataSource;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+
+// What a grid's indicator column shows for a row.
+enum class RowMark { None, Current, Editing, Inserting };
+
+class TDataSet {
+public:
+    TDataSet(Engine &engine, QString objectName);
+    virtual ~TDataSet();
+    TDataSet(const TDataSet &) = delete;
+    TDataSet &operator=(const TDataSet &) = delete;
+
+    Engine &engine() const { return m_engine; }
+    const QString &objectName() const { return m_objectName; }
+
+    // Declared fields, created before open and bound by name when it opens.
+    TStringField *addStringField(const QString &objectName, const QString &fieldName, int size = 20);
+    TFloatField *addFloatField(const QString &objectName, const QString &fieldName);
+    TDateField *addDateField(const QString &objectName, const QString &fieldName);
+    const std::vector<std::unique_ptr<TField>> &fields() const;
+    TField *findField(const QString &fieldName) const;   // nullptr when not declared
+    TField &fieldByName(const QString &fieldName) const; // "<name>: Field '%s' not found"
+
+    // Opening binds the declared fields; the first row becomes current.
+    void open();
+    void close();
+    bool active() const;
+    DataSetState state() const;
+    bool isPending() const; // Edit or Insert
+    bool modified() const;  // a field of the pending row was changed
+    virtual bool canModify() const;
+
+    // Moves; each finishes the pending row first (posted if changed, dropped if not).
+    void first();
+    void next();
+    void prior();
+    void last();
+    void moveBy(int distance);
+    void moveTo(int row);   // display row, as a grid counts them
+    bool eof() const;
+    bool bof() const;
+    bool isEmpty() const;
+    int recordCount() const;
+
+    // Editing.
+    void edit();             // locks the row against other copies and reads it again
+    void insert();           // new empty row before the current row
+    void append();           // new empty row at the end
+    void post();             // "<name>: Dataset not in edit or insert mode" when not pending
+    void cancel();
+    void deleteRecord();
+    void refresh();
+    void finishPending();    // post if changed, drop if not
+
+    // Before-post event: sees the pending row and may change its fields.
+    std::function<void(TDataSet &)> beforePost;
+
+    // Rows as a grid shows them: the stored rows plus a pending new row at its place.
+    int displayRowCount() const;
+    int currentDisplayRow() const;      // -1 without a current row
+    QVariant displayValue(int row, int fieldIndex) const; // the pending buffer on the current row
+    QString displayText(int row, int fieldIndex) const;   // text form of displayValue
+    RowMark rowMark(int row) const;
+
+    // Binding objects register themselves here.
+    void attachDataSource(TDataSource *source);
+    void detachDataSource(TDataSource *source);
+
+    // Called by a binding object's editor hook, by fields and by subclasses; not for the system.
+    QVariant bufferValue(int fieldIndex) const;
+    void setBufferValue(int fieldIndex, const QVariant &value);
+
+protected:
+    // What a table or a query reads: implemented by the row source of each.
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    virtual void doOpen() = 0;
+    virtual void doClose() = 0;
+
+private:
+    Engine &m_engine;
+    QString m_objectName;
+};

@@ -1,0 +1,54 @@
+// A declared field of a data set: its names, kind and size, and its value on the data set's
+// current row, read and written as a number, a date or through the text form.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+class TDataSet;
+
+enum class FieldKind { String, Float, Date };
+
+class TField {
+public:
+    TField(TDataSet &owner, QString objectName, QString fieldName, FieldKind kind, int size);
+    virtual ~TField() = default;
+    TField(const TField &) = delete;
+    TField &operator=(const TField &) = delete;
+
+    TDataSet &dataSet() const { return m_owner; }
+    const QString &objectName() const { return m_objectName; } // "TPersedianKodeBarang"
+    const QString &fieldName() const { return m_fieldName; }   // "Kode Barang"
+    FieldKind kind() const { return m_kind; }
+    int size() const { return m_size; }                        // characters; 0 for non-text
+    int index() const;                                         // position among the declared fields
+    // Characters a grid column is wide: the size of a text field, 10 for doubles and dates.
+    int displayWidth() const;
+    // The kind as opening messages name it: "String", "Float", "Date".
+    QString kindName() const;
+
+    // Value on the current row (or the pending row while the data set is pending).
+    QVariant value() const;           // invalid QVariant when empty
+    bool isNull() const;
+    void setValue(const QVariant &v); // data set must be pending ("Dataset not in edit or insert mode")
+    void clear();
+
+    QString text() const;             // the text form; empty for an empty field
+    void setText(const QString &text);// through the text form; throws StoreError when refused
+    double number() const;            // 0 when empty
+    void setNumber(double value);
+
+    // Typing limit of the grid's editor: whether this field takes the character at all.
+    virtual bool acceptsCharacter(QChar c) const;
+
+    // Conversions of the text form, shared by every row (grids read other rows through them).
+    virtual QString textOf(const QVariant &value) const = 0;
+    virtual QVariant valueOfText(const QString &text) const = 0; // throws StoreError
+
+private:
+    TDataSet &m_owner;
+    QString m_objectName;
+    QString m_fieldName;
+    FieldKind m_kind;
+    int m_size;
+};

@@ -1,0 +1,23 @@
+// A query or statement object: its SQL text as a list of lines, opened as a read-only data set
+// of declared fields (report queries) or run once keeping no rows (statement objects).
+#pragma once
+
+#include "TDataSet.h"
+#include <QStringList>
+
+class TQuery : public TDataSet {
+public:
+    TQuery(Engine &engine, QString objectName);
+    ~TQuery() override;
+
+    const QStringList &sql() const;
+    void clearSql();                 // closes the object first
+    void addSql(const QString &line);// closes the object first
+    QString sqlText() const;         // each line followed by CR LF, the last one too
+    void run();                      // executes the text once; keeps no rows
+    bool canModify() const override; // queries are read-only
+
+protected:
+    void doOpen() override;
+    void doClose() override;
+};

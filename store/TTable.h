@@ -1,0 +1,30 @@
+// A table of one file: the declared fields bound to its columns, the stock table's key seeks,
+// and the posting mark of the two entry tables.
+#pragma once
+
+#include "TDataSet.h"
+
+class TTable : public TDataSet {
+public:
+    // `tableName` is the file's base name ("tbpersediaan"). `keyField` names the primary index
+    // ("Kode Barang") for the stock table; empty for tables that are never sought.
+    // `postingMark` marks an entry table that carries the posting-mark column.
+    TTable(Engine &engine, QString objectName, QString tableName, QString keyField = {}, bool postingMark = false);
+    ~TTable() override;
+
+    const QString &tableName() const;
+    bool canModify() const override; // false when the file could only be opened for reading
+
+    // Exact seek on the key: true and current when a row has exactly that code; else unchanged.
+    bool findKey(const QString &text);
+    // Nearest seek: first row whose code is >= the text; the last row when none is.
+    void findNearest(const QString &text);
+
+    // The current row's posting mark (entry tables only).
+    bool isPosted() const;
+    void markPosted();
+
+protected:
+    void doOpen() override;
+    void doClose() override;
+};

@@ -1,0 +1,32 @@
+// The text forms of numbers and dates in the user's locale: the one place that decides how a
+// double or a date is written for a grid, a report or a copy, and how a typed text is read back.
+#pragma once
+
+#include <QChar>
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <optional>
+
+namespace TextForms {
+
+// The locale every text form uses; QLocale::system() unless a test sets another.
+QLocale locale();
+void setLocale(const QLocale &locale);
+
+// General number format: at most 15 significant digits, no trailing zeros, no thousands
+// separators, fixed notation for 0.0001 <= |v| < 1E15, otherwise exponent form (1E15, 2.5E-5).
+QString formatNumber(double value);
+// Reads either notation with the locale's decimal separator; nullopt when the text is no number.
+std::optional<double> parseNumber(const QString &text);
+// The characters a double field takes while typing: "+", "-", digits, "E", "e", the separator.
+bool isNumberCharacter(QChar c);
+
+// Dates: the order and separator of the locale's short date format with a four-digit year;
+// day/month/year with "/" where that format is not numeric.
+QString formatDate(const QDate &date);
+// One- or two-digit years fall in the window from 50 years before to 49 after `today`'s year;
+// two numbers are day and month (in the format's order) of `today`'s year.
+std::optional<QDate> parseDate(const QString &text, const QDate &today = QDate::currentDate());
+
+} // namespace TextForms
