@@ -1,0 +1,60 @@
+// The posting loop. Each entry row posts its stock change, its history row and its posting mark
+// together or not at all; rows already marked are skipped, so a Save after a failure, a crash or
+// beside another copy's Save posts every row exactly once.
+#include "PostingRun.h"
+
+#include "InventoryStore.h"
+
+namespace {
+
+// A failed row leaves its scope rolled back; the tables it touched must drop their pending row
+// and read the file again, so no grid shows a change that is not in the file.
+void discardUnwritten(TTable &table)
+{
+    if (table.isPending())
+        table.cancel();
+    table.refresh();
+}
+
+} // namespace
+
+void runPosting(InventoryStore &store, const PostingRun &run, const ShowListing &showListing)
+{
+    // A row still typed in the entry grid is posted (or dropped) by this move.
+    run.entryTable.first();
+    // Rows pending in the stock and history views are settled before the transaction, so a
+    // failing entry row cannot take a user's own edit down with it.
+    store.TPersedian.finishPending();
+    run.historyTable.finishPending();
+
+    {
+        Engine::Transaction transaction(store.engine);
+        // Under the write lock, so the marks read now are the ones another copy left.
+        run.entryTable.first();
+        while (!run.entryTable.eof()) {
+            if (!run.entryTable.isPosted()) {
+                try {
+                    Engine::Transaction row(store.engine);
+                    if (run.postRow()) {
+                        run.entryTable.markPosted();
+                        row.commit();
+                    }
+                } catch (...) {
+                    discardUnwritten(store.TPersedian);
+                    discardUnwritten(run.historyTable);
+                    transaction.commit(); // the rows before the failing one stay posted
+                    throw;
+                }
+            }
+            run.entryTable.next();
+        }
+        transaction.commit();
+    }
+
+    showListing();
+
+    run.clearDown.clearSql();
+    run.clearDown.addSql(run.clearDownSql);
+    run.clearDown.run();
+    run.entryTable.refresh();
+}

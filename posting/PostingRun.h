@@ -1,0 +1,24 @@
+// What receipt and issue posting share: the loop over the unposted rows of an entry table, each
+// row in its own all-or-nothing scope inside one write transaction, then the listing, the
+// clear-down of the posted rows and the refresh.
+#pragma once
+
+#include "ReceiptPosting.h"
+
+#include <QString>
+#include <functional>
+
+class InventoryStore;
+class TQuery;
+class TTable;
+
+struct PostingRun {
+    TTable &entryTable;
+    TTable &historyTable;
+    TQuery &clearDown;
+    QString clearDownSql;
+    // Posts the current entry row; returns false when it was not posted (and so stays unmarked).
+    std::function<bool()> postRow;
+};
+
+void runPosting(InventoryStore &store, const PostingRun &run, const ShowListing &showListing);
