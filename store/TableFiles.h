@@ -2,14 +2,28 @@
 // created. The program never creates a file; the command-line tool and the tests do.
 #pragma once
 
+#include "TField.h"
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace TableFiles {
 
 // "tbpersediaan", "tbpenerimaan", "tbpengeluaran", "tbpenerimaan_", "tbpengeluaran_", in the order they open.
 QStringList tableNames();
 QString fileName(const QString &tableName); // "<tableName>.db"
+// A declared field of a table file: its column name, kind and size in characters (0 for
+// doubles and dates).
+struct Field {
+    QString name;
+    FieldKind kind;
+    int size;
+};
+// The declared fields of one of the five tables in their order, without the posting mark;
+// empty for any other name.
+std::vector<Field> fields(const QString &tableName);
+// Whether the table is one of the two entry tables, which carry the posting mark.
+bool isEntryTable(const QString &tableName);
 // Name of the posting-mark column carried by the two entry tables.
 QString postingMarkColumn();
 // CREATE TABLE text of one table: VARCHAR(n), DOUBLE, DATE; the stock table keyed on "Kode Barang".

@@ -1,0 +1,171 @@
+// The five table files: their names, their declared fields and the CREATE TABLE text that
+// makes a fresh, empty set of them in a directory.
+#include "TableFiles.h"
+
+#include "StoreError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace TableFiles {
+
+namespace {
+
+std::vector<Field> stockFields()
+{
+    return {{QStringLiteral("Kode Barang"), FieldKind::String, 5},
+            {QStringLiteral("Nama Barang"), FieldKind::String, 20},
+            {QStringLiteral("Banyak Barang Masuk"), FieldKind::Float, 0},
+            {QStringLiteral("Banyak Barang Keluar"), FieldKind::Float, 0},
+            {QStringLiteral("Stock Akhir"), FieldKind::Float, 0}};
+}
+
+std::vector<Field> receiptFields()
+{
+    return {{QStringLiteral("Kode Barang"), FieldKind::String, 5},
+            {QStringLiteral("Nama Barang"), FieldKind::String, 20},
+            {QStringLiteral("No.Faktur"), FieldKind::String, 10},
+            {QStringLiteral("Nama Suplier"), FieldKind::String, 20},
+            {QStringLiteral("Tgl.Penerimaan"), FieldKind::Date, 0},
+            {QStringLiteral("Banyak Barang Masuk"), FieldKind::Float, 0},
+            {QStringLiteral("Harga"), FieldKind::Float, 0},
+            {QStringLiteral("Total Harga"), FieldKind::Float, 0}};
+}
+
+std::vector<Field> issueFields()
+{
+    return {{QStringLiteral("Kode Barang"), FieldKind::String, 5},
+            {QStringLiteral("Nama Barang"), FieldKind::String, 20},
+            {QStringLiteral("Tgl Barang Keluar"), FieldKind::Date, 0},
+            {QStringLiteral("Banyak Barang Keluar"), FieldKind::Float, 0}};
+}
+
+QString quoted(const QString &name)
+{
+    QString doubled = name;
+    doubled.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + doubled + u'"';
+}
+
+QString declaredType(const Field &field)
+{
+    switch (field.kind) {
+    case FieldKind::String:
+        return QStringLiteral("VARCHAR(%1)").arg(field.size);
+    case FieldKind::Float:
+        return QStringLiteral("DOUBLE");
+    case FieldKind::Date:
+        return QStringLiteral("DATE");
+    }
+    return QString();
+}
+
+void execOrThrow(sqlite3 *db, const QString &sql, const QString &path)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(db));
+        sqlite3_free(error);
+        throw StoreError(QStringLiteral("Cannot create %1: %2").arg(QDir::toNativeSeparators(path), message));
+    }
+}
+
+void createFile(const QString &path, const QString &tableName)
+{
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw StoreError(QStringLiteral("Cannot create %1: %2").arg(QDir::toNativeSeparators(path), message));
+    }
+    try {
+        // One transaction over several files is only atomic in rollback-journal mode.
+        execOrThrow(db, QStringLiteral("PRAGMA journal_mode=DELETE"), path);
+        execOrThrow(db, createStatement(tableName), path);
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    sqlite3_close(db);
+}
+
+} // namespace
+
+QStringList tableNames()
+{
+    return {QStringLiteral("tbpersediaan"), QStringLiteral("tbpenerimaan"), QStringLiteral("tbpengeluaran"),
+            QStringLiteral("tbpenerimaan_"), QStringLiteral("tbpengeluaran_")};
+}
+
+QString fileName(const QString &tableName)
+{
+    return tableName + QStringLiteral(".db");
+}
+
+std::vector<Field> fields(const QString &tableName)
+{
+    if (tableName == u"tbpersediaan")
+        return stockFields();
+    if (tableName == u"tbpenerimaan" || tableName == u"tbpenerimaan_")
+        return receiptFields();
+    if (tableName == u"tbpengeluaran" || tableName == u"tbpengeluaran_")
+        return issueFields();
+    return {};
+}
+
+bool isEntryTable(const QString &tableName)
+{
+    return tableName == u"tbpenerimaan_" || tableName == u"tbpengeluaran_";
+}
+
+QString postingMarkColumn()
+{
+    return QStringLiteral("Diposting");
+}
+
+QString createStatement(const QString &tableName)
+{
+    QStringList columns;
+    for (const Field &field : fields(tableName)) {
+        QString column = quoted(field.name) + u' ' + declaredType(field);
+        if (tableName == u"tbpersediaan" && field.name == u"Kode Barang")
+            column += QStringLiteral(" NOT NULL PRIMARY KEY");
+        columns << column;
+    }
+    if (isEntryTable(tableName))
+        columns << quoted(postingMarkColumn()) + QStringLiteral(" INTEGER");
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(tableName), columns.join(QStringLiteral(", ")));
+}
+
+void createAll(const QString &directory)
+{
+    QDir dir(directory);
+    // Refuse before writing anything, so a half-made set never sits beside existing data.
+    for (const QString &table : tableNames()) {
+        const QString path = dir.filePath(fileName(table));
+        if (QFileInfo::exists(path))
+            throw StoreError(QStringLiteral("Table file already exists: %1").arg(QDir::toNativeSeparators(path)));
+    }
+    if (!dir.exists() && !QDir().mkpath(directory))
+        throw StoreError(QStringLiteral("Cannot create directory: %1").arg(QDir::toNativeSeparators(directory)));
+    QStringList made;
+    try {
+        for (const QString &table : tableNames()) {
+            const QString path = dir.filePath(fileName(table));
+            if (QFileInfo::exists(path)) // made by someone else since the check above
+                throw StoreError(QStringLiteral("Table file already exists: %1").arg(QDir::toNativeSeparators(path)));
+            made << path;
+            createFile(path, table);
+        }
+    } catch (...) {
+        for (const QString &path : made)
+            QFile::remove(path);
+        throw;
+    }
+}
+
+} // namespace TableFiles

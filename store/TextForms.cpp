@@ -1,0 +1,241 @@
+// The text forms of numbers and dates: how a double or a date is written in the user's locale
+// and how a typed text is read back. Grids, posting, reports and the local SQL all come here.
+#include "TextForms.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <optional>
+
+namespace TextForms {
+
+namespace {
+
+std::optional<QLocale> &chosenLocale()
+{
+    static std::optional<QLocale> chosen;
+    return chosen;
+}
+
+// The decimal separator as one character: Qt 6 hands it out as a string, but every locale the
+// program meets has a one-character separator and the typing limit works on characters.
+QChar decimalSeparator(const QLocale &l)
+{
+    const QString point = l.decimalPoint();
+    return point.isEmpty() ? QChar(u'.') : point.at(0);
+}
+
+// What the locale's short date format says about a numeric date: the order of day, month and
+// year, whether day and month carry a leading zero, and the literal texts between the fields.
+struct DateLayout {
+    QString order = QStringLiteral("dmy"); // one letter per field, in the format's order
+    bool dayPadded = false;
+    bool monthPadded = false;
+    QString prefix;                        // text before the first field
+    QString separators[2] = {QStringLiteral("/"), QStringLiteral("/")};
+    QString suffix;                        // text after the last field
+};
+
+// Reads QLocale's short date format. QDate::toString could write the date, but not with the
+// year widened to four digits while keeping the rest, and QDate::fromString has no year window
+// or two-number form, so the format is taken apart here once.
+DateLayout dateLayout(const QLocale &l)
+{
+    const QString format = l.dateFormat(QLocale::ShortFormat);
+    DateLayout layout;
+    QString order;
+    QString literals[4]; // before the first field, between them, after the last
+    bool dayPadded = false, monthPadded = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        if (c == u'd' || c == u'M' || c == u'y') {
+            qsizetype run = 1;
+            while (i + run < format.size() && format.at(i + run) == c)
+                ++run;
+            const bool dayOrMonth = c != u'y';
+            if ((dayOrMonth && run > 2) || (!dayOrMonth && run != 2 && run != 4) || order.size() == 3
+                || order.contains(c.toLower()))
+                return DateLayout(); // names of months or days, or a repeated field: not numeric
+            if (c == u'd')
+                dayPadded = run == 2;
+            if (c == u'M')
+                monthPadded = run == 2;
+            order += c.toLower();
+            i += run;
+        } else if (c == u'\'') {
+            const qsizetype end = format.indexOf(u'\'', i + 1);
+            if (end < 0)
+                return DateLayout();
+            literals[order.size()] += end == i + 1 ? QStringLiteral("'") : format.mid(i + 1, end - i - 1);
+            i = end + 1;
+        } else if (c.isLetter()) {
+            return DateLayout(); // weekday, era or anything else that is no number
+        } else {
+            literals[order.size()] += c;
+            ++i;
+        }
+    }
+    if (order.size() != 3 || literals[1].trimmed().isEmpty() || literals[2].trimmed().isEmpty())
+        return DateLayout();
+    layout.order = order;
+    layout.dayPadded = dayPadded;
+    layout.monthPadded = monthPadded;
+    layout.prefix = literals[0];
+    layout.separators[0] = literals[1];
+    layout.separators[1] = literals[2];
+    layout.suffix = literals[3];
+    return layout;
+}
+
+// The layout of the current locale, worked out again only when the locale changes: grids
+// write a date for every cell they show.
+const DateLayout &currentLayout()
+{
+    thread_local QLocale layoutLocale = QLocale::c();
+    thread_local std::optional<DateLayout> layout;
+    const QLocale l = locale();
+    if (!layout || !(l == layoutLocale)) {
+        layout = dateLayout(l);
+        layoutLocale = l;
+    }
+    return *layout;
+}
+
+// Places a year of one or two digits in the hundred years from 50 before to 49 after `current`.
+int windowedYear(int shortYear, int currentYear)
+{
+    const int first = currentYear - 50;
+    int year = first - first % 100 + shortYear;
+    if (year < first)
+        year += 100;
+    return year;
+}
+
+} // namespace
+
+QLocale locale()
+{
+    return chosenLocale().value_or(QLocale::system());
+}
+
+void setLocale(const QLocale &l)
+{
+    chosenLocale() = l;
+}
+
+QString formatNumber(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0"); // also for -0
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    // %g with 15 digits already chooses between the notations by the exponent of the value
+    // after rounding (fixed for -4 <= exponent < 15), which is exactly the boundary wanted even
+    // where rounding carries over it; only the exponent's spelling and the separator change.
+    const QString general = QString::number(value, 'g', 15);
+    const qsizetype e = general.indexOf(u'e');
+    QString mantissa = e < 0 ? general : general.left(e);
+    mantissa.replace(u'.', decimalSeparator(locale()));
+    if (e < 0)
+        return mantissa;
+    const int exponent = general.mid(e + 1).toInt();
+    return mantissa + u'E' + QString::number(exponent);
+}
+
+std::optional<double> parseNumber(const QString &text)
+{
+    // Written out rather than left to QLocale::toDouble, which also takes thousands separators
+    // and surrounding text forms the field must refuse.
+    const QChar sep = decimalSeparator(locale());
+    thread_local QChar patternSep;
+    thread_local QRegularExpression pattern;
+    if (pattern.pattern().isEmpty() || patternSep != sep) {
+        const QString s = QRegularExpression::escape(QString(sep));
+        pattern.setPattern(QStringLiteral("^[+-]?(\\d+(%1\\d*)?|%1\\d+)([eE][+-]?\\d+)?$").arg(s));
+        patternSep = sep;
+    }
+    const QString trimmed = text.trimmed();
+    if (!pattern.match(trimmed).hasMatch())
+        return std::nullopt;
+    QString plain = trimmed;
+    plain.replace(sep, u'.');
+    bool ok = false;
+    const double value = QLocale::c().toDouble(plain, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+bool isNumberCharacter(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'E' || c == u'e'
+           || c == decimalSeparator(locale());
+}
+
+QString formatDate(const QDate &date)
+{
+    if (!date.isValid())
+        return QString();
+    const DateLayout &layout = currentLayout();
+    QString text = layout.prefix;
+    for (int i = 0; i < 3; ++i) {
+        const QChar field = layout.order.at(i);
+        if (field == u'd')
+            text += QString::number(date.day()).rightJustified(layout.dayPadded ? 2 : 1, u'0');
+        else if (field == u'm')
+            text += QString::number(date.month()).rightJustified(layout.monthPadded ? 2 : 1, u'0');
+        else
+            text += QString::number(date.year()).rightJustified(4, u'0');
+        text += i < 2 ? layout.separators[i] : layout.suffix;
+    }
+    return text;
+}
+
+std::optional<QDate> parseDate(const QString &text, const QDate &today)
+{
+    const DateLayout &layout = currentLayout();
+    QString rest = text.trimmed();
+    const QString prefix = layout.prefix.trimmed();
+    const QString suffix = layout.suffix.trimmed();
+    if (!prefix.isEmpty() && rest.startsWith(prefix))
+        rest = rest.mid(prefix.size());
+    if (!suffix.isEmpty() && rest.endsWith(suffix))
+        rest.chop(suffix.size());
+    const QStringList parts = rest.split(layout.separators[0].trimmed());
+    if (parts.size() != 2 && parts.size() != 3)
+        return std::nullopt;
+
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,4}$"));
+    QList<int> numbers;
+    QList<qsizetype> widths;
+    for (const QString &part : parts) {
+        const QString number = part.trimmed();
+        if (!digits.match(number).hasMatch())
+            return std::nullopt;
+        numbers << number.toInt();
+        widths << number.size();
+    }
+
+    QString order = layout.order;
+    if (numbers.size() == 2)
+        order.remove(u'y');
+    int day = 0, month = 0, year = today.year();
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        const QChar field = order.at(i);
+        if (field != u'y' && widths[i] > 2)
+            return std::nullopt;
+        if (field == u'd')
+            day = numbers[i];
+        else if (field == u'm')
+            month = numbers[i];
+        else
+            year = widths[i] <= 2 ? windowedYear(numbers[i], today.year()) : numbers[i];
+    }
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+} // namespace TextForms
