@@ -1,0 +1,33 @@
+// Moves go straight to the data set, so its failures (a pending row that cannot be posted)
+// end the run; reading a value never fails a report, it prints nothing instead.
+#include "DataSetReportSource.h"
+
+#include "StoreError.h"
+#include "TDataSet.h"
+#include "TField.h"
+
+bool DataSetReportSource::isOpen() const { return m_dataSet.active(); }
+void DataSetReportSource::first() { m_dataSet.first(); }
+void DataSetReportSource::next() { m_dataSet.next(); }
+bool DataSetReportSource::atEnd() const { return m_dataSet.eof(); }
+int DataSetReportSource::rowCount() const { return m_dataSet.recordCount(); }
+
+QString DataSetReportSource::displayText(const QString &fieldName) const
+{
+    try {
+        const TField *field = m_dataSet.findField(fieldName);
+        return field ? field->text() : QString();
+    } catch (const StoreError &) {
+        return QString();
+    }
+}
+
+double DataSetReportSource::number(const QString &fieldName) const
+{
+    try {
+        const TField *field = m_dataSet.findField(fieldName);
+        return field ? field->number() : 0.0;
+    } catch (const StoreError &) {
+        return 0.0;
+    }
+}

@@ -1,0 +1,133 @@
+// Layout: magic "SRPF", version, sheet size, page count, then per page its fonts, texts and
+// primitives. Every count and index is checked against what the file can still hold, so a
+// damaged file never makes the reader allocate wildly or index out of range.
+#include "PageFile.h"
+
+#include "ReportError.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+constexpr quint32 kMagic = 0x53525046; // "SRPF"
+constexpr quint16 kVersion = 1;
+
+ReportError damaged(const QString &path)
+{
+    return ReportError(QStringLiteral("The page file '%1' is damaged or incomplete").arg(path));
+}
+
+void writePage(QDataStream &out, const ReportPage &page)
+{
+    out << quint32(page.fonts.size());
+    for (const ReportFont &f : page.fonts)
+        out << f.family << qint32(f.pixelHeight) << f.bold;
+    out << quint32(page.texts.size());
+    for (const QString &t : page.texts)
+        out << t;
+    out << quint32(page.primitives.size());
+    for (const PagePrimitive &p : page.primitives)
+        out << p.left << p.top << p.width << p.height << quint8(p.kind) << p.alignRight << quint16(p.font)
+            << qint32(p.text);
+}
+
+// Reads a count, refusing one that the rest of the file cannot hold at `minBytes` each.
+quint32 readCount(QDataStream &in, qint64 minBytes, const QString &path)
+{
+    quint32 n = 0;
+    in >> n;
+    const qint64 left = in.device()->bytesAvailable();
+    if (in.status() != QDataStream::Ok || qint64(n) * minBytes > left)
+        throw damaged(path);
+    return n;
+}
+
+ReportPage readPage(QDataStream &in, const QString &path)
+{
+    ReportPage page;
+    const quint32 fonts = readCount(in, 9, path);
+    for (quint32 i = 0; i < fonts; ++i) {
+        ReportFont f;
+        qint32 pixels = 0;
+        in >> f.family >> pixels >> f.bold;
+        if (pixels <= 0 || pixels > 1000)
+            throw damaged(path);
+        f.pixelHeight = pixels;
+        page.fonts.push_back(f);
+    }
+    const quint32 texts = readCount(in, 4, path);
+    page.texts.reserve(texts);
+    for (quint32 i = 0; i < texts; ++i) {
+        QString t;
+        in >> t;
+        page.texts.push_back(t);
+    }
+    const quint32 primitives = readCount(in, 24, path);
+    page.primitives.reserve(primitives);
+    for (quint32 i = 0; i < primitives; ++i) {
+        PagePrimitive p;
+        quint8 kind = 0;
+        quint16 font = 0;
+        qint32 text = 0;
+        in >> p.left >> p.top >> p.width >> p.height >> kind >> p.alignRight >> font >> text;
+        if (in.status() != QDataStream::Ok || kind > quint8(PrimitiveKind::Text))
+            throw damaged(path);
+        p.kind = PrimitiveKind(kind);
+        if (p.kind == PrimitiveKind::Text
+            && (font >= page.fonts.size() || text < 0 || std::size_t(text) >= page.texts.size()))
+            throw damaged(path);
+        p.font = font;
+        p.text = text;
+        page.primitives.push_back(p);
+    }
+    if (in.status() != QDataStream::Ok)
+        throw damaged(path);
+    return page;
+}
+
+} // namespace
+
+void PageFile::save(const ReportDocument &document, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ReportError(QStringLiteral("Cannot write the page file '%1': %2").arg(path, file.errorString()));
+    QDataStream out(&file);
+    out.setVersion(QDataStream::Qt_6_4);
+    out.setFloatingPointPrecision(QDataStream::SinglePrecision);
+    out << kMagic << kVersion << document.sheetSize << quint32(document.pages.size());
+    for (const ReportPage &page : document.pages)
+        writePage(out, page);
+    if (out.status() != QDataStream::Ok || !file.commit())
+        throw ReportError(QStringLiteral("Cannot write the page file '%1': %2").arg(path, file.errorString()));
+}
+
+ReportDocument PageFile::load(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ReportError(QStringLiteral("Cannot open the page file '%1': %2").arg(path, file.errorString()));
+    QDataStream in(&file);
+    in.setVersion(QDataStream::Qt_6_4);
+    in.setFloatingPointPrecision(QDataStream::SinglePrecision);
+    quint32 magic = 0;
+    quint16 version = 0;
+    in >> magic >> version;
+    if (in.status() != QDataStream::Ok || magic != kMagic)
+        throw ReportError(QStringLiteral("'%1' is not a page file of this program").arg(path));
+    if (version != kVersion)
+        throw ReportError(QStringLiteral("The page file '%1' was written by another version of this program").arg(path));
+    ReportDocument document;
+    in >> document.sheetSize;
+    if (in.status() != QDataStream::Ok || document.sheetSize.width() <= 0 || document.sheetSize.height() <= 0
+        || document.sheetSize.width() > 10000 || document.sheetSize.height() > 10000)
+        throw damaged(path);
+    const quint32 pages = readCount(in, 12, path);
+    for (quint32 i = 0; i < pages; ++i)
+        document.pages.push_back(readPage(in, path));
+    if (!in.atEnd())
+        throw damaged(path);
+    return document;
+}

@@ -1,0 +1,7 @@
+// Holds nothing but data; runs and previews change only its state flags.
+#include "ReportDesign.h"
+
+ReportDesign::ReportDesign(QString name, std::unique_ptr<ReportSource> source)
+    : m_name(std::move(name)), m_source(std::move(source))
+{
+}

@@ -1,0 +1,109 @@
+// Every output goes through PageSender and ReportPainter, so paper, PDF and images match the
+// preview.
+#include "ReportOutput.h"
+
+#include "PageSender.h"
+#include "ReportDesign.h"
+#include "ReportError.h"
+#include "ReportRun.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+namespace {
+
+constexpr int kPdfResolution = 1200;
+
+void preparePdf(QPdfWriter &writer)
+{
+    writer.setResolution(kPdfResolution);
+    writer.setCreator(QStringLiteral("PT. Sarvanta stock program"));
+}
+
+QString pdfName(const QString &path) { return QStringLiteral("the PDF file '%1'").arg(path); }
+
+} // namespace
+
+void writeReportPdf(ReportDesign &design, const QString &path)
+{
+    QPdfWriter writer(path);
+    preparePdf(writer);
+    PageSender sender(writer, PageSetup::sheetSize(design.printerSettings.orientation), pdfName(path));
+    int number = 0;
+    ReportRun run(design, [&](ReportPage &&page) { sender.send(page, ++number); });
+    run.execute();
+    sender.finish();
+}
+
+void writePagesPdf(const ReportDocument &document, const QString &path)
+{
+    QPdfWriter writer(path);
+    preparePdf(writer);
+    PageSender sender(writer, document.sheetSize, pdfName(path));
+    int number = 0;
+    for (const ReportPage &page : document.pages)
+        sender.send(page, ++number);
+    sender.finish();
+}
+
+QImage renderPage(const ReportPage &page, QSizeF sheetSize, double dotsPerInch)
+{
+    const double perTenth = dotsPerInch / 254.0;
+    QImage image(qRound(sheetSize.width() * perTenth), qRound(sheetSize.height() * perTenth), QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(dotsPerInch / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    ReportPainter().paint(painter, page);
+    return image;
+}
+
+int writeReportPng(ReportDesign &design, const QString &pathPattern, double dotsPerInch)
+{
+    int number = 0;
+    ReportRun run(design, [&](ReportPage &&page) {
+        const QString path = pathPattern.arg(++number);
+        if (!renderPage(page, PageSetup::sheetSize(design.printerSettings.orientation), dotsPerInch).save(path, "PNG"))
+            throw ReportError(QStringLiteral("Cannot write the image '%1'").arg(path));
+    });
+    run.execute();
+    return number;
+}
+
+void applyPrinterSettings(const ReportDesign &design, QPrinter &printer)
+{
+    const PrinterSettings &s = design.printerSettings;
+    if (!s.printerName.isEmpty() && printer.outputFormat() == QPrinter::NativeFormat)
+        printer.setPrinterName(s.printerName);
+    printer.setCopyCount(std::max(1, s.copies));
+    printer.setFullPage(true);
+}
+
+int printReport(ReportDesign &design, QPrinter &printer, const std::function<void(ReportRun &)> &started,
+                const std::function<void(int)> &progress)
+{
+    applyPrinterSettings(design, printer);
+    PageSender sender(printer, PageSetup::sheetSize(design.printerSettings.orientation), QStringLiteral("the printer"));
+    int number = 0;
+    ReportRun run(
+        design, [&](ReportPage &&page) { sender.send(page, ++number, &design.printerSettings); }, progress);
+    if (started)
+        started(run);
+    run.execute();
+    sender.finish();
+    return sender.pagesSent();
+}
+
+int printPages(const ReportDocument &document, QPrinter &printer)
+{
+    printer.setFullPage(true);
+    PageSender sender(printer, document.sheetSize, QStringLiteral("the printer"));
+    int number = 0;
+    for (const ReportPage &page : document.pages)
+        sender.send(page, ++number);
+    sender.finish();
+    return sender.pagesSent();
+}

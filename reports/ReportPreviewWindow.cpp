@@ -1,0 +1,293 @@
+// Commands are actions on a tool bar, so the buttons and the keys (PgUp, PgDn, Home, End, Esc)
+// share one handler each. Failures of the file commands are told in a message box here: they
+// arise inside the window's own event handling, where nothing else would show them.
+#include "ReportPreviewWindow.h"
+
+#include "PageFile.h"
+#include "PageSetup.h"
+#include "ReportDesign.h"
+#include "ReportOutput.h"
+#include "ReportRun.h"
+#include "StoreError.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressDialog>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+const QString kPageFilter = QStringLiteral("Report pages (*.pages)");
+const QString kPdfFilter = QStringLiteral("PDF files (*.pdf)");
+QList<ReportPreviewWindow *> &openWindows()
+{
+    static QList<ReportPreviewWindow *> windows;
+    return windows;
+}
+} // namespace
+
+ReportPreviewWindow::ReportPreviewWindow(ReportDesign *design, QWidget *parent)
+    : QMainWindow(parent), m_design(design), m_view(new ReportPageView), m_scroll(new QScrollArea),
+      m_progressLabel(new QLabel), m_pageLabel(new QLabel)
+{
+    setWindowTitle(QStringLiteral("Print Preview"));
+    setObjectName(QStringLiteral("PrintPreview"));
+    if (m_design) {
+        m_design->setPreviewed(true);
+        m_document.sheetSize = PageSetup::sheetSize(m_design->printerSettings.orientation);
+    }
+    openWindows().append(this);
+
+    auto *bar = addToolBar(QStringLiteral("Commands"));
+    bar->setObjectName(QStringLiteral("PreviewCommands"));
+    bar->setMovable(false);
+    addCommand(QStringLiteral("Zoom to fit"), QStringLiteral("ZoomFit"), {}, [this] { zoomToFit(); });
+    addCommand(QStringLiteral("Zoom 100 %"), QStringLiteral("Zoom100"), {}, [this] { zoomToActualSize(); });
+    addCommand(QStringLiteral("Zoom to width"), QStringLiteral("ZoomWidth"), {}, [this] { zoomToWidth(); });
+    bar->addSeparator();
+    m_paging << addCommand(QStringLiteral("First page"), QStringLiteral("FirstPage"), Qt::Key_Home, [this] { firstPage(); });
+    m_paging << addCommand(QStringLiteral("Prior page"), QStringLiteral("PriorPage"), Qt::Key_PageUp, [this] { priorPage(); });
+    m_paging << addCommand(QStringLiteral("Next page"), QStringLiteral("NextPage"), Qt::Key_PageDown, [this] { nextPage(); });
+    m_paging << addCommand(QStringLiteral("Last page"), QStringLiteral("LastPage"), Qt::Key_End, [this] { lastPage(); });
+    bar->addSeparator();
+    m_setup = addCommand(QStringLiteral("Printer setup"), QStringLiteral("PrinterSetup"), {}, [this] { printerSetup(); });
+    m_print = addCommand(QStringLiteral("Print"), QStringLiteral("Print"), {}, [this] { print(); });
+    bar->addSeparator();
+    addCommand(QStringLiteral("Save"), QStringLiteral("Save"), {}, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save"), {}, kPageFilter);
+        if (!path.isEmpty())
+            savePages(path);
+    });
+    addCommand(QStringLiteral("Load"), QStringLiteral("Load"), {}, [this] {
+        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Load"), {}, kPageFilter);
+        if (!path.isEmpty())
+            loadPages(path);
+    });
+    addCommand(QStringLiteral("Export PDF"), QStringLiteral("ExportPdf"), {}, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export PDF"), {}, kPdfFilter);
+        if (!path.isEmpty())
+            exportPdf(path);
+    });
+    bar->addSeparator();
+    addCommand(QStringLiteral("Close"), QStringLiteral("Close"), Qt::Key_Escape, [this] { close(); });
+    for (QAction *action : bar->actions())
+        if (QWidget *button = bar->widgetForAction(action); button && !action->isSeparator())
+            button->setAccessibleName(action->text());
+
+    m_scroll->setObjectName(QStringLiteral("PreviewPages"));
+    m_scroll->setAccessibleName(QStringLiteral("Pages"));
+    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_scroll->setWidget(m_view);
+    m_scroll->setWidgetResizable(false);
+    setCentralWidget(m_scroll);
+    m_progressLabel->setAccessibleName(QStringLiteral("Progress"));
+    m_pageLabel->setAccessibleName(QStringLiteral("Page number"));
+    statusBar()->addWidget(m_progressLabel);
+    statusBar()->addWidget(m_pageLabel);
+    updateCommands();
+}
+
+ReportPreviewWindow::~ReportPreviewWindow()
+{
+    openWindows().removeOne(this);
+    releaseDesign();
+}
+
+QAction *ReportPreviewWindow::addCommand(const QString &text, const QString &name, const QKeySequence &key,
+                                         const std::function<void()> &command)
+{
+    auto *action = new QAction(text, this);
+    action->setObjectName(name);
+    if (!key.isEmpty()) {
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+    connect(action, &QAction::triggered, this, [this, command] { guarded(command); });
+    findChild<QToolBar *>()->addAction(action);
+    return action;
+}
+
+void ReportPreviewWindow::guarded(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const StoreError &error) {
+        if (!error.message().isEmpty())
+            QMessageBox::critical(this, QApplication::applicationDisplayName(), error.message());
+    }
+}
+
+void ReportPreviewWindow::releaseDesign()
+{
+    if (m_design)
+        m_design->setPreviewed(false);
+    m_design = nullptr;
+    updateCommands();
+}
+
+void ReportPreviewWindow::addPage(ReportPage &&page)
+{
+    m_document.pages.push_back(std::move(page));
+    if (m_current < 0) {
+        // The first page picks the zoom: across the window's width.
+        showPage(0);
+        applyZoom(ReportPageView::ZoomMode::Width);
+    }
+    updateCommands();
+}
+
+void ReportPreviewWindow::setProgress(int percent)
+{
+    m_progress = percent;
+    updateCommands();
+}
+
+void ReportPreviewWindow::setActiveRun(ReportRun *run) { m_run = run; }
+
+void ReportPreviewWindow::setRunFinished()
+{
+    m_runFinished = true;
+    m_progress = 100;
+    updateCommands();
+}
+
+ReportPageView::ZoomMode ReportPreviewWindow::zoomMode() const { return m_view->zoomMode(); }
+double ReportPreviewWindow::zoom() const { return m_view->zoom(); }
+QString ReportPreviewWindow::progressText() const { return QStringLiteral("%1 %").arg(m_progress); }
+QString ReportPreviewWindow::pageText() const
+{
+    return QStringLiteral("Page %1 of %2").arg(m_current + 1).arg(pageCount());
+}
+
+void ReportPreviewWindow::applyZoom(ReportPageView::ZoomMode mode)
+{
+    m_view->setZoom(mode, m_scroll->viewport()->size());
+}
+
+void ReportPreviewWindow::zoomToFit() { applyZoom(ReportPageView::ZoomMode::Fit); }
+void ReportPreviewWindow::zoomToActualSize() { applyZoom(ReportPageView::ZoomMode::Actual); }
+void ReportPreviewWindow::zoomToWidth() { applyZoom(ReportPageView::ZoomMode::Width); }
+void ReportPreviewWindow::firstPage() { showPage(0); }
+void ReportPreviewWindow::priorPage() { showPage(m_current - 1); }
+void ReportPreviewWindow::nextPage() { showPage(m_current + 1); }
+void ReportPreviewWindow::lastPage() { showPage(pageCount() - 1); }
+
+void ReportPreviewWindow::showPage(int index)
+{
+    if (pageCount() == 0)
+        return;
+    m_current = std::clamp(index, 0, pageCount() - 1);
+    m_view->setPage(&m_document.pages[std::size_t(m_current)], m_document.sheetSize);
+    updateCommands();
+}
+
+void ReportPreviewWindow::updateCommands()
+{
+    m_progressLabel->setText(progressText());
+    m_pageLabel->setText(pageText());
+    const bool pagesFromRun = m_design != nullptr;
+    if (m_setup)
+        m_setup->setEnabled(pagesFromRun && m_runFinished && !m_printing);
+    if (m_print)
+        m_print->setEnabled((!pagesFromRun || m_runFinished) && !m_printing && pageCount() > 0);
+}
+
+void ReportPreviewWindow::savePages(const QString &path) const { PageFile::save(m_document, path); }
+
+void ReportPreviewWindow::loadPages(const QString &path)
+{
+    ReportDocument loaded = PageFile::load(path); // nothing changes when the file is refused
+    if (m_run)
+        m_run->cancel();
+    releaseDesign();
+    m_document = std::move(loaded);
+    m_current = -1;
+    m_view->setPage(nullptr, m_document.sheetSize);
+    showPage(0);
+    applyZoom(m_view->zoomMode());
+}
+
+void ReportPreviewWindow::exportPdf(const QString &path) const { writePagesPdf(m_document, path); }
+
+void ReportPreviewWindow::print()
+{
+    if (QPrinterInfo::availablePrinters().isEmpty() || m_printing)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    m_printing = true;
+    updateCommands();
+    struct Done {
+        ReportPreviewWindow *w;
+        ~Done() { w->m_printing = false; w->updateCommands(); }
+    } done{this};
+    if (!m_design) {
+        printPages(m_document, printer);
+        return;
+    }
+    QProgressDialog progress(QStringLiteral("Printing"), QStringLiteral("Cancel"), 0, 100, this,
+                             Qt::Dialog | Qt::WindowStaysOnTopHint);
+    progress.setWindowModality(Qt::NonModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.show();
+    printReport(
+        *m_design, printer,
+        [&progress](ReportRun &run) { connect(&progress, &QProgressDialog::canceled, &progress, [&run] { run.cancel(); }); },
+        [&progress](int percent) { progress.setValue(percent); });
+}
+
+void ReportPreviewWindow::printerSetup()
+{
+    if (!m_design)
+        return;
+    PrinterSettings &settings = m_design->printerSettings;
+    QPrinter printer(QPrinter::HighResolution);
+    applyPrinterSettings(*m_design, printer);
+    printer.setPageOrientation(settings.orientation);
+    QPrintDialog dialog(&printer, this);
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange);
+    dialog.setMinMax(1, std::max(1, pageCount()));
+    if (settings.firstPage > 0) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(settings.firstPage, std::max(settings.firstPage, settings.lastPage));
+    }
+    if (dialog.exec() != QDialog::Accepted || !m_design)
+        return;
+    settings.printerName = printer.printerName();
+    settings.copies = printer.copyCount();
+    settings.orientation = printer.pageLayout().orientation();
+    const bool range = printer.printRange() == QPrinter::PageRange;
+    settings.firstPage = range ? printer.fromPage() : 0;
+    settings.lastPage = range ? printer.toPage() : 0;
+}
+
+void ReportPreviewWindow::closeAll()
+{
+    for (ReportPreviewWindow *w : QList<ReportPreviewWindow *>(openWindows()))
+        w->close();
+}
+
+void ReportPreviewWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_run)
+        m_run->cancel();
+    m_closed = true;
+    releaseDesign();
+    event->accept();
+    emit closed();
+}
+
+void ReportPreviewWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    applyZoom(m_view->zoomMode());
+}

@@ -1,0 +1,89 @@
+// The preview window of one design: shows the pages as a run makes them, moves between them,
+// zooms, prints (by a new run of the design), saves and loads page files and exports PDF.
+#pragma once
+
+#include "ReportPage.h"
+#include "ReportPageView.h"
+
+#include <QMainWindow>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QScrollArea;
+class ReportDesign;
+class ReportRun;
+
+class ReportPreviewWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // Marks `design` previewed until the window closes or lets go of it.
+    explicit ReportPreviewWindow(ReportDesign *design, QWidget *parent = nullptr);
+    ~ReportPreviewWindow() override;
+
+    // Fed by the screen run.
+    void addPage(ReportPage &&page);
+    void setProgress(int percent);
+    void setActiveRun(ReportRun *run); // closing the window cancels it
+    void setRunFinished();
+    // After a failed run: the design is ready again and the window keeps only its pages,
+    // which it prints as they are.
+    void releaseDesign();
+
+    bool isClosed() const { return m_closed; }
+    int pageCount() const { return int(m_document.pages.size()); }
+    int currentPage() const { return m_current; } // from 0, -1 without pages
+    const ReportDocument &document() const { return m_document; }
+    ReportPageView::ZoomMode zoomMode() const;
+    double zoom() const;
+    QString progressText() const;
+    QString pageText() const;
+
+    // Commands; the file ones throw ReportError.
+    void zoomToFit();
+    void zoomToActualSize();
+    void zoomToWidth();
+    void firstPage();
+    void priorPage();
+    void nextPage();
+    void lastPage();
+    void showPage(int index);
+    void savePages(const QString &path) const;
+    void loadPages(const QString &path);
+    void exportPdf(const QString &path) const;
+    void print();
+    void printerSetup();
+
+    // Closes every open preview window, for the main window's close.
+    static void closeAll();
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QAction *addCommand(const QString &text, const QString &name, const QKeySequence &key,
+                        const std::function<void()> &command);
+    void applyZoom(ReportPageView::ZoomMode mode);
+    void updateCommands();
+    void guarded(const std::function<void()> &command);
+
+    ReportDesign *m_design;
+    ReportRun *m_run = nullptr;
+    ReportDocument m_document;
+    bool m_runFinished = false;
+    bool m_closed = false;
+    bool m_printing = false;
+    int m_current = -1;
+    int m_progress = 0;
+    ReportPageView *m_view;
+    QScrollArea *m_scroll;
+    QLabel *m_progressLabel;
+    QLabel *m_pageLabel;
+    QAction *m_print = nullptr;
+    QAction *m_setup = nullptr;
+    QList<QAction *> m_paging;
+};
