@@ -8,6 +8,7 @@
 #include "LocalSql.h"
 
 #include "StoreError.h"
+#include "TableFiles.h"
 #include "TextForms.h"
 
 namespace LocalSql {
@@ -41,13 +42,6 @@ bool isKeyword(const Token &t)
     if (t.type == Token::Type::End)
         throw StoreError(QStringLiteral("%1\nLine Number: %2").arg(what).arg(t.line));
     throw StoreError(QStringLiteral("%1\nToken: %2\nLine Number: %3").arg(what, t.text).arg(t.line));
-}
-
-QString sqlName(const QString &name)
-{
-    QString doubled = name;
-    doubled.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + doubled + u'"';
 }
 
 // Splits the text into tokens. Whitespace is any Unicode space, CR and LF included; a line ends
@@ -469,18 +463,18 @@ private:
 
     QString unbound(const Operand &o)
     {
-        return o.type == Operand::Type::Column ? sqlName(o.value) : bind(o, nullptr);
+        return o.type == Operand::Type::Column ? TableFiles::quotedName(o.value) : bind(o, nullptr);
     }
 
     QString bindText(const Operand &o)
     {
-        return o.type == Operand::Type::Column ? sqlName(o.value) : placeholder(o.value);
+        return o.type == Operand::Type::Column ? TableFiles::quotedName(o.value) : placeholder(o.value);
     }
 
     QString bind(const Operand &o, const Operand *context)
     {
         if (o.type == Operand::Type::Column)
-            return sqlName(o.value);
+            return TableFiles::quotedName(o.value);
         const std::optional<FieldKind> kind = context ? std::optional(context->kind) : std::nullopt;
         if (kind == FieldKind::Date) {
             const std::optional<QDate> date = TextForms::parseDate(o.value);

@@ -42,13 +42,6 @@ std::vector<Field> issueFields()
             {QStringLiteral("Banyak Barang Keluar"), FieldKind::Float, 0}};
 }
 
-QString quoted(const QString &name)
-{
-    QString doubled = name;
-    doubled.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + doubled + u'"';
-}
-
 QString declaredType(const Field &field)
 {
     switch (field.kind) {
@@ -127,18 +120,25 @@ QString postingMarkColumn()
     return QStringLiteral("Diposting");
 }
 
+QString quotedName(const QString &name)
+{
+    QString doubled = name;
+    doubled.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + doubled + u'"';
+}
+
 QString createStatement(const QString &tableName)
 {
     QStringList columns;
     for (const Field &field : fields(tableName)) {
-        QString column = quoted(field.name) + u' ' + declaredType(field);
+        QString column = quotedName(field.name) + u' ' + declaredType(field);
         if (tableName == u"tbpersediaan" && field.name == u"Kode Barang")
             column += QStringLiteral(" NOT NULL PRIMARY KEY");
         columns << column;
     }
     if (isEntryTable(tableName))
-        columns << quoted(postingMarkColumn()) + QStringLiteral(" INTEGER");
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(tableName), columns.join(QStringLiteral(", ")));
+        columns << quotedName(postingMarkColumn()) + QStringLiteral(" INTEGER");
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quotedName(tableName), columns.join(QStringLiteral(", ")));
 }
 
 void createAll(const QString &directory)

@@ -28,6 +28,8 @@ bool isEntryTable(const QString &tableName);
 QString postingMarkColumn();
 // CREATE TABLE text of one table: VARCHAR(n), DOUBLE, DATE; the stock table keyed on "Kode Barang".
 QString createStatement(const QString &tableName);
+// A table or column name as SQLite takes it: in double quotes, inner double quotes doubled.
+QString quotedName(const QString &name);
 // Creates the five empty files in `directory`; refuses to overwrite an existing file.
 void createAll(const QString &directory);
 
