@@ -1,0 +1,13 @@
+// The delete confirmation box: closing it counts as "Cancel".
+#include "ConfirmDelete.h"
+
+#include <QMessageBox>
+
+bool confirmDelete(QWidget *parent)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Delete record?"),
+                    QMessageBox::Ok | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
+}

@@ -1,0 +1,48 @@
+// Failure boxes. Both are application modal, so no other window takes input while one is open.
+#include "FailureBox.h"
+
+#include "FailureText.h"
+#include "ProgramTitle.h"
+#include "StoreError.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+void showStopBox(const QString &caption, const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+// There is no code address to name in this program; a checksum of the failure keeps the
+// field stable and tells different failures apart.
+QString failureAddress(const StoreError &error)
+{
+    const QByteArray bytes = (error.kind() + error.message()).toUtf8();
+    const quint32 high = qChecksum(bytes.left(bytes.size() / 2));
+    const quint32 low = qChecksum(bytes);
+    return QStringLiteral("%1").arg((high << 16) | low, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+void showFailure(const StoreError &error)
+{
+    if (dynamic_cast<const SilentAbort *>(&error))
+        return;
+    showStopBox(programTitle(), failureText(error.message()));
+}
+
+QString startupFailureText(const StoreError &error, const QString &module)
+{
+    return QStringLiteral("Exception %1 in module %2 at %3.\n%4")
+        .arg(error.kind(), module, failureAddress(error), failureText(error.message()));
+}
+
+void showStartupFailure(const StoreError &error)
+{
+    showStopBox(QStringLiteral("Application Error"), startupFailureText(error, programFileName()));
+}

@@ -1,0 +1,15 @@
+// The two boxes that show a failure: the default failure report while the program runs, and the
+// start-up failure box when the main window cannot be made.
+#pragma once
+
+#include <QString>
+
+class StoreError;
+
+// Caption = the program's title, stop icon, one "OK"; the failure text. A silent abort shows nothing.
+void showFailure(const StoreError &error);
+
+// "Exception <kind> in module <file> at <address>.\n<failure text>"
+QString startupFailureText(const StoreError &error, const QString &module);
+// Captioned "Application Error", stop icon, one "OK".
+void showStartupFailure(const StoreError &error);

@@ -1,0 +1,29 @@
+// The program's start and end.
+#include "Program.h"
+
+#include "FailureBox.h"
+#include "StoreError.h"
+#include "TForm1.h"
+
+#include <QApplication>
+#include <memory>
+
+int runProgram(QApplication &app)
+{
+    std::unique_ptr<TForm1> Form1;
+    try {
+        Form1 = std::make_unique<TForm1>();
+    } catch (const StoreError &error) {
+        showStartupFailure(error);
+        return 1;
+    }
+    QObject::connect(Form1.get(), &TForm1::closed, &app, &QCoreApplication::quit);
+    Form1->move(102, 138);
+    Form1->show();
+    return app.exec();
+}
+
+void disableScreenScaling()
+{
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+}

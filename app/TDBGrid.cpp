@@ -1,0 +1,548 @@
+// The data grid. The view itself never edits: the grid keeps one line editor over the current
+// cell and decides every key, so each action maps onto one move or edit of the data set and the
+// data set's state, not the view's, says which row is current and pending.
+#include "TDBGrid.h"
+
+#include "ConfirmDelete.h"
+#include "DataSetModel.h"
+#include "StoreError.h"
+#include "TDataSet.h"
+#include "TDataSource.h"
+#include "TField.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <algorithm>
+
+TDBGrid::TDBGrid(TDataSource &source, QWidget *parent)
+    : QTableView(parent), m_source(source), m_model(new DataSetModel(source, this)),
+      m_editor(new QLineEdit(viewport()))
+{
+    setModel(m_model);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
+    setCornerButtonEnabled(false);
+    setAutoScroll(false);
+
+    // Fixed row heights keep a table of any length as cheap as a short one.
+    QHeaderView *rows = verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(1);
+    rows->setSectionsClickable(false);
+    rows->setFixedWidth(14);
+    QHeaderView *titles = horizontalHeader();
+    titles->setSectionResizeMode(QHeaderView::Interactive);
+    titles->setSectionsClickable(false);
+    titles->setHighlightSections(false);
+    titles->setTextElideMode(Qt::ElideNone);
+    titles->setMinimumSectionSize(1);
+
+    m_editor->hide();
+    m_editor->setFrame(false);
+    m_editor->installEventFilter(this);
+    connect(m_editor, &QLineEdit::textEdited, this, [this] { m_editorModified = true; });
+
+    source.updateData = [this] { writeEditor(); };
+    connect(&source, &TDataSource::dataSetChanged, this, &TDBGrid::dataSetChanged);
+    connect(&source, &TDataSource::currentRowChanged, this, [this](int row) {
+        if (row != m_editorRow)
+            closeEditor();
+        syncCurrent();
+    });
+    connect(&source, &TDataSource::stateChanged, this, [this] {
+        if (!dataSet().isPending())
+            closeEditor();
+        syncCurrent();
+    });
+
+    setColumns({});
+}
+
+TDBGrid::~TDBGrid()
+{
+    m_source.updateData = nullptr;
+}
+
+TDataSet &TDBGrid::dataSet() const
+{
+    return m_source.dataSet();
+}
+
+void TDBGrid::setColumns(const std::vector<Column> &columns)
+{
+    closeEditor();
+    m_columns = columns;
+    if (m_columns.empty()) {
+        for (const auto &f : dataSet().fields())
+            m_columns.push_back({f.get(), false});
+    }
+    std::vector<TField *> fields;
+    for (const Column &c : m_columns)
+        fields.push_back(c.field);
+    m_model->setColumns(fields);
+    m_column = std::clamp(m_column, 0, std::max(0, int(m_columns.size()) - 1));
+    resizeColumnsToFields();
+    syncCurrent();
+}
+
+void TDBGrid::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+}
+
+bool TDBGrid::isEditorOpen() const
+{
+    return !m_editor->isHidden();
+}
+
+// --- Columns and rows as the view shows them
+
+void TDBGrid::resizeColumnsToFields()
+{
+    const QFontMetrics metrics(font());
+    const int zero = metrics.horizontalAdvance(u'0');
+    for (int c = 0; c < int(m_columns.size()); ++c) {
+        const TField *f = m_columns[c].field;
+        const int byWidth = f->displayWidth() * zero + 4;
+        const int byTitle = metrics.horizontalAdvance(f->fieldName()) + 4;
+        setColumnWidth(c, std::max(byWidth, byTitle));
+    }
+    verticalHeader()->setDefaultSectionSize(metrics.height() + 4);
+    horizontalHeader()->setFixedHeight(metrics.height() + 6);
+}
+
+int TDBGrid::visibleRows() const
+{
+    return std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
+}
+
+void TDBGrid::syncCurrent()
+{
+    const int row = dataSet().active() ? dataSet().currentDisplayRow() : -1;
+    if (row < 0 || row >= m_model->rowCount() || m_columns.empty()) {
+        selectionModel()->clear();
+        return;
+    }
+    const QModelIndex index = m_model->index(row, m_column);
+    if (currentIndex() != index)
+        setCurrentIndex(index);
+    scrollTo(index);
+    placeEditor();
+}
+
+void TDBGrid::dataSetChanged()
+{
+    closeEditor();
+    syncCurrent();
+}
+
+void TDBGrid::setColumn(int column)
+{
+    m_column = std::clamp(column, 0, std::max(0, int(m_columns.size()) - 1));
+    syncCurrent();
+}
+
+// --- The cell editor
+
+bool TDBGrid::canEdit(int column) const
+{
+    return !m_readOnly && dataSet().active() && dataSet().canModify() && column >= 0
+        && column < int(m_columns.size()) && !m_columns[column].readOnly;
+}
+
+bool TDBGrid::untouchedNewRow() const
+{
+    return dataSet().state() == DataSetState::Insert && !dataSet().modified() && !m_editorModified;
+}
+
+void TDBGrid::ensurePending()
+{
+    if (!dataSet().isPending())
+        dataSet().edit();
+}
+
+void TDBGrid::openEditor(const QString &text, bool selectAll)
+{
+    const TField *f = m_columns[m_column].field;
+    m_editor->setMaxLength(f->kind() == FieldKind::String && f->size() > 0 ? f->size() : 32767);
+    m_editor->setAlignment(f->kind() == FieldKind::Float ? Qt::AlignRight : Qt::AlignLeft);
+    m_editor->setText(text);
+    m_editorRow = dataSet().currentDisplayRow();
+    m_editorModified = false;
+    m_editor->show();
+    placeEditor();
+    m_editor->setFocus();
+    if (selectAll)
+        m_editor->selectAll();
+    else
+        m_editor->end(false);
+}
+
+void TDBGrid::closeEditor()
+{
+    if (!isEditorOpen())
+        return;
+    // Focus moves to the grid first, so hiding the editor does not pass it to another control.
+    if (m_editor->hasFocus())
+        setFocus();
+    m_editor->hide();
+    m_editorModified = false;
+    m_editorRow = -1;
+}
+
+void TDBGrid::writeEditor()
+{
+    if (!isEditorOpen() || !m_editorModified)
+        return;
+    ensurePending();
+    m_columns[m_column].field->setText(m_editor->text());
+    m_editorModified = false;
+}
+
+void TDBGrid::finishEditor()
+{
+    writeEditor();
+    closeEditor();
+}
+
+void TDBGrid::placeEditor()
+{
+    if (!isEditorOpen())
+        return;
+    const QRect cell = visualRect(m_model->index(m_editorRow, m_column));
+    m_editor->setGeometry(cell.adjusted(1, 1, -1, -1));
+}
+
+void TDBGrid::undoOrCancel()
+{
+    if (isEditorOpen() && m_editorModified) {
+        m_editor->setText(m_columns[m_column].field->text());
+        m_editor->selectAll();
+        m_editorModified = false;
+        return;
+    }
+    closeEditor();
+    if (dataSet().isPending())
+        dataSet().cancel();
+}
+
+// --- Moves
+
+bool TDBGrid::stepDown()
+{
+    finishEditor();
+    TDataSet &ds = dataSet();
+    if (!ds.active())
+        return false;
+    const int row = ds.currentDisplayRow();
+    const int count = ds.displayRowCount();
+    if (untouchedNewRow()) {
+        if (row >= count - 1)
+            return false;
+        ds.cancel();
+        ds.moveTo(row); // the row below has taken the dropped row's place
+        return true;
+    }
+    if (row >= count - 1) {
+        if (m_readOnly || !ds.canModify())
+            return false;
+        ds.append();
+        return true;
+    }
+    ds.next();
+    return true;
+}
+
+bool TDBGrid::stepUp()
+{
+    finishEditor();
+    TDataSet &ds = dataSet();
+    if (!ds.active())
+        return false;
+    const int row = ds.currentDisplayRow();
+    if (untouchedNewRow()) {
+        ds.cancel();
+        if (row > 0)
+            ds.moveTo(row - 1);
+        return true;
+    }
+    ds.prior();
+    return row > 0;
+}
+
+void TDBGrid::moveToRow(int row)
+{
+    TDataSet &ds = dataSet();
+    const int current = ds.currentDisplayRow();
+    if (row == current)
+        return;
+    if (untouchedNewRow()) {
+        ds.cancel();
+        if (row > current)
+            --row;
+    }
+    ds.moveTo(row);
+}
+
+// --- Keys
+
+bool TDBGrid::handleKey(QKeyEvent *event)
+{
+    TDataSet &ds = dataSet();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool ctrl = mods & Qt::ControlModifier;
+    const int lastColumn = int(m_columns.size()) - 1;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        stepUp();
+        return true;
+    case Qt::Key_Down:
+        stepDown();
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        finishEditor();
+        if (ds.active())
+            ds.moveBy(event->key() == Qt::Key_PageUp ? -visibleRows() : visibleRows());
+        return true;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        finishEditor();
+        if (!ctrl)
+            setColumn(event->key() == Qt::Key_Home ? 0 : lastColumn);
+        else if (ds.active())
+            event->key() == Qt::Key_Home ? ds.first() : ds.last();
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        finishEditor();
+        setColumn(m_column + (event->key() == Qt::Key_Left ? -1 : 1));
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if (ctrl)
+            return false;
+        finishEditor();
+        if (event->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier)) {
+            if (m_column < lastColumn)
+                setColumn(m_column + 1);
+            else if (stepDown())
+                setColumn(0);
+        } else {
+            if (m_column > 0)
+                setColumn(m_column - 1);
+            else if (stepUp())
+                setColumn(lastColumn);
+        }
+        return true;
+    case Qt::Key_Insert:
+        if (mods != Qt::NoModifier)
+            return false;
+        finishEditor();
+        if (!m_readOnly && ds.active() && ds.canModify())
+            ds.insert();
+        return true;
+    case Qt::Key_Delete:
+        if (!ctrl)
+            return false;
+        if (!m_readOnly && ds.active() && ds.canModify() && ds.displayRowCount() > 0 && confirmDelete(this)) {
+            closeEditor();
+            ds.deleteRecord();
+        }
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+        if (isEditorOpen()) {
+            if (event->key() != Qt::Key_F2)
+                finishEditor();
+        } else if (canEdit(m_column) && ds.currentDisplayRow() >= 0) {
+            openEditor(m_columns[m_column].field->text(), true);
+        }
+        return true;
+    case Qt::Key_Escape:
+        undoOrCancel();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TDBGrid::typeCharacter(QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.isEmpty() || !text.at(0).isPrint() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    if (!canEdit(m_column))
+        return true;
+    if (!m_columns[m_column].field->acceptsCharacter(text.at(0))) {
+        QApplication::beep();
+        return true;
+    }
+    ensurePending();
+    openEditor(text, false);
+    m_editorModified = true;
+    return true;
+}
+
+bool TDBGrid::editorKey(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        return m_editor->cursorPosition() > 0 || m_editor->hasSelectedText();
+    case Qt::Key_Right:
+        return m_editor->cursorPosition() < m_editor->text().size() || m_editor->hasSelectedText();
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return !(mods & Qt::ControlModifier);
+    case Qt::Key_Delete:
+        return !(mods & Qt::ControlModifier);
+    default:
+        return false;
+    }
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (handleKey(event) || typeCharacter(event))
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TDBGrid::event(QEvent *event)
+{
+    // Tab and Shift+Tab move between cells, not to the next control.
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && handleKey(key))
+            return true;
+    }
+    return QTableView::event(event);
+}
+
+bool TDBGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_editor)
+        return QTableView::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (editorKey(key) || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)) {
+            if (key->key() == Qt::Key_Delete)
+                ensurePending();
+            return false;
+        }
+        if (handleKey(key))
+            return true;
+        const QString text = key->text();
+        if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            if (!m_columns[m_column].field->acceptsCharacter(text.at(0))) {
+                QApplication::beep();
+                return true;
+            }
+            ensurePending();
+        } else if (key->key() == Qt::Key_Backspace || key->matches(QKeySequence::Paste)
+                   || key->matches(QKeySequence::Cut)) {
+            ensurePending();
+        }
+        return false;
+    }
+    if (event->type() == QEvent::FocusOut)
+        focusLeft(static_cast<QFocusEvent *>(event)->reason());
+    return false;
+}
+
+// --- Mouse: a click makes its cell current, as a move does; dragging selects nothing.
+
+void TDBGrid::mousePressEvent(QMouseEvent *event)
+{
+    setFocus(Qt::MouseFocusReason);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !index.isValid())
+        return;
+    finishEditor();
+    m_column = index.column();
+    moveToRow(index.row());
+    syncCurrent();
+}
+
+void TDBGrid::mouseMoveEvent(QMouseEvent *)
+{
+}
+
+void TDBGrid::mouseReleaseEvent(QMouseEvent *)
+{
+}
+
+void TDBGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    mousePressEvent(event);
+}
+
+// --- Leaving the grid
+
+void TDBGrid::focusOutEvent(QFocusEvent *event)
+{
+    focusLeft(event->reason());
+    QTableView::focusOutEvent(event);
+}
+
+void TDBGrid::focusLeft(Qt::FocusReason reason)
+{
+    // A menu, a box or another window taking the focus is no leaving of the grid.
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || reason == Qt::MenuBarFocusReason)
+        return;
+    QWidget *now = QApplication::focusWidget();
+    if (now && now != this && now != m_editor && now->window() == window())
+        leaveGrid();
+}
+
+void TDBGrid::leaveGrid()
+{
+    TDataSet &ds = dataSet();
+    if (!ds.active())
+        return;
+    if (untouchedNewRow()) {
+        closeEditor();
+        ds.cancel();
+        return;
+    }
+    try {
+        writeEditor();
+    } catch (const StoreError &) {
+        // The refused text stays in the editor; the failure goes on to the default failure
+        // report, and the focus comes back here once that box is closed.
+        QMetaObject::invokeMethod(this, [this] { isEditorOpen() ? m_editor->setFocus() : setFocus(); },
+                                  Qt::QueuedConnection);
+        throw;
+    }
+    closeEditor();
+}
+
+void TDBGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        resizeColumnsToFields();
+}
+
+void TDBGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    placeEditor();
+}
+
+void TDBGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    placeEditor();
+}

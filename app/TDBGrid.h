@@ -1,0 +1,88 @@
+// The data grid: a table view over one binding object, with an indicator column and its own cell
+// editor. Keys and clicks move the data set (which finishes the pending row), typing puts the row
+// in edit, and the open editor's text is written into its field before any post or move.
+#pragma once
+
+#include <QTableView>
+#include <vector>
+
+class DataSetModel;
+class QLineEdit;
+class TDataSet;
+class TDataSource;
+class TField;
+
+class TDBGrid : public QTableView {
+    Q_OBJECT
+public:
+    struct Column {
+        TField *field;
+        bool readOnly = false;
+    };
+
+    TDBGrid(TDataSource &source, QWidget *parent = nullptr);
+    ~TDBGrid() override;
+
+    // The grid's own columns; without them it shows every field of the data set, in order.
+    void setColumns(const std::vector<Column> &columns);
+    // A read-only grid takes no typing and makes no rows.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
+
+    DataSetModel *dataModel() const { return m_model; }
+    TDataSet &dataSet() const;
+    int currentColumn() const { return m_column; }
+    bool isEditorOpen() const;
+    QLineEdit *cellEditor() const { return m_editor; }
+
+    // Writes the open editor's text into its field (the binding object's updateData hook).
+    void writeEditor();
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+
+private:
+    bool handleKey(QKeyEvent *event);   // grid keys, whether the editor is open or not
+    bool typeCharacter(QKeyEvent *event);
+    bool editorKey(QKeyEvent *event);   // keys the open editor keeps for itself
+
+    bool canEdit(int column) const;
+    bool untouchedNewRow() const;
+    void ensurePending();
+    void openEditor(const QString &text, bool selectAll);
+    void closeEditor();
+    void finishEditor();                // write, then close
+    void placeEditor();
+    void undoOrCancel();
+
+    bool stepDown();                    // Down: next row, or a new row at the end
+    bool stepUp();
+    void moveToRow(int row);            // as a click does; an untouched new row is dropped first
+    void setColumn(int column);
+    void focusLeft(Qt::FocusReason reason);
+    void leaveGrid();
+
+    void syncCurrent();
+    void dataSetChanged();
+    void resizeColumnsToFields();
+    int visibleRows() const;
+
+    TDataSource &m_source;
+    DataSetModel *m_model;
+    std::vector<Column> m_columns;
+    QLineEdit *m_editor;
+    int m_column = 0;
+    int m_editorRow = -1;
+    bool m_editorModified = false;
+    bool m_readOnly = false;
+};

@@ -1,0 +1,389 @@
+// The main window: its controls at their pixel places, the menu, switching views, and the
+// handlers of the views' buttons and boxes.
+#include "TForm1.h"
+
+#include "DataSetReportSource.h"
+#include "DateRangeSelection.h"
+#include "Fonts.h"
+#include "InventoryStore.h"
+#include "IssuePosting.h"
+#include "LineTotalRule.h"
+#include "PreviewAndWait.h"
+#include "ReceiptPosting.h"
+#include "ReportDesigns.h"
+#include "TDBGrid.h"
+#include "TDBNavigator.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace {
+
+template <class Control>
+Control *place(Control *control, const char *name, int left, int top, int width, int height)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(left, top, width, height);
+    return control;
+}
+
+QPushButton *makeButton(QWidget *panel, const char *name, const QString &caption, int left, int top)
+{
+    auto *button = place(new QPushButton(caption, panel), name, left, top, 75, 25);
+    button->setAccessibleName(caption);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLineEdit *makeEdit(QWidget *panel, const char *name, const QString &text, int left, int top, int width)
+{
+    auto *edit = place(new QLineEdit(text, panel), name, left, top, width, 21);
+    edit->setAccessibleName(edit->objectName());
+    return edit;
+}
+
+QLabel *makeLabel(QWidget *panel, const char *name, const QString &caption, int left, int top,
+                  const QFont &font = QFont())
+{
+    auto *label = new QLabel(caption, panel);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAccessibleName(caption);
+    if (font != QFont())
+        label->setFont(font);
+    label->move(left, top);
+    label->adjustSize(); // labels take the size of their text
+    return label;
+}
+
+template <class Grid>
+Grid *nameGrid(Grid *grid, const char *name, int left, int top, int width, int height)
+{
+    place(grid, name, left, top, width, height);
+    grid->setAccessibleName(grid->objectName());
+    return grid;
+}
+
+// A working view is one pixel wider and higher than the far edges of its controls.
+void fitPanelToControls(QFrame *panel)
+{
+    int right = 0;
+    int bottom = 0;
+    for (QWidget *control : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        right = std::max(right, control->geometry().right() + 1);
+        bottom = std::max(bottom, control->geometry().bottom() + 1);
+    }
+    panel->resize(right + 1, bottom + 1);
+}
+
+// Holds back an entry view's Save and typing for as long as it lives.
+class HeldBack {
+public:
+    HeldBack(QPushButton *save, TDBGrid *grid) : m_save(save), m_grid(grid)
+    {
+        m_save->setEnabled(false);
+        m_grid->setReadOnly(true);
+    }
+    ~HeldBack()
+    {
+        m_save->setEnabled(true);
+        m_grid->setReadOnly(false);
+    }
+    HeldBack(const HeldBack &) = delete;
+    HeldBack &operator=(const HeldBack &) = delete;
+
+private:
+    QPushButton *m_save;
+    TDBGrid *m_grid;
+};
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QMainWindow(parent), m_store(std::make_unique<InventoryStore>(QDir::currentPath()))
+{
+    setWindowTitle(QStringLiteral("Form1"));
+    setFont(windowFont());
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(m_client);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    buildMenu();
+    buildViews();
+    buildReports();
+
+    m_store->TPenerimaan_.beforePost = [this](TDataSet &dataSet) { TPenerimaan_BeforePost(dataSet); };
+    m_store->open();
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    // The controls and the designs refer to the store's objects: they go before the store does.
+    delete m_client;
+    QPenerimaan_.reset();
+    QPenerimaan.reset();
+    QPengeluaran_.reset();
+    QPengeluaran.reset();
+    QPersediaan.reset();
+}
+
+void TForm1::buildMenu()
+{
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    auto item = [this](QMenu *menu, const char *name, const QString &caption, void (TForm1::*handler)()) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    Entrty1 = MainMenu1->addMenu(QStringLiteral("Entry"));
+    Entrty1->setObjectName(QStringLiteral("Entrty1"));
+    PenerimaanBarang1 = item(Entrty1, "PenerimaanBarang1", QStringLiteral("Penerimaan Barang"), &TForm1::PenerimaanBarang1Click);
+    PengeluaranBarang1 = item(Entrty1, "PengeluaranBarang1", QStringLiteral("Pengeluaran Barang"), &TForm1::PengeluaranBarang1Click);
+    PersediaanBarang1 = item(Entrty1, "PersediaanBarang1", QStringLiteral("Persediaan Barang"), &TForm1::PersediaanBarang1Click);
+    Laporan1 = MainMenu1->addMenu(QStringLiteral("Laporan"));
+    Laporan1->setObjectName(QStringLiteral("Laporan1"));
+    Penerimaan1 = item(Laporan1, "Penerimaan1", QStringLiteral("Penerimaan"), &TForm1::Penerimaan1Click);
+    Pengeluaran1 = item(Laporan1, "Pengeluaran1", QStringLiteral("Pengeluaran"), &TForm1::Pengeluaran1Click);
+    Persediaan1 = item(Laporan1, "Persediaan1", QStringLiteral("Persediaan"), &TForm1::Persediaan1Click);
+    Exit1 = MainMenu1->addAction(QStringLiteral("Exit"));
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+    connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+}
+
+QFrame *TForm1::makePanel(const char *name, int left, int top, int width, int height, bool visible)
+{
+    auto *panel = place(new QFrame(m_client), name, left, top, width, height);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(1);
+    panel->setVisible(visible);
+    return panel;
+}
+
+void TForm1::buildViews()
+{
+    InventoryStore &s = *m_store;
+
+    // Receipt entry view.
+    Panel1 = makePanel("Panel1", 88, 0, 747, 147, true);
+    DBGrid1 = nameGrid(new TDBGrid(s.DsPenerimaan_, Panel1), "DBGrid1", 1, 1, 745, 120);
+    DBGrid1->setColumns({{s.TPenerimaan_KodeBarang}, {s.TPenerimaan_NamaBarang}, {s.TPenerimaan_NoFaktur},
+                         {s.TPenerimaan_NamaSuplier}, {s.TPenerimaan_TglPenerimaan},
+                         {s.TPenerimaan_BanyakBarangMasuk}, {s.TPenerimaan_Harga},
+                         {s.TPenerimaan_TotalHarga, true}}); // filled by the line-total rule
+    Button1 = makeButton(Panel1, "Button1", QStringLiteral("Save"), 177, 121);
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    setTabOrder(DBGrid1, Button1);
+
+    // Stock view.
+    Panel2 = makePanel("Panel2", 0, 56, 762, 179, true);
+    DBGrid2 = nameGrid(new TDBGrid(s.DataSource1, Panel2), "DBGrid2", 1, 1, 513, 177);
+    DBNavigator1 = nameGrid(new TDBNavigator(s.DataSource1, Panel2), "DBNavigator1", 521, 9, 240, 25);
+    Edit1 = makeEdit(Panel2, "Edit1", QStringLiteral("Pencarian"), 521, 57, 121);
+    Button5 = makeButton(Panel2, "Button5", QStringLiteral("Print"), 521, 105);
+    connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+    // Connected after the starting text is set: only the user's changes search.
+    connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
+    setTabOrder(DBGrid2, DBNavigator1->focusButton());
+    setTabOrder(DBNavigator1->focusButton(), Button5);
+    setTabOrder(Button5, Edit1);
+
+    // Issue entry view.
+    Panel3 = makePanel("Panel3", 104, 144, 419, 155, true);
+    DBGrid3 = nameGrid(new TDBGrid(s.DsPengeluaran_, Panel3), "DBGrid3", 1, 1, 417, 120);
+    Button2 = makeButton(Panel3, "Button2", QStringLiteral("Save"), 337, 129);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    setTabOrder(DBGrid3, Button2);
+
+    // Receipt history view.
+    Panel4 = makePanel("Panel4", 0, 368, 755, 183, true);
+    DBGrid4 = nameGrid(new TDBGrid(s.DsPenerimaan, Panel4), "DBGrid4", 1, 1, 753, 120);
+    DBNavigator2 = nameGrid(new TDBNavigator(s.DsPenerimaan, Panel4), "DBNavigator2", 73, 129, 240, 25);
+    Button3 = makeButton(Panel4, "Button3", QStringLiteral("Print"), 345, 129);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    Label1 = makeLabel(Panel4, "Label1", QStringLiteral("Dari"), 449, 145);
+    Edit2 = makeEdit(Panel4, "Edit2", QStringLiteral("Tanggal"), 481, 137, 121);
+    Label2 = makeLabel(Panel4, "Label2", QStringLiteral("Sampai"), 441, 169);
+    Edit3 = makeEdit(Panel4, "Edit3", QStringLiteral("Tanggal"), 481, 161, 121);
+    setTabOrder(DBGrid4, DBNavigator2->focusButton());
+    setTabOrder(DBNavigator2->focusButton(), Button3);
+    setTabOrder(Button3, Edit2);
+    setTabOrder(Edit2, Edit3);
+
+    // Issue history view.
+    Panel5 = makePanel("Panel5", 104, 352, 614, 155, true);
+    DBGrid5 = nameGrid(new TDBGrid(s.DsPengeluaran, Panel5), "DBGrid5", 1, 1, 433, 120);
+    Label3 = makeLabel(Panel5, "Label3", QStringLiteral("Dari"), 449, 25);
+    Edit4 = makeEdit(Panel5, "Edit4", QStringLiteral("Tanggal"), 489, 17, 124);
+    Label4 = makeLabel(Panel5, "Label4", QStringLiteral("Sampai"), 449, 57);
+    Edit5 = makeEdit(Panel5, "Edit5", QStringLiteral("Tanggal"), 489, 49, 121);
+    Button4 = makeButton(Panel5, "Button4", QStringLiteral("Print"), 449, 97);
+    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    DBNavigator3 = nameGrid(new TDBNavigator(s.DsPengeluaran, Panel5), "DBNavigator3", 41, 129, 240, 25);
+    setTabOrder(DBGrid5, DBNavigator3->focusButton());
+    setTabOrder(DBNavigator3->focusButton(), Button4);
+    setTabOrder(Button4, Edit4);
+    setTabOrder(Edit4, Edit5);
+
+    for (QFrame *panel : {Panel1, Panel2, Panel3, Panel4, Panel5})
+        fitPanelToControls(panel);
+
+    // The report panels only carry the report designs; nothing ever shows them.
+    Panel6 = makePanel("Panel6", 840, 216, 153, 225, false);
+    Panel8 = makePanel("Panel8", 784, 208, 193, 73, false);
+    Panel10 = makePanel("Panel10", 872, 408, 105, 73, false);
+    Panel7 = makePanel("Panel7", 872, 24, 81, 161, false);
+    Panel9 = makePanel("Panel9", 816, 288, 145, 105, false);
+
+    // Banner view.
+    Panel11 = makePanel("Panel11", 776, 384, 601, 297, true);
+    Label5 = makeLabel(Panel11, "Label5", QStringLiteral("PT. SARVANTA"), 184, 104,
+                       namedFont(QStringLiteral("Impact"), 35, true));
+    Label6 = makeLabel(Panel11, "Label6", QStringLiteral("Textile Mills"), 232, 152,
+                       namedFont(QStringLiteral("Impact"), 27));
+
+    for (QFrame *panel : {Panel1, Panel2, Panel3, Panel4, Panel5, Panel6, Panel7, Panel8, Panel9, Panel10, Panel11})
+        panel->setAccessibleName(panel->objectName());
+}
+
+void TForm1::buildReports()
+{
+    InventoryStore &s = *m_store;
+    auto rows = [](TDataSet &dataSet) { return std::make_unique<DataSetReportSource>(dataSet); };
+    QPenerimaan_ = ReportDesigns::createQPenerimaan_(rows(s.TPenerimaan_));
+    QPenerimaan = ReportDesigns::createQPenerimaan(rows(s.SPenerimaan));
+    QPengeluaran_ = ReportDesigns::createQPengeluaran_(rows(s.TPengeluaran_));
+    QPengeluaran = ReportDesigns::createQPengeluaran(rows(s.SPengeluaran));
+    QPersediaan = ReportDesigns::createQPersediaan(rows(s.TPersedian));
+}
+
+void TForm1::FormCreate()
+{
+    for (QFrame *panel : {Panel1, Panel2, Panel3, Panel4, Panel5, Panel11})
+        panel->move(panel->x(), 0);
+    for (QFrame *panel : {Panel1, Panel2, Panel3, Panel4, Panel5, Panel11})
+        panel->move(0, panel->y());
+    hide();
+    showView(Panel11);
+}
+
+void TForm1::hide()
+{
+    for (QFrame *panel : {Panel1, Panel2, Panel3, Panel4, Panel5, Panel11})
+        panel->setVisible(false);
+}
+
+void TForm1::showView(QFrame *panel)
+{
+    panel->setVisible(true);
+    // The client area takes exactly the size of the visible view.
+    m_client->setFixedSize(panel->size());
+}
+
+void TForm1::PenerimaanBarang1Click()
+{
+    hide();
+    showView(Panel1);
+}
+
+void TForm1::PengeluaranBarang1Click()
+{
+    hide();
+    showView(Panel3);
+}
+
+void TForm1::PersediaanBarang1Click()
+{
+    hide();
+    showView(Panel2);
+    Button5->setVisible(false);
+}
+
+void TForm1::Penerimaan1Click()
+{
+    hide();
+    showView(Panel4);
+}
+
+void TForm1::Pengeluaran1Click()
+{
+    hide();
+    showView(Panel5);
+}
+
+void TForm1::Persediaan1Click()
+{
+    hide();
+    showView(Panel2);
+    Button5->setVisible(true);
+}
+
+void TForm1::Exit1Click()
+{
+    close();
+}
+
+void TForm1::showEntryListing(QPushButton *save, TDBGrid *grid, ReportDesign &listing)
+{
+    HeldBack held(save, grid);
+    previewAndWait(listing);
+}
+
+void TForm1::Button1Click()
+{
+    postReceipts(*m_store, [this] { showEntryListing(Button1, DBGrid1, *QPenerimaan_); });
+}
+
+void TForm1::Button2Click()
+{
+    postIssues(*m_store, [this] { showEntryListing(Button2, DBGrid3, *QPengeluaran_); });
+}
+
+void TForm1::Button3Click()
+{
+    selectReceiptRange(*m_store, Edit2->text(), Edit3->text());
+    previewAndWait(*QPenerimaan);
+}
+
+void TForm1::Button4Click()
+{
+    selectIssueRange(*m_store, Edit4->text(), Edit5->text());
+    previewAndWait(*QPengeluaran);
+}
+
+void TForm1::Button5Click()
+{
+    previewAndWait(*QPersediaan);
+}
+
+void TForm1::Edit1Change()
+{
+    m_store->TPersedian.findNearest(Edit1->text());
+}
+
+void TForm1::TPenerimaan_BeforePost(TDataSet &dataSet)
+{
+    ::TPenerimaan_BeforePost(*m_store, dataSet);
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    // A row still pending is finished (posted if changed). The event stays refused until every
+    // table has finished, so a failing post keeps the window open and the row with it.
+    event->ignore();
+    InventoryStore &s = *m_store;
+    for (TDataSet *table : std::initializer_list<TDataSet *>{&s.TPersedian, &s.TPenerimaan, &s.TPengeluaran,
+                                                              &s.TPenerimaan_, &s.TPengeluaran_}) {
+        if (table->active())
+            table->finishPending();
+    }
+    event->accept();
+    emit closed();
+}

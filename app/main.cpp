@@ -1,0 +1,10 @@
+// The program's entry point.
+#include "InventoryApplication.h"
+#include "Program.h"
+
+int main(int argc, char **argv)
+{
+    disableScreenScaling();
+    InventoryApplication app(argc, argv);
+    return runProgram(app);
+}
