@@ -1,0 +1,58 @@
+// A row source held in memory for the report tests: rows of field texts, an open flag, a
+// row at which moving on fails, and a hook that runs on every move (to act during a run).
+#pragma once
+
+#include "ReportSource.h"
+#include "StoreError.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class FakeSource : public ReportSource {
+public:
+    using Row = QHash<QString, QString>;
+
+    explicit FakeSource(std::vector<Row> rows = {}, bool open = true) : rows(std::move(rows)), open(open) {}
+
+    // `count` rows whose `field` holds "<prefix><n>", n from 1.
+    static std::vector<Row> numbered(int count, const QString &field = QStringLiteral("Kode Barang"),
+                                     const QString &prefix = QStringLiteral("B"))
+    {
+        std::vector<Row> rows;
+        for (int i = 1; i <= count; ++i)
+            rows.push_back({{field, prefix + QString::number(i)}});
+        return rows;
+    }
+
+    bool isOpen() const override { return open; }
+    void first() override
+    {
+        ++firstCalls;
+        current = 0;
+    }
+    void next() override
+    {
+        if (failOnNextFrom >= 0 && current >= failOnNextFrom)
+            throw StoreError(QStringLiteral("Record locked by another user"));
+        ++current;
+        if (onMove)
+            onMove(current);
+    }
+    bool atEnd() const override { return current >= int(rows.size()); }
+    int rowCount() const override { return int(rows.size()); }
+    QString displayText(const QString &field) const override
+    {
+        return atEnd() ? QString() : rows[std::size_t(current)].value(field);
+    }
+    double number(const QString &field) const override { return displayText(field).toDouble(); }
+
+    std::vector<Row> rows;
+    bool open = true;
+    int current = 0;
+    int firstCalls = 0;
+    int failOnNextFrom = -1;                // next() from this row on throws
+    std::function<void(int row)> onMove;    // after each next(), with the new row
+};
