@@ -1,0 +1,1 @@
+SELECT "Kode Barang", "Nama Barang" FROM tbpersediaan WHERE ("Stock Akhir" >= -1.5e2 OR NOT "Nama Barang" LIKE 'K%') AND "Banyak Barang Masuk" IS NOT NULL ORDER BY "Kode Barang" DESC, "Stock Akhir";

@@ -1,0 +1,1 @@
+select * from TBPERSEDIAAN where "banyak barang keluar" <> '2,5' and "Kode Barang" = 'it''s'

@@ -1,0 +1,72 @@
+// Fuzzes the readers of typed numbers and dates. A number that reads must be finite and come
+// back unchanged through its written form when it has 15 significant digits or fewer (the form
+// keeps 15); every written form must read again. A date that reads must be valid, and its
+// written form must read back to the same date.
+#include "TextForms.h"
+
+#include <QCoreApplication>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+[[noreturn]] void fail(const char *what, const QString &text)
+{
+    fprintf(stderr, "%s: [%s]\n", what, qPrintable(text));
+    abort();
+}
+
+// Whether `value` survives 15 significant digits, the most the written form keeps.
+bool fitsFifteenDigits(double value)
+{
+    return QString::number(value, 'g', 15).toDouble() == value;
+}
+
+void checkNumber(const QString &text)
+{
+    const std::optional<double> value = TextForms::parseNumber(text);
+    if (!value)
+        return;
+    if (!std::isfinite(*value))
+        fail("a number read as not finite", text);
+    const QString written = TextForms::formatNumber(*value);
+    const std::optional<double> again = TextForms::parseNumber(written);
+    if (!again)
+        fail("the written form of a number does not read", written);
+    if (fitsFifteenDigits(*value) && *again != *value)
+        fail("a number changed through its written form", text);
+    if (TextForms::formatNumber(*again) != written)
+        fail("the written form is not stable", written);
+}
+
+void checkDate(const QString &text)
+{
+    const QDate today(2026, 6, 15);
+    const std::optional<QDate> date = TextForms::parseDate(text, today);
+    if (!date)
+        return;
+    if (!date->isValid())
+        fail("an invalid date read", text);
+    const QString written = TextForms::formatDate(*date);
+    if (TextForms::parseDate(written, today) != date)
+        fail("a date changed through its written form", text);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    // The first byte picks the locale, so separators other than "," and "/" are covered too.
+    static const QLocale locales[] = {QLocale(QLocale::Indonesian, QLocale::Indonesia),
+                                      QLocale(QLocale::English, QLocale::UnitedStates),
+                                      QLocale(QLocale::German, QLocale::Germany),
+                                      QLocale(QLocale::Japanese, QLocale::Japan)};
+    if (size == 0)
+        return 0;
+    TextForms::setLocale(locales[data[0] % std::size(locales)]);
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    checkNumber(text);
+    checkDate(text);
+    return 0;
+}
