@@ -1,0 +1,49 @@
+// inventory-cli check DIR: opens the five tables as the program does at start and says what
+// fails. The program stops at the first table that fails; to name every failing one, each
+// table is opened once more on its own.
+#include "CommandLine.h"
+#include "Commands.h"
+#include "InventoryStore.h"
+#include "StoreError.h"
+
+#include <QTextStream>
+
+namespace {
+
+TTable InventoryStore::*const tables[] = {&InventoryStore::TPersedian, &InventoryStore::TPenerimaan,
+                                          &InventoryStore::TPengeluaran, &InventoryStore::TPenerimaan_,
+                                          &InventoryStore::TPengeluaran_};
+
+int check(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    if (!CommandLine::parse(parser, checkSubcommand, arguments, 1))
+        return CommandLine::Usage;
+    const QString directory = parser.positionalArguments().at(0);
+
+    bool anyFailed = false;
+    for (TTable InventoryStore::*table : tables) {
+        InventoryStore store(directory);
+        try {
+            (store.*table).open();
+        } catch (const StoreError &e) {
+            CommandLine::fail(e.message());
+            anyFailed = true;
+        }
+    }
+    // All five together, as at start: this can still fail where each alone opens.
+    if (!anyFailed) {
+        InventoryStore store(directory);
+        try {
+            store.open();
+        } catch (const StoreError &e) {
+            return CommandLine::fail(e.message());
+        }
+        QTextStream(stdout) << "All five tables open." << Qt::endl;
+    }
+    return anyFailed ? CommandLine::Failure : CommandLine::Success;
+}
+
+} // namespace
+
+const Subcommand checkSubcommand = {"check", "check DIR", check};

@@ -1,0 +1,16 @@
+// The subcommands of inventory-cli. Each lives in a file of its own, takes the arguments after
+// its name and returns the process's exit code; a new one is that file plus one line in the
+// table of main.cpp.
+#pragma once
+
+#include <QStringList>
+
+struct Subcommand {
+    const char *name;
+    const char *synopsis; // after "inventory-cli "
+    int (*run)(const QStringList &arguments);
+};
+
+extern const Subcommand createSubcommand;
+extern const Subcommand checkSubcommand;
+extern const Subcommand generateSubcommand;

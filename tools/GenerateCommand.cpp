@@ -1,0 +1,149 @@
+// inventory-cli generate DIR --items N --receipts N --issues N [--seed S]: bulk data for the
+// benchmarks. Everything is made inside SQLite by INSERT ... SELECT over a counting recursive
+// CTE in one transaction, so 10^6 rows take seconds; the quantities, prices, dates and items
+// come from a small integer hash of the row number and the seed, so a seed always gives the
+// same tables. The stock rows are summed from the history rows at the end.
+#include "CommandLine.h"
+#include "Commands.h"
+#include "SqlStatement.h"
+#include "StoreError.h"
+#include "TableFiles.h"
+#include "TableFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+// Item codes are a letter and four digits ("A0000" to "Z9999").
+constexpr qint64 maxItems = 26 * 10000;
+constexpr qint64 maxRows = 100'000'000;
+
+// Counting rows 0 .. count-1 as `j`, with three hash values a, b, c of j and the seed, plus
+// the named lists of `lists` ("kind(k, name) AS (VALUES ...)").
+QString numbered(qint64 count, qint64 seed, int salt, const QString &lists = QString())
+{
+    return QStringLiteral("WITH RECURSIVE n(j) AS (SELECT 0 WHERE %1 > 0 UNION ALL SELECT j + 1 FROM n WHERE j + 1 < %1), "
+                          "h1(j, a) AS (SELECT j, (j * 2654435761 + %2 * 40503 + %3) % 4294967291 FROM n), "
+                          "h2(j, a, b) AS (SELECT j, a, (a * 48271 + %3) % 2147483647 FROM h1), "
+                          "h(j, a, b, c) AS (SELECT j, a, b, (b * 48271) % 2147483647 FROM h2)%4 ")
+        .arg(count)
+        .arg(seed)
+        .arg(salt)
+        .arg(lists.isEmpty() ? QString() : QStringLiteral(", ") + lists);
+}
+
+void generate(TableFolder &folder, qint64 items, qint64 receipts, qint64 issues, qint64 seed)
+{
+    Engine &engine = folder.engine();
+    const QString stock = folder.table(QStringLiteral("tbpersediaan"));
+    const QString receiptHistory = folder.table(QStringLiteral("tbpenerimaan"));
+    const QString issueHistory = folder.table(QStringLiteral("tbpengeluaran"));
+
+    Engine::Transaction transaction(engine);
+    for (const QString &table : TableFiles::tableNames()) {
+        SqlStatement any(engine.handle(), QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(folder.table(table)));
+        any.step();
+        if (any.columnInt(0) != 0)
+            throw StoreError(QStringLiteral("generate fills empty tables only, and %1 holds rows").arg(table));
+    }
+
+    // Rowids of a fresh table run 1..items, which the history rows use to pick their item. CROSS
+    // JOIN keeps the counter as the outer loop, so rows go in in their numbers' order.
+    engine.exec(numbered(items, seed, 1,
+                         QStringLiteral("kind(k, name) AS (VALUES (0, 'Kain Katun'), (1, 'Kain Rayon'), "
+                                        "(2, 'Benang'), (3, 'Kain Drill'), (4, 'Kain Blacu'), (5, 'Batik Cap'), "
+                                        "(6, 'Kain Sutra'), (7, 'Kain Denim')), "
+                                        "colour(c, name) AS (VALUES (0, 'Putih'), (1, 'Hitam'), (2, 'Merah'), "
+                                        "(3, 'Biru'), (4, 'Hijau'), (5, 'Kuning'), (6, 'Abu'), (7, 'Coklat'), "
+                                        "(8, 'Ungu'), (9, 'Krem'))"))
+                + QStringLiteral("INSERT INTO %1 SELECT char(65 + j / 10000) || substr('000' || (j % 10000), -4), "
+                                 "kind.name || ' ' || colour.name, 0, 0, 0 FROM h "
+                                 "CROSS JOIN kind ON kind.k = a % 8 CROSS JOIN colour ON colour.c = b % 10")
+                      .arg(stock));
+    engine.exec(numbered(receipts, seed, 2,
+                         QStringLiteral("supplier(s, name) AS (VALUES (0, 'PT. Sinar Tekstil'), "
+                                        "(1, 'CV. Maju Jaya'), (2, 'PT. Indo Rayon'), (3, 'UD. Warna Abadi'), "
+                                        "(4, 'PT. Kapas Nusantara'), (5, 'CV. Batik Makmur'))"))
+                + QStringLiteral("INSERT INTO %1 SELECT item.\"Kode Barang\", item.\"Nama Barang\", "
+                                 "'F' || substr('00000000' || (j + 1), -9), supplier.name, "
+                                 "date('2025-01-01', '+' || (c % 730) || ' days'), 10 + b % 91, "
+                                 "1000 * (5 + c % 96), (10 + b % 91) * 1000 * (5 + c % 96) FROM h "
+                                 "CROSS JOIN %2 AS item ON item.rowid = 1 + a % %3 CROSS JOIN supplier ON supplier.s = b % 6")
+                      .arg(receiptHistory, stock)
+                      .arg(items));
+    engine.exec(numbered(issues, seed, 3)
+                + QStringLiteral("INSERT INTO %1 SELECT item.\"Kode Barang\", item.\"Nama Barang\", "
+                                 "date('2025-01-01', '+' || (c % 730) || ' days'), 1 + b % 20 FROM h "
+                                 "CROSS JOIN %2 AS item ON item.rowid = 1 + a % %3")
+                      .arg(issueHistory, stock)
+                      .arg(items));
+
+    engine.exec(QStringLiteral("UPDATE %1 SET \"Banyak Barang Masuk\" = total.sum FROM "
+                               "(SELECT \"Kode Barang\" AS code, sum(\"Banyak Barang Masuk\") AS sum FROM %2 GROUP BY 1) "
+                               "AS total WHERE tbpersediaan.\"Kode Barang\" = total.code")
+                    .arg(stock, receiptHistory));
+    engine.exec(QStringLiteral("UPDATE %1 SET \"Banyak Barang Keluar\" = total.sum FROM "
+                               "(SELECT \"Kode Barang\" AS code, sum(\"Banyak Barang Keluar\") AS sum FROM %2 GROUP BY 1) "
+                               "AS total WHERE tbpersediaan.\"Kode Barang\" = total.code")
+                    .arg(stock, issueHistory));
+    engine.exec(QStringLiteral("UPDATE %1 SET \"Stock Akhir\" = \"Banyak Barang Masuk\" - \"Banyak Barang Keluar\"")
+                    .arg(stock));
+    transaction.commit();
+}
+
+bool anyTableFile(const QString &directory)
+{
+    for (const QString &table : TableFiles::tableNames()) {
+        if (QFileInfo::exists(QDir(directory).filePath(TableFiles::fileName(table))))
+            return true;
+    }
+    return false;
+}
+
+int run(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const QString itemsOption = QStringLiteral("items"), receiptsOption = QStringLiteral("receipts"),
+                  issuesOption = QStringLiteral("issues"), seedOption = QStringLiteral("seed");
+    parser.addOption({itemsOption, QStringLiteral("Stock rows."), QStringLiteral("N")});
+    parser.addOption({receiptsOption, QStringLiteral("Receipt history rows."), QStringLiteral("N")});
+    parser.addOption({issuesOption, QStringLiteral("Issue history rows."), QStringLiteral("N")});
+    parser.addOption({seedOption, QStringLiteral("Seed of the made-up values."), QStringLiteral("S"),
+                      QStringLiteral("1")});
+    if (!CommandLine::parse(parser, generateSubcommand, arguments, 1))
+        return CommandLine::Usage;
+    for (const QString &required : {itemsOption, receiptsOption, issuesOption}) {
+        if (!parser.isSet(required)) {
+            QTextStream(stderr) << "--" << required << " is required" << Qt::endl
+                                << "usage: inventory-cli " << generateSubcommand.synopsis << Qt::endl;
+            return CommandLine::Usage;
+        }
+    }
+    const auto items = CommandLine::wholeNumber(parser, itemsOption, 0, maxItems);
+    const auto receipts = CommandLine::wholeNumber(parser, receiptsOption, 0, maxRows);
+    const auto issues = CommandLine::wholeNumber(parser, issuesOption, 0, maxRows);
+    const auto seed = CommandLine::wholeNumber(parser, seedOption, 0, 1'000'000'000);
+    if (!items || !receipts || !issues || !seed)
+        return CommandLine::Usage;
+    if (*items == 0 && *receipts + *issues > 0) {
+        QTextStream(stderr) << "history rows need at least one item" << Qt::endl;
+        return CommandLine::Usage;
+    }
+
+    const QString directory = parser.positionalArguments().at(0);
+    try {
+        if (!anyTableFile(directory))
+            TableFiles::createAll(directory);
+        TableFolder folder(directory);
+        generate(folder, *items, *receipts, *issues, *seed);
+    } catch (const StoreError &e) {
+        return CommandLine::fail(e.message());
+    }
+    return CommandLine::Success;
+}
+
+} // namespace
+
+const Subcommand generateSubcommand = {"generate", "generate DIR --items N --receipts N --issues N [--seed S]", run};

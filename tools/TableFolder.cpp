@@ -1,0 +1,23 @@
+// Opens the five table files of a folder for the bulk-writing subcommands.
+#include "TableFolder.h"
+
+#include "StoreError.h"
+#include "TableFiles.h"
+
+#include <QDir>
+
+TableFolder::TableFolder(const QString &directory) : m_engine(directory)
+{
+    for (const QString &name : TableFiles::tableNames()) {
+        const Engine::Attached attached = m_engine.attach(name);
+        if (!attached.writable)
+            throw StoreError(QStringLiteral("Table file cannot be written: %1")
+                                 .arg(QDir::toNativeSeparators(QDir(directory).filePath(TableFiles::fileName(name)))));
+        m_qualified.insert(name, TableFiles::quotedName(attached.schema) + u'.' + TableFiles::quotedName(name));
+    }
+}
+
+QString TableFolder::table(const QString &tableName) const
+{
+    return m_qualified.value(tableName);
+}
