@@ -209,7 +209,6 @@ struct Operand {
     enum class Type { Column, String, Number } type = Type::Column;
     QString value;                    // exact column name, or the literal's text
     FieldKind kind = FieldKind::String; // of a column
-    Token token;
 };
 
 class Parser {
@@ -349,7 +348,7 @@ private:
             refuse(QStringLiteral("Invalid field name."), field.whole);
         for (const Column &c : m_table.columns) {
             if (c.name.compare(field.name.value, Qt::CaseInsensitive) == 0)
-                return {Operand::Type::Column, c.name, c.kind, field.whole};
+                return {Operand::Type::Column, c.name, c.kind};
         }
         refuse(QStringLiteral("Invalid field name."), field.whole);
     }
@@ -372,10 +371,23 @@ private:
 
     QString negation()
     {
+        const Nesting nesting(*this);
         if (acceptKeyword("NOT"))
             return QStringLiteral("(NOT %1)").arg(negation());
         return predicate();
     }
+
+    // Bounds the recursion of NOT and parentheses, so that no text can exhaust the stack.
+    struct Nesting {
+        explicit Nesting(Parser &p) : parser(p)
+        {
+            if (++parser.m_depth > maxDepth)
+                refuse(QStringLiteral("Statement nested too deeply."), parser.peek());
+        }
+        ~Nesting() { --parser.m_depth; }
+        static constexpr int maxDepth = 200;
+        Parser &parser;
+    };
 
     QString predicate()
     {
@@ -428,7 +440,7 @@ private:
         const Token &t = peek();
         if (t.type == Token::Type::String) {
             const Token lit = next();
-            return {Operand::Type::String, lit.value, FieldKind::String, lit};
+            return {Operand::Type::String, lit.value, FieldKind::String};
         }
         if (t.type == Token::Type::Symbol && (t.text == u"-" || t.text == u"+")) {
             const Token sign = next();
@@ -436,11 +448,11 @@ private:
                 unexpected();
             Token lit = next();
             lit.text = sign.text + lit.text;
-            return {Operand::Type::Number, lit.text, FieldKind::Float, lit};
+            return {Operand::Type::Number, lit.text, FieldKind::Float};
         }
         if (t.type == Token::Type::Number) {
             const Token lit = next();
-            return {Operand::Type::Number, lit.text, FieldKind::Float, lit};
+            return {Operand::Type::Number, lit.text, FieldKind::Float};
         }
         return column(fieldReference());
     }
@@ -517,6 +529,7 @@ private:
     TableInfo m_table;
     QString m_tableWritten;
     std::vector<QVariant> m_params;
+    int m_depth = 0;
 };
 
 } // namespace

@@ -199,6 +199,10 @@ void TstLocalSql::refused_data()
     QTest::newRow("unexpected end") << "Select * From" << "Unexpected end of statement.\nLine Number: 1";
     QTest::newRow("BETWEEN without AND") << "Select * From tbpenerimaan Where Harga Between 1 or 2"
                                          << "Invalid use of keyword.\nToken: or\nLine Number: 1";
+    QTest::newRow("deep parentheses") << "Select * From tbpenerimaan Where " + QString(100000, u'(')
+                                      << "Statement nested too deeply.\nToken: (\nLine Number: 1";
+    QTest::newRow("deep NOT") << "Select * From tbpenerimaan Where " + QString("not ").repeated(100000) + "Harga = 1"
+                              << "Statement nested too deeply.\nToken: not\nLine Number: 1";
     QTest::newRow("text that is no date") << receiptRange("besok", "31/12/2026") << "'besok' is not a valid date";
     QTest::newRow("impossible date") << issueRange("31/02/2026", "31/12/2026") << "'31/02/2026' is not a valid date";
     QTest::newRow("empty date box") << receiptRange("", "31/12/2026") << "'' is not a valid date";
