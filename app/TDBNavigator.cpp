@@ -56,7 +56,7 @@ void TDBNavigator::updateButtons()
     m_buttons[Next]->setEnabled(active && !ds.eof());
     m_buttons[Last]->setEnabled(active && !ds.eof());
     m_buttons[Insert]->setEnabled(modifiable);
-    m_buttons[Delete]->setEnabled(modifiable && !ds.isEmpty());
+    m_buttons[Delete]->setEnabled(modifiable && ds.displayRowCount() > 0);
     m_buttons[Edit]->setEnabled(modifiable && !pending);
     m_buttons[Post]->setEnabled(modifiable && pending);
     m_buttons[Cancel]->setEnabled(modifiable && pending);

@@ -1,0 +1,374 @@
+// The data grid and the record navigator on a small table: what each key sequence leaves in
+// the table, the indicator, typing limits, delete confirmation, clicks, leaving the grid, and
+// the navigator's enabling, keys and delete.
+#include "AppFixture.h"
+#include "DataSetModel.h"
+#include "InventoryApplication.h"
+#include "Program.h"
+#include "TDBGrid.h"
+#include "TDBNavigator.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QList<QStringList> threeRows = {{"A", "Aa", "", ""}, {"B", "Bb", "", ""}, {"C", "Cc", "", ""}};
+
+// A window with a grid and a navigator on the issue entry table, and an edit box to leave to.
+struct Controls {
+    TableFolder folder;
+    std::unique_ptr<InventoryStore> store;
+    std::unique_ptr<QWidget> window;
+    TDBGrid *grid = nullptr;
+    TDBNavigator *navigator = nullptr;
+    QLineEdit *other = nullptr;
+
+    explicit Controls(const QList<QStringList> &rows = threeRows)
+    {
+        if (!rows.isEmpty())
+            folder.addRows(&InventoryStore::TPengeluaran_, rows);
+        store = std::make_unique<InventoryStore>(folder.path());
+        store->open();
+        window = std::make_unique<QWidget>();
+        window->setFont(QFont(QStringLiteral("Liberation Sans"), 11));
+        auto *layout = new QVBoxLayout(window.get());
+        grid = new TDBGrid(store->DsPengeluaran_);
+        navigator = new TDBNavigator(store->DsPengeluaran_);
+        navigator->setFixedSize(240, 25);
+        other = new QLineEdit;
+        layout->addWidget(grid);
+        layout->addWidget(navigator);
+        layout->addWidget(other);
+        window->resize(500, 300);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QTest::qWaitForWindowActive(window.get());
+        grid->setFocus();
+    }
+    ~Controls()
+    {
+        window.reset(); // the controls go before the store they show
+    }
+    TDataSet &table() const { return store->TPengeluaran_; }
+
+    // Column 0 of every display row, joined by ",".
+    QString codes() const
+    {
+        QStringList out;
+        for (int r = 0; r < table().displayRowCount(); ++r)
+            out << table().displayText(r, 0);
+        return out.join(u',');
+    }
+    QString currentMark() const
+    {
+        return grid->model()->headerData(table().currentDisplayRow(), Qt::Vertical).toString();
+    }
+};
+
+QWidget *focused(QWidget *fallback)
+{
+    return QApplication::focusWidget() ? QApplication::focusWidget() : fallback;
+}
+
+// Plays keys written as "Down C-End 'ab' S-Tab": key names, C- for Ctrl, S- for Shift, and
+// quoted texts typed one character at a time, each to whatever has the focus.
+void play(QWidget *grid, const QString &keys)
+{
+    static const QHash<QString, Qt::Key> names = {
+        {"Up", Qt::Key_Up}, {"Down", Qt::Key_Down}, {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right},
+        {"Home", Qt::Key_Home}, {"End", Qt::Key_End}, {"PgUp", Qt::Key_PageUp}, {"PgDn", Qt::Key_PageDown},
+        {"Tab", Qt::Key_Tab}, {"Backtab", Qt::Key_Backtab}, {"Ins", Qt::Key_Insert}, {"Del", Qt::Key_Delete},
+        {"Esc", Qt::Key_Escape}, {"Enter", Qt::Key_Return}, {"F2", Qt::Key_F2},
+    };
+    for (QString token : keys.split(u' ', Qt::SkipEmptyParts)) {
+        if (token.startsWith(u'\'')) {
+            for (QChar c : token.mid(1, token.size() - 2))
+                QTest::keyClick(focused(grid), c.toLatin1());
+            continue;
+        }
+        Qt::KeyboardModifiers mods;
+        if (token.startsWith(QLatin1String("C-"))) {
+            mods |= Qt::ControlModifier;
+            token = token.mid(2);
+        } else if (token.startsWith(QLatin1String("S-"))) {
+            mods |= Qt::ShiftModifier;
+            token = token.mid(2);
+        }
+        QVERIFY2(names.contains(token), qPrintable(token));
+        QTest::keyClick(focused(grid), names[token], mods);
+    }
+}
+
+QString stateLetter(DataSetState state)
+{
+    switch (state) {
+    case DataSetState::Browse: return QStringLiteral("B");
+    case DataSetState::Edit: return QStringLiteral("E");
+    case DataSetState::Insert: return QStringLiteral("I");
+    case DataSetState::Inactive: break;
+    }
+    return QStringLiteral("-");
+}
+
+} // namespace
+
+class TestDataControls : public QObject {
+    Q_OBJECT
+private slots:
+    void keys_data();
+    void keys();
+    void doubleCellTakesNumberCharactersOnly();
+    void typingIntoEmptyTableInserts();
+    void readOnlyRefusesTyping();
+    void ctrlDeleteAsks_data();
+    void ctrlDeleteAsks();
+    void clickMakesRowCurrent();
+    void leavingWritesWithoutPosting();
+    void leavingDropsUntouchedNewRow();
+    void leavingWithRefusedTextReports();
+    void tableMovesGrid();
+    void navigatorEnabling_data();
+    void navigatorEnabling();
+    void navigatorKeysAndDelete();
+};
+
+void TestDataControls::keys_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("codes"); // column 0 of every display row afterwards
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("mark");
+    const QString arrow = DataSetModel::markText(int(RowMark::Current));
+    const QString editing = DataSetModel::markText(int(RowMark::Editing));
+    const QString inserting = DataSetModel::markText(int(RowMark::Inserting));
+
+    QTest::newRow("down") << "Down" << "A,B,C" << 1 << 0 << "B" << arrow;
+    QTest::newRow("up on the first row") << "Up" << "A,B,C" << 0 << 0 << "B" << arrow;
+    QTest::newRow("down on the last row appends") << "C-End Down" << "A,B,C," << 3 << 0 << "I" << inserting;
+    QTest::newRow("up drops an untouched new row") << "C-End Down Up" << "A,B,C" << 2 << 0 << "B" << arrow;
+    QTest::newRow("down on an untouched new row at the end") << "C-End Down Down" << "A,B,C," << 3 << 0 << "I" << inserting;
+    QTest::newRow("typed new row posted by up") << "C-End Down 'D' Up" << "A,B,C,D" << 2 << 0 << "B" << arrow;
+    QTest::newRow("insert before the current row") << "Down Ins" << "A,,B,C" << 1 << 0 << "I" << inserting;
+    QTest::newRow("down drops an untouched inserted row") << "Down Ins Down" << "A,B,C" << 1 << 0 << "B" << arrow;
+    QTest::newRow("typing puts the row in edit") << "'Z'" << "A,B,C" << 0 << 0 << "E" << editing;
+    QTest::newRow("enter writes the field") << "'Z' Enter" << "Z,B,C" << 0 << 0 << "E" << editing;
+    QTest::newRow("down posts the edit") << "'Z' Down" << "Z,B,C" << 1 << 0 << "B" << arrow;
+    QTest::newRow("esc undoes the editor text") << "'Z' Esc Enter" << "A,B,C" << 0 << 0 << "E" << editing;
+    QTest::newRow("esc twice drops the edit") << "'Z' Esc Esc" << "A,B,C" << 0 << 0 << "B" << arrow;
+    QTest::newRow("esc after enter drops the edit") << "'Z' Enter Esc" << "A,B,C" << 0 << 0 << "B" << arrow;
+    QTest::newRow("esc removes a typed new row") << "Down Ins 'X' Enter Esc" << "A,B,C" << 1 << 0 << "B" << arrow;
+    QTest::newRow("text field takes its size") << "'ABCDEFG' Enter" << "ABCDE,B,C" << 0 << 0 << "E" << editing;
+    QTest::newRow("f2 opens the editor") << "F2 'Q' Enter" << "Q,B,C" << 0 << 0 << "E" << editing;
+    QTest::newRow("tab") << "Tab" << "A,B,C" << 0 << 1 << "B" << arrow;
+    QTest::newRow("tab past the last column") << "End Tab" << "A,B,C" << 1 << 0 << "B" << arrow;
+    QTest::newRow("shift tab before the first column") << "Down Backtab" << "A,B,C" << 0 << 3 << "B" << arrow;
+    QTest::newRow("tab at the end appends") << "C-End End Tab" << "A,B,C," << 3 << 0 << "I" << inserting;
+    QTest::newRow("tab writes the editor") << "'Z' Tab" << "Z,B,C" << 0 << 1 << "E" << editing;
+    QTest::newRow("end and home") << "End Home" << "A,B,C" << 0 << 0 << "B" << arrow;
+    QTest::newRow("left and right") << "Right Right Left" << "A,B,C" << 0 << 1 << "B" << arrow;
+    QTest::newRow("left on the first column") << "Left" << "A,B,C" << 0 << 0 << "B" << arrow;
+    QTest::newRow("ctrl end") << "C-End" << "A,B,C" << 2 << 0 << "B" << arrow;
+    QTest::newRow("ctrl home") << "C-End C-Home" << "A,B,C" << 0 << 0 << "B" << arrow;
+    QTest::newRow("page down") << "PgDn" << "A,B,C" << 2 << 0 << "B" << arrow;
+    QTest::newRow("page up") << "C-End PgUp" << "A,B,C" << 0 << 0 << "B" << arrow;
+}
+
+void TestDataControls::keys()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, codes);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, state);
+    QFETCH(QString, mark);
+    Controls c;
+    QAbstractItemModelTester tester(c.grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    play(c.grid, keys);
+    QCOMPARE(c.codes(), codes);
+    QCOMPARE(c.table().currentDisplayRow(), row);
+    QCOMPARE(c.grid->currentColumn(), column);
+    QCOMPARE(stateLetter(c.table().state()), state);
+    QCOMPARE(c.currentMark(), mark);
+    QCOMPARE(c.grid->model()->rowCount(), c.table().displayRowCount());
+    QCOMPARE(c.grid->currentIndex(), c.grid->model()->index(row, column));
+}
+
+void TestDataControls::doubleCellTakesNumberCharactersOnly()
+{
+    Controls c;
+    play(c.grid, "End '12x' Enter");
+    QCOMPARE(c.store->TPengeluaran_BanyakBarangKeluar->text(), QStringLiteral("12"));
+    play(c.grid, "Down");
+    QCOMPARE(c.table().displayText(0, 3), QStringLiteral("12"));
+}
+
+void TestDataControls::typingIntoEmptyTableInserts()
+{
+    Controls c(QList<QStringList>{});
+    QCOMPARE(c.grid->model()->rowCount(), 0);
+    play(c.grid, "'K' Down");
+    QCOMPARE(c.codes(), QStringLiteral("K,"));
+    QCOMPARE(c.table().state(), DataSetState::Insert);
+    QCOMPARE(c.folder.rows(&InventoryStore::TPengeluaran_), QStringList{"K|||"});
+}
+
+void TestDataControls::readOnlyRefusesTyping()
+{
+    Controls c;
+    c.grid->setColumns({{c.store->TPengeluaran_KodeBarang, true}, {c.store->TPengeluaran_NamaBarang}});
+    play(c.grid, "'Z' F2");
+    QCOMPARE(c.table().state(), DataSetState::Browse);
+    QVERIFY(!c.grid->isEditorOpen());
+    play(c.grid, "Right 'Z' Enter");
+    QCOMPARE(c.table().displayText(0, 1), QStringLiteral("Z"));
+    play(c.grid, "Esc Esc");
+    c.grid->setReadOnly(true);
+    play(c.grid, "'Y' C-End Down Ins");
+    QCOMPARE(c.codes(), QStringLiteral("A,B,C"));
+    QCOMPARE(c.table().state(), DataSetState::Browse);
+}
+
+void TestDataControls::ctrlDeleteAsks_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("codes");
+    QTest::newRow("OK deletes") << int(QMessageBox::Ok) << "A,C";
+    QTest::newRow("Cancel keeps") << int(QMessageBox::Cancel) << "A,B,C";
+}
+
+void TestDataControls::ctrlDeleteAsks()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, codes);
+    Controls c;
+    BoxAnswerer answerer{QMessageBox::StandardButton(answer)};
+    play(c.grid, "Down C-Del");
+    QCOMPARE(answerer.captions, QStringList{"Confirm"});
+    QCOMPARE(answerer.texts, QStringList{"Delete record?"});
+    QCOMPARE(c.codes(), codes);
+    QCOMPARE(c.folder.rows(&InventoryStore::TPengeluaran_).size(), codes.count(u',') + 1);
+}
+
+void TestDataControls::clickMakesRowCurrent()
+{
+    Controls c;
+    auto cellCentre = [&](int row, int column) { return c.grid->visualRect(c.grid->model()->index(row, column)).center(); };
+    QTest::mouseClick(c.grid->viewport(), Qt::LeftButton, {}, cellCentre(2, 1));
+    QCOMPARE(c.table().currentDisplayRow(), 2);
+    QCOMPARE(c.grid->currentColumn(), 1);
+    // An untouched new row above the clicked one is dropped; the click lands on the row it aimed at.
+    play(c.grid, "C-Home Ins");
+    QCOMPARE(c.codes(), QStringLiteral(",A,B,C"));
+    QTest::mouseClick(c.grid->viewport(), Qt::LeftButton, {}, cellCentre(2, 0));
+    QCOMPARE(c.codes(), QStringLiteral("A,B,C"));
+    QCOMPARE(c.table().displayText(c.table().currentDisplayRow(), 0), QStringLiteral("B"));
+}
+
+void TestDataControls::leavingWritesWithoutPosting()
+{
+    Controls c;
+    play(c.grid, "'Z'");
+    c.other->setFocus(Qt::TabFocusReason);
+    QVERIFY(!c.grid->isEditorOpen());
+    QCOMPARE(c.table().state(), DataSetState::Edit);
+    QCOMPARE(c.table().displayText(0, 0), QStringLiteral("Z"));
+    QCOMPARE(c.folder.rows(&InventoryStore::TPengeluaran_).value(0), QStringLiteral("A|Aa||"));
+}
+
+void TestDataControls::leavingDropsUntouchedNewRow()
+{
+    Controls c;
+    play(c.grid, "C-End Down");
+    c.other->setFocus(Qt::TabFocusReason);
+    QCOMPARE(c.codes(), QStringLiteral("A,B,C"));
+    QCOMPARE(c.table().state(), DataSetState::Browse);
+}
+
+// A refused text is reported when the grid is left; the row stays pending with the text in
+// the editor, and the focus comes back to the grid.
+void TestDataControls::leavingWithRefusedTextReports()
+{
+    Controls c;
+    BoxAnswerer answerer;
+    play(c.grid, "Right Right '31/02/2026'");
+    QTest::mouseClick(c.other, Qt::LeftButton);
+    QTRY_COMPARE(answerer.texts.size(), 1);
+    QCOMPARE(answerer.texts[0], QStringLiteral("'31/02/2026' is not a valid date."));
+    QCOMPARE(c.table().state(), DataSetState::Edit);
+    QApplication::setActiveWindow(c.window.get()); // the window manager's part, offscreen
+    QTRY_COMPARE(QApplication::focusWidget(), c.grid->cellEditor());
+    QCOMPARE(c.grid->cellEditor()->text(), QStringLiteral("31/02/2026"));
+}
+
+void TestDataControls::tableMovesGrid()
+{
+    Controls c;
+    c.table().last();
+    QCOMPARE(c.grid->currentIndex().row(), 2);
+    QCOMPARE(c.currentMark(), DataSetModel::markText(int(RowMark::Current)));
+    QCOMPARE(c.grid->model()->headerData(0, Qt::Vertical).toString(), QString());
+}
+
+void TestDataControls::navigatorEnabling_data()
+{
+    QTest::addColumn<bool>("empty");
+    QTest::addColumn<QString>("action");
+    // First Prior Next Last Insert Delete Edit Post Cancel Refresh
+    QTest::addColumn<QString>("enabled");
+    QTest::newRow("at the first row") << false << "" << "0011111001";
+    QTest::newRow("at the end") << false << "last" << "1100111001";
+    QTest::newRow("in between") << false << "next" << "1111111001";
+    QTest::newRow("row pending") << false << "edit" << "0011110111";
+    QTest::newRow("empty table") << true << "" << "0000101001";
+    QTest::newRow("new row in an empty table") << true << "insert" << "1111110111";
+}
+
+void TestDataControls::navigatorEnabling()
+{
+    QFETCH(bool, empty);
+    QFETCH(QString, action);
+    QFETCH(QString, enabled);
+    Controls c(empty ? QList<QStringList>{} : threeRows);
+    if (action == QLatin1String("last"))
+        c.table().last();
+    else if (action == QLatin1String("next"))
+        c.table().next();
+    else if (action == QLatin1String("edit"))
+        c.table().edit();
+    else if (action == QLatin1String("insert"))
+        c.table().insert();
+    QString shown;
+    for (int b = 0; b < TDBNavigator::ButtonCount; ++b)
+        shown += c.navigator->button(TDBNavigator::Button(b))->isEnabled() ? u'1' : u'0';
+    QCOMPARE(shown, enabled);
+}
+
+void TestDataControls::navigatorKeysAndDelete()
+{
+    Controls c;
+    QPushButton *next = c.navigator->button(TDBNavigator::Next);
+    next->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(next, Qt::Key_Space);
+    QCOMPARE(c.table().currentDisplayRow(), 1);
+    QTest::keyClick(next, Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), c.navigator->button(TDBNavigator::Last));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QCOMPARE(QApplication::focusWidget(), c.navigator->button(TDBNavigator::Prior));
+    QCOMPARE(c.navigator->focusButton(), c.navigator->button(TDBNavigator::Prior));
+
+    BoxAnswerer answerer(QMessageBox::Ok);
+    QTest::mouseClick(c.navigator->button(TDBNavigator::Delete), Qt::LeftButton);
+    QCOMPARE(answerer.texts, QStringList{"Delete record?"});
+    QCOMPARE(c.codes(), QStringLiteral("A,C"));
+}
+
+APP_TEST_MAIN(TestDataControls)
+#include "tst_datacontrols.moc"

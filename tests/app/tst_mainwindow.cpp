@@ -1,0 +1,359 @@
+// The main window: the banner at start, the views the menu shows and the window's size with
+// them, accessible names, the stock search, the buttons' statements and holding back Save
+// while a listing is in preview, and ending with a row still pending.
+#include "AppFixture.h"
+#include "InventoryApplication.h"
+#include "Program.h"
+#include "TDBGrid.h"
+#include "TDBNavigator.h"
+#include "TForm1.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// A window made in `folder` as the program makes it: the working directory is the folder.
+std::unique_ptr<TForm1> makeWindow(const TableFolder &folder)
+{
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    auto form = std::make_unique<TForm1>();
+    QDir::setCurrent(before);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QTest::qWaitForWindowActive(form.get());
+    return form;
+}
+
+QList<QFrame *> views(const TForm1 &f)
+{
+    return {f.Panel1, f.Panel2, f.Panel3, f.Panel4, f.Panel5, f.Panel11};
+}
+
+// Types as a user does: each character goes to whatever has the focus by then.
+void type(QWidget *target, const QString &text)
+{
+    for (QChar c : text) {
+        QWidget *receiver = QApplication::focusWidget() ? QApplication::focusWidget() : target;
+        QTest::keyClick(receiver, c.toLatin1());
+    }
+}
+
+const QList<QStringList> stockRows = {
+    {"A1", "Kain", "10", "4", "6"},
+    {"AAAAA", "Benang", "1", "0", "1"},
+    {"AAAAB", "Kapas", "2", "0", "2"},
+    {"C3", "Pewarna", "5", "0", "5"},
+};
+
+QString currentCode(TForm1 &f)
+{
+    return f.store().TPersedianKodeBarang->text();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void startsOnBanner();
+    void menuShowsView_data();
+    void menuShowsView();
+    void stockViewTwoForms();
+    void everyControlNamed();
+    void search_data();
+    void search();
+    void searchPostsPendingRowFirst();
+    void searchOnEmptyTable();
+    void receiptRangeStatement();
+    void issueRangeStatement();
+    void saveHeldBackWhilePreviewing();
+    void closingPostsPendingRow();
+    void closingKeepsRefusedRow();
+};
+
+void TestMainWindow::startsOnBanner()
+{
+    TableFolder folder;
+    auto f = makeWindow(folder);
+    QCOMPARE(f->windowTitle(), QStringLiteral("Form1"));
+    for (QFrame *p : views(*f))
+        QCOMPARE(p->isVisible(), p == f->Panel11);
+    QCOMPARE(f->Panel11->pos(), QPoint(0, 0));
+    QCOMPARE(f->centralWidget()->size(), QSize(601, 297));
+    QCOMPARE(f->Label5->text(), QStringLiteral("PT. SARVANTA"));
+    QCOMPARE(f->Label5->pos(), QPoint(184, 104));
+    QCOMPARE(f->Label5->font().pixelSize(), 35);
+    QCOMPARE(f->Label6->pos(), QPoint(232, 152));
+    QCOMPARE(f->Label6->font().pixelSize(), 27);
+    QCOMPARE(f->Label5->size(), f->Label5->sizeHint());
+    for (QFrame *p : {f->Panel6, f->Panel7, f->Panel8, f->Panel9, f->Panel10})
+        QVERIFY(!p->isVisible() && p->findChildren<QWidget *>().isEmpty());
+}
+
+void TestMainWindow::menuShowsView_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("receipt entry") << "PenerimaanBarang1" << "Panel1" << QSize(747, 147);
+    QTest::newRow("issue entry") << "PengeluaranBarang1" << "Panel3" << QSize(419, 155);
+    QTest::newRow("stock from Entry") << "PersediaanBarang1" << "Panel2" << QSize(762, 179);
+    QTest::newRow("receipt history") << "Penerimaan1" << "Panel4" << QSize(755, 183);
+    QTest::newRow("issue history") << "Pengeluaran1" << "Panel5" << QSize(614, 155);
+    QTest::newRow("stock from Laporan") << "Persediaan1" << "Panel2" << QSize(762, 179);
+}
+
+// Each choice shows its view alone at the top left, the client area takes its size, and the
+// same choice again changes nothing; the banner never comes back.
+void TestMainWindow::menuShowsView()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, panel);
+    QFETCH(QSize, size);
+    TableFolder folder;
+    auto f = makeWindow(folder);
+    auto *a = f->findChild<QAction *>(action);
+    QVERIFY(a);
+    for (int twice = 0; twice < 2; ++twice) {
+        a->trigger();
+        QApplication::processEvents();
+        for (QFrame *p : views(*f))
+            QCOMPARE(p->isVisible(), p->objectName() == panel);
+        auto *shown = f->findChild<QFrame *>(panel);
+        QCOMPARE(shown->geometry(), QRect(QPoint(0, 0), size));
+        QCOMPARE(f->centralWidget()->size(), size);
+        QTRY_COMPARE(f->size(), QSize(size.width(), size.height() + f->menuBar()->height()));
+    }
+}
+
+void TestMainWindow::stockViewTwoForms()
+{
+    TableFolder folder;
+    auto f = makeWindow(folder);
+    f->PersediaanBarang1->trigger();
+    QVERIFY(!f->Button5->isVisible());
+    QCOMPARE(f->Panel2->size(), QSize(762, 179));
+    f->Persediaan1->trigger();
+    QVERIFY(f->Button5->isVisible());
+    QCOMPARE(f->Panel2->size(), QSize(762, 179));
+    f->PersediaanBarang1->trigger();
+    QVERIFY(!f->Button5->isVisible());
+    QCOMPARE(f->centralWidget()->size(), QSize(762, 179));
+}
+
+// Screen readers and test tools find every control by name; the menu has no accelerators.
+void TestMainWindow::everyControlNamed()
+{
+    TableFolder folder;
+    auto f = makeWindow(folder);
+    for (QFrame *p : views(*f)) {
+        for (QWidget *w : p->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+    }
+    QCOMPARE(f->Button1->accessibleName(), QStringLiteral("Save"));
+    QCOMPARE(f->DBGrid2->accessibleName(), QStringLiteral("DBGrid2"));
+    QCOMPARE(f->Edit1->accessibleName(), QStringLiteral("Edit1"));
+    QStringList names;
+    for (int b = 0; b < TDBNavigator::ButtonCount; ++b) {
+        names << f->DBNavigator1->button(TDBNavigator::Button(b))->accessibleName();
+        QVERIFY(f->DBNavigator1->button(TDBNavigator::Button(b))->toolTip().isEmpty());
+    }
+    QCOMPARE(names, (QStringList{"First", "Prior", "Next", "Last", "Insert", "Delete", "Edit", "Post", "Cancel", "Refresh"}));
+    QStringList captions;
+    for (QAction *a : f->menuBar()->actions()) {
+        captions << a->text();
+        if (a->menu()) {
+            for (QAction *item : a->menu()->actions())
+                captions << item->text();
+        }
+    }
+    QCOMPARE(captions, (QStringList{"Entry", "Penerimaan Barang", "Pengeluaran Barang", "Persediaan Barang",
+                                    "Laporan", "Penerimaan", "Pengeluaran", "Persediaan", "Exit"}));
+}
+
+void TestMainWindow::search_data()
+{
+    QTest::addColumn<QStringList>("texts"); // the box's texts one after another
+    QTest::addColumn<QString>("code");
+    QTest::newRow("partial code") << QStringList{"A", "AA"} << "AAAAA";
+    QTest::newRow("no equal code: next in order") << QStringList{"B"} << "C3";
+    QTest::newRow("more than five characters") << QStringList{"AAAAAZ"} << "AAAAA";
+    QTest::newRow("after the last code") << QStringList{"ZZ"} << "C3";
+    QTest::newRow("cleared") << QStringList{"C3", ""} << "A1";
+}
+
+void TestMainWindow::search()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QString, code);
+    TableFolder folder;
+    folder.addRows(&InventoryStore::TPersedian, stockRows);
+    auto f = makeWindow(folder);
+    f->PersediaanBarang1->trigger();
+    QCOMPARE(currentCode(*f), QStringLiteral("A1")); // the starting text "Pencarian" did not seek
+    for (const QString &text : texts)
+        f->Edit1->setText(text);
+    QCOMPARE(currentCode(*f), code);
+    QCOMPARE(f->DBGrid2->currentIndex().row(), f->store().TPersedian.currentDisplayRow());
+}
+
+void TestMainWindow::searchPostsPendingRowFirst()
+{
+    TableFolder folder;
+    folder.addRows(&InventoryStore::TPersedian, stockRows);
+    auto f = makeWindow(folder);
+    f->PersediaanBarang1->trigger();
+    f->DBGrid2->setFocus();
+    QTest::keyClick(f->DBGrid2, Qt::Key_Right);
+    type(f->DBGrid2, QStringLiteral("Sutera"));
+    QVERIFY(f->store().TPersedian.isPending());
+    f->Edit1->setFocus();
+    f->Edit1->setText(QStringLiteral("C"));
+    QCOMPARE(f->store().TPersedian.state(), DataSetState::Browse);
+    QCOMPARE(currentCode(*f), QStringLiteral("C3"));
+    QCOMPARE(folder.rows(&InventoryStore::TPersedian).value(0), QStringLiteral("A1|Sutera|10|4|6"));
+}
+
+void TestMainWindow::searchOnEmptyTable()
+{
+    TableFolder folder;
+    auto f = makeWindow(folder);
+    f->PersediaanBarang1->trigger();
+    BoxAnswerer answerer;
+    f->Edit1->setText(QStringLiteral("A"));
+    f->Edit1->clear();
+    QApplication::processEvents();
+    QVERIFY(answerer.texts.isEmpty());
+    QCOMPARE(f->store().TPersedian.currentDisplayRow(), -1);
+    QCOMPARE(f->DBGrid2->model()->rowCount(), 0);
+}
+
+// "Print" on the receipt history view selects the typed range and previews it; the texts go
+// into the statement quoted as typed.
+void TestMainWindow::receiptRangeStatement()
+{
+    TableFolder folder;
+    folder.addRows(&InventoryStore::TPenerimaan, {{"A1", "Kain", "F1", "Sup", "01/03/2026", "5", "20", "100"},
+                                                  {"B7", "Kapas", "F2", "Sup", "15/04/2026", "3", "15", "45"}});
+    auto f = makeWindow(folder);
+    f->Penerimaan1->trigger();
+    f->Edit2->setText(QStringLiteral("01/03/2026"));
+    f->Edit3->setText(QStringLiteral("31/03/2026"));
+    PreviewCloser closer;
+    int rowsShown = -1;
+    closer.onPreview = [&] { rowsShown = f->store().SPenerimaan.recordCount(); };
+    QTest::mouseClick(f->Button3, Qt::LeftButton);
+    QTRY_COMPARE(closer.closed, 1);
+    QCOMPARE(f->store().SPenerimaan.sql(),
+             (QStringList{"Select * From tbPenerimaan", "Where tbPenerimaan.\"Tgl.Penerimaan\" Between '01/03/2026'",
+                          "and '31/03/2026'"}));
+    QCOMPARE(rowsShown, 1);
+    QVERIFY(f->store().SPenerimaan.active());
+}
+
+// The issue statement has no space before the first date; a text that is no date is refused
+// with the store's message and no preview opens.
+void TestMainWindow::issueRangeStatement()
+{
+    TableFolder folder;
+    auto f = makeWindow(folder);
+    f->Pengeluaran1->trigger();
+    f->Edit4->setText(QStringLiteral("O'Neil"));
+    PreviewCloser closer;
+    BoxAnswerer answerer;
+    QTest::mouseClick(f->Button4, Qt::LeftButton);
+    QTRY_COMPARE(answerer.texts.size(), 1);
+    QCOMPARE(f->store().SPengeluaran.sql(),
+             (QStringList{"Select * From tbPengeluaran", "Where tbPengeluaran.\"tgl barang keluar\" Between'O''Neil'",
+                          "and 'Tanggal'"}));
+    QVERIFY2(answerer.texts[0].contains(QStringLiteral("O'Neil")), qPrintable(answerer.texts[0]));
+    QCOMPARE(closer.closed, 0);
+    QVERIFY(!f->store().SPengeluaran.active());
+}
+
+// A receipt typed into the entry grid gets its line total from the before-post rule; its
+// "Total Harga" cell takes no typing. While the listing of Save is in preview, Save is held
+// back and the entry grid takes no typing; both come back when the preview closes, and the
+// posted rows are cleared down.
+void TestMainWindow::saveHeldBackWhilePreviewing()
+{
+    TableFolder folder;
+    auto f = makeWindow(folder);
+    f->PenerimaanBarang1->trigger();
+    f->DBGrid1->setFocus();
+    for (const char *cell : {"A1", "Kain", "F1", "Sup", "01/03/2026", "5", "20"}) {
+        type(f->DBGrid1, QString::fromLatin1(cell));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(f->DBGrid1->currentColumn(), 7);
+    type(f->DBGrid1, QStringLiteral("9"));
+    QVERIFY(!f->DBGrid1->isEditorOpen());
+
+    PreviewCloser closer;
+    bool saveEnabled = true;
+    bool gridReadOnly = false;
+    closer.onPreview = [&] {
+        saveEnabled = f->Button1->isEnabled();
+        gridReadOnly = f->DBGrid1->isReadOnly();
+    };
+    QTest::mouseClick(f->Button1, Qt::LeftButton);
+    QCOMPARE(closer.closed, 1);
+    QVERIFY(!saveEnabled);
+    QVERIFY(gridReadOnly);
+    QVERIFY(f->Button1->isEnabled());
+    QVERIFY(!f->DBGrid1->isReadOnly());
+    QCOMPARE(f->store().TPenerimaan_.displayRowCount(), 0);
+    QCOMPARE(folder.rows(&InventoryStore::TPersedian), QStringList{"A1|Kain|5|0|5"});
+    QCOMPARE(folder.rows(&InventoryStore::TPenerimaan), QStringList{"A1|Kain|F1|Sup|01/03/2026|5|20|100"});
+
+    // In the receipt history view the same column can be typed into.
+    f->Penerimaan1->trigger();
+    f->DBGrid4->setFocus();
+    QTest::keyClick(f->DBGrid4, Qt::Key_End);
+    type(f->DBGrid4, QStringLiteral("7"));
+    QVERIFY(f->DBGrid4->isEditorOpen());
+}
+
+void TestMainWindow::closingPostsPendingRow()
+{
+    TableFolder folder;
+    {
+        auto f = makeWindow(folder);
+        f->PengeluaranBarang1->trigger();
+        f->DBGrid3->setFocus();
+        type(f->DBGrid3, QStringLiteral("B7"));
+        QVERIFY(f->close());
+    }
+    QCOMPARE(folder.rows(&InventoryStore::TPengeluaran_), QStringList{"B7|||"});
+}
+
+// A row whose post is refused keeps the window open, and the typed text with it.
+void TestMainWindow::closingKeepsRefusedRow()
+{
+    TableFolder folder;
+    auto f = makeWindow(folder);
+    f->PengeluaranBarang1->trigger();
+    f->DBGrid3->setFocus();
+    QTest::keyClick(f->DBGrid3, Qt::Key_End);
+    QTest::keyClick(f->DBGrid3, Qt::Key_Left);
+    type(f->DBGrid3, QStringLiteral("32/13/2026"));
+    BoxAnswerer answerer;
+    QVERIFY(!f->close());
+    QTRY_COMPARE(answerer.texts.size(), 1);
+    QCOMPARE(answerer.texts[0], QStringLiteral("'32/13/2026' is not a valid date."));
+    QVERIFY(f->isVisible());
+    QVERIFY(f->store().TPengeluaran_.isPending());
+    QCOMPARE(f->DBGrid3->cellEditor()->text(), QStringLiteral("32/13/2026"));
+}
+
+APP_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
