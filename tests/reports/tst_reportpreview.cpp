@@ -1,0 +1,270 @@
+// Preview-and-wait and the preview window on the offscreen platform: refusals, returning on
+// close, closing during the run, failures passed on, nesting, the end of the application, and
+// the window's zoom and paging commands.
+#include "FakeSource.h"
+#include "PageFile.h"
+#include "PreviewAndWait.h"
+#include "ReportDesigns.h"
+#include "ReportError.h"
+#include "ReportPreviewWindow.h"
+#include "SampleRows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+QList<ReportPreviewWindow *> openPreviews()
+{
+    QList<ReportPreviewWindow *> found;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<ReportPreviewWindow *>(w); p && p->isVisible())
+            found << p;
+    return found;
+}
+
+bool allPagesMade(ReportPreviewWindow *w) { return w->findChild<QAction *>(QStringLiteral("Print"))->isEnabled(); }
+
+// Runs `act` on a preview window that is not open yet once it has made every page; polls,
+// since the wait that shows it runs inside preview-and-wait.
+void whenPreviewReady(const std::function<void(ReportPreviewWindow *)> &act)
+{
+    auto *timer = new QTimer;
+    const QList<ReportPreviewWindow *> before = openPreviews();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, before] {
+        for (ReportPreviewWindow *w : openPreviews()) {
+            if (before.contains(w) || !allPagesMade(w))
+                continue;
+            timer->stop();
+            timer->deleteLater();
+            act(w);
+            return;
+        }
+    });
+    timer->start(5);
+}
+
+std::unique_ptr<ReportDesign> stockDesign(FakeSource *source)
+{
+    return ReportDesigns::createQPersediaan(std::unique_ptr<ReportSource>(source));
+}
+
+} // namespace
+
+class TestReportPreview : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void returnsWhenClosed();
+    void refusedWhileRunningOrPreviewed();
+    void closingDuringRunReturnsAtOnce();
+    void failurePassedOnAndDesignReadyAgain();
+    void nestedPreviewsReturnInOrder();
+    void applicationEndingEndsTheWait();
+    void zoomCommands();
+    void pagingCommandsAndKeys();
+    void everyButtonHasAnAccessibleName();
+    void loadReplacesPagesAndRefusesDamagedFiles();
+};
+
+void TestReportPreview::cleanup()
+{
+    ReportPreviewWindow::closeAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestReportPreview::returnsWhenClosed()
+{
+    auto design = stockDesign(new FakeSource(SampleRows::stock(45)));
+    int pagesShown = 0;
+    QString caption;
+    whenPreviewReady([&](ReportPreviewWindow *w) {
+        pagesShown = w->pageCount();
+        caption = w->windowTitle();
+        QVERIFY(design->isPreviewed());
+        w->close();
+    });
+    previewAndWait(*design);
+    QCOMPARE(pagesShown, 2);
+    QCOMPARE(caption, QStringLiteral("Print Preview"));
+    QVERIFY(!design->isBusy());
+    QVERIFY(openPreviews().isEmpty());
+}
+
+void TestReportPreview::refusedWhileRunningOrPreviewed()
+{
+    auto source = new FakeSource(SampleRows::stock(5));
+    auto design = stockDesign(source);
+    int windowsDuringRun = -1, windowsWhilePreviewed = -1;
+    source->onMove = [&](int row) {
+        if (row == 2) {
+            previewAndWait(*design); // in a run: returns at once
+            windowsDuringRun = int(openPreviews().size());
+        }
+    };
+    whenPreviewReady([&](ReportPreviewWindow *w) {
+        previewAndWait(*design); // previewed: returns at once
+        windowsWhilePreviewed = int(openPreviews().size());
+        w->close();
+    });
+    previewAndWait(*design);
+    QCOMPARE(windowsDuringRun, 1);
+    QCOMPARE(windowsWhilePreviewed, 1);
+}
+
+void TestReportPreview::closingDuringRunReturnsAtOnce()
+{
+    auto source = new FakeSource(SampleRows::stock(1000));
+    auto design = stockDesign(source);
+    source->onMove = [&](int row) {
+        if (row == 50)
+            openPreviews().value(0)->close();
+    };
+    previewAndWait(*design);
+    QCOMPARE(source->current, 50); // the run stopped before the next row
+    QVERIFY(openPreviews().isEmpty());
+    QVERIFY(!design->isBusy());
+}
+
+void TestReportPreview::failurePassedOnAndDesignReadyAgain()
+{
+    auto source = new FakeSource(SampleRows::stock(60));
+    source->failOnNextFrom = 45;
+    auto design = stockDesign(source);
+    QVERIFY_THROWS_EXCEPTION(StoreError, previewAndWait(*design));
+    QVERIFY(!design->isBusy());
+    // The pages made so far stay on the screen.
+    QCOMPARE(openPreviews().size(), 1);
+    QCOMPARE(openPreviews().value(0)->pageCount(), 2);
+
+    source->failOnNextFrom = -1;
+    whenPreviewReady([](ReportPreviewWindow *w) { w->close(); });
+    previewAndWait(*design);
+    QVERIFY(!design->isBusy());
+}
+
+void TestReportPreview::nestedPreviewsReturnInOrder()
+{
+    auto first = stockDesign(new FakeSource(SampleRows::stock(3)));
+    auto second = ReportDesigns::createQPengeluaran(std::make_unique<FakeSource>(SampleRows::issues()));
+    QStringList returns;
+    whenPreviewReady([&](ReportPreviewWindow *firstWindow) {
+        whenPreviewReady(
+            [&, firstWindow](ReportPreviewWindow *secondWindow) {
+                firstWindow->close(); // the first caller must still wait for the second preview
+                QTimer::singleShot(20, secondWindow, &QWidget::close);
+            });
+        previewAndWait(*second);
+        returns << QStringLiteral("second");
+    });
+    previewAndWait(*first);
+    returns << QStringLiteral("first");
+    QCOMPARE(returns, (QStringList{QStringLiteral("second"), QStringLiteral("first")}));
+    QVERIFY(!first->isBusy() && !second->isBusy());
+}
+
+void TestReportPreview::applicationEndingEndsTheWait()
+{
+    auto design = stockDesign(new FakeSource(SampleRows::stock(3)));
+    whenPreviewReady([](ReportPreviewWindow *) { QMetaObject::invokeMethod(qApp, "aboutToQuit"); });
+    previewAndWait(*design);
+    QCOMPARE(openPreviews().size(), 1); // the caller goes on; the window goes with the application
+}
+
+void TestReportPreview::zoomCommands()
+{
+    auto design = stockDesign(new FakeSource(SampleRows::stock(3)));
+    whenPreviewReady([](ReportPreviewWindow *w) {
+        w->resize(800, 600);
+        const QSize viewport = w->findChild<QScrollArea *>()->viewport()->size();
+        const double sheetWidth = 2100 * w->logicalDpiX() / 254.0;
+        const double sheetHeight = 2970 * w->logicalDpiY() / 254.0;
+        QCOMPARE(w->zoomMode(), ReportPageView::ZoomMode::Width); // chosen with the first page
+        w->zoomToFit();
+        QVERIFY(sheetWidth * w->zoom() <= viewport.width() && sheetHeight * w->zoom() <= viewport.height());
+        QVERIFY(sheetHeight * w->zoom() > viewport.height() - 30);
+        w->zoomToActualSize();
+        QCOMPARE(w->zoom(), 1.0);
+        w->zoomToWidth();
+        QVERIFY(qAbs(sheetWidth * w->zoom() - viewport.width()) < 30);
+        QVERIFY(sheetWidth * w->zoom() < viewport.width());
+        w->close();
+    });
+    previewAndWait(*design);
+}
+
+void TestReportPreview::pagingCommandsAndKeys()
+{
+    auto design = stockDesign(new FakeSource(SampleRows::stock(80)));
+    QStringList seen;
+    whenPreviewReady([&](ReportPreviewWindow *w) {
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        seen << w->pageText() << w->progressText();
+        for (Qt::Key key : {Qt::Key_End, Qt::Key_PageUp, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageDown,
+                            Qt::Key_PageDown}) {
+            QTest::keyClick(w, key);
+            seen << w->pageText();
+        }
+        w->priorPage();
+        w->firstPage();
+        w->priorPage(); // stays on the first page
+        seen << w->pageText();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    previewAndWait(*design);
+    QCOMPARE(seen, (QStringList{"Page 1 of 3", "100 %", "Page 3 of 3", "Page 2 of 3", "Page 1 of 3", "Page 2 of 3",
+                                "Page 3 of 3", "Page 3 of 3", "Page 1 of 3"}));
+    QVERIFY(openPreviews().isEmpty()); // Esc closed it
+}
+
+void TestReportPreview::everyButtonHasAnAccessibleName()
+{
+    ReportPreviewWindow window(nullptr);
+    const auto buttons = window.findChild<QToolBar *>()->findChildren<QToolButton *>();
+    QVERIFY(buttons.size() >= 13);
+    for (const QToolButton *button : buttons)
+        if (button->defaultAction())
+            QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(button->defaultAction()->text()));
+}
+
+void TestReportPreview::loadReplacesPagesAndRefusesDamagedFiles()
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("three.pages"));
+    const QString bad = dir.filePath(QStringLiteral("bad.pages"));
+    QFile badFile(bad);
+    QVERIFY(badFile.open(QIODevice::WriteOnly));
+    badFile.write("not pages");
+    badFile.close();
+
+    auto design = stockDesign(new FakeSource(SampleRows::stock(80)));
+    int pagesAfterBadLoad = 0, pagesAfterGoodLoad = 0;
+    bool setupAfterLoad = true, printAfterLoad = false, designBusyAfterLoad = true;
+    whenPreviewReady([&](ReportPreviewWindow *w) {
+        w->savePages(good);
+        QVERIFY_THROWS_EXCEPTION(ReportError, w->loadPages(bad));
+        pagesAfterBadLoad = w->pageCount();
+        w->loadPages(good);
+        pagesAfterGoodLoad = w->pageCount();
+        setupAfterLoad = w->findChild<QAction *>(QStringLiteral("PrinterSetup"))->isEnabled();
+        printAfterLoad = w->findChild<QAction *>(QStringLiteral("Print"))->isEnabled();
+        designBusyAfterLoad = design->isBusy();
+        w->close();
+    });
+    previewAndWait(*design);
+    QCOMPARE(pagesAfterBadLoad, 3);
+    QCOMPARE(pagesAfterGoodLoad, 3);
+    QVERIFY(!setupAfterLoad);
+    QVERIFY(printAfterLoad);
+    QVERIFY(!designBusyAfterLoad);
+}
+
+QTEST_MAIN(TestReportPreview)
+#include "tst_reportpreview.moc"
