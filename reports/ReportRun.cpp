@@ -112,8 +112,16 @@ void ReportRun::finishPage()
     if (!m_pageOpen)
         return;
     m_pageOpen = false;
+    // Pages are kept by the thousand: hand them on without the vectors' spare room, and let
+    // the next page start with room for as much as this one held.
+    const std::size_t primitives = m_page.primitives.size();
+    const std::size_t texts = m_page.texts.size();
+    m_page.primitives.shrink_to_fit();
+    m_page.texts.shrink_to_fit();
     m_pageSink(std::move(m_page));
     m_page = ReportPage();
+    m_page.primitives.reserve(primitives);
+    m_page.texts.reserve(texts);
 }
 
 void ReportRun::printBand(const ReportBand *band, bool onRow)
