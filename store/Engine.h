@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -35,6 +36,17 @@ public:
 
     // True when another connection has committed to any file since the last call.
     bool changedByOthers();
+    // A number that grows whenever another connection commits to the schema's file or a write
+    // scope of ours is rolled back; a data set whose cached rows were read at another value
+    // reads them again.
+    quint64 changeCount(const QString &schema);
+
+    bool inTransaction() const;
+    // Runs `action` when the outermost write scope ends (commit or rollback); at once when none
+    // is open. Row locks taken inside a scope are released this way, so that no other copy can
+    // read a row before our change to it is committed.
+    void whenWritesEnd(const void *owner, std::function<void()> action);
+    void forgetOwner(const void *owner); // drops the owner's pending actions without running them
 
     // One write scope: the outermost opens BEGIN IMMEDIATE, nested ones are savepoints. A scope
     // destroyed without commit() rolls back its own work only.

@@ -4,6 +4,8 @@
 // the current row.
 #pragma once
 
+#include "StoreError.h" // what every operation throws
+
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -16,6 +18,7 @@ class TStringField;
 class TFloatField;
 class TDateField;
 class TDataSource;
+struct CachedRow;
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 
@@ -89,6 +92,10 @@ public:
     QVariant bufferValue(int fieldIndex) const;
     void setBufferValue(int fieldIndex, const QVariant &value);
 
+    // Rows read from the file since the data set opened: tests and benchmarks check with it
+    // that a view of a large table reads only what it shows.
+    qint64 rowsFetched() const;
+
 protected:
     // What a table or a query reads: implemented by the row source of each.
     struct Impl;
@@ -96,7 +103,24 @@ protected:
     virtual void doOpen() = 0;
     virtual void doClose() = 0;
 
+    // For tables and queries built on this cursor.
+    void checkActive() const;
+    [[noreturn]] void fail(const QString &message) const; // "<objectName>: message"
+    const CachedRow *currentStoredRow();                    // null without a current row
+    void makeCurrent(const CachedRow &row);                 // a row found by a seek
+    void reload();                                          // reads the rows again; keeps the current row
+    void notifyDataSetChanged();
+    void notifyRowChanged(int row);
+    void notifyCurrentRowChanged();
+    void notifyStateChanged();
+
 private:
+    void checkOthers(bool notifyNow);
+    void runUpdateData();
+    void releaseLock(qint64 rowid);
+    int storedOf(int displayRow) const;
+    int positionOfRowid(qint64 rowid);
+
     Engine &m_engine;
     QString m_objectName;
 };

@@ -4,6 +4,7 @@
 
 #include "TDataSet.h"
 #include <QStringList>
+#include <memory>
 
 class TQuery : public TDataSet {
 public:
@@ -20,4 +21,8 @@ public:
 protected:
     void doOpen() override;
     void doClose() override;
+
+private:
+    struct QueryImpl;
+    std::unique_ptr<QueryImpl> q;
 };

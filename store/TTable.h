@@ -3,6 +3,7 @@
 #pragma once
 
 #include "TDataSet.h"
+#include <memory>
 
 class TTable : public TDataSet {
 public:
@@ -27,4 +28,8 @@ public:
 protected:
     void doOpen() override;
     void doClose() override;
+
+private:
+    struct TableImpl;
+    std::unique_ptr<TableImpl> t;
 };

@@ -1,0 +1,48 @@
+// Inner state of a data set, shared by TDataSet and the tables and queries built on it.
+#pragma once
+
+#include "RowCache.h"
+#include "RowSource.h"
+#include "TDataSet.h"
+#include "TField.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// What a table adds to a data set: writes and row locks. Queries have none.
+class RowWriter {
+public:
+    virtual ~RowWriter() = default;
+    virtual qint64 insertRow(const std::vector<QVariant> &values) = 0;
+    virtual bool updateRow(qint64 rowid, const std::vector<QVariant> &values) = 0;
+    virtual bool deleteRow(qint64 rowid) = 0;
+    virtual bool tryLock(qint64 rowid) = 0;
+    virtual void unlock(qint64 rowid) = 0;
+};
+
+struct TDataSet::Impl {
+    std::vector<std::unique_ptr<TField>> fields;
+    std::vector<TDataSource *> sources;
+    DataSetState state = DataSetState::Inactive;
+
+    // Set by the subclass while opening.
+    std::unique_ptr<RowSource> source;
+    RowWriter *writer = nullptr;
+    QString schema;       // whose changes by other copies drop the cache; empty for none
+    bool writable = false;
+
+    RowCache cache;
+    quint64 seenChanges = 0;
+    int count = 0;
+    int cur = -1;         // stored position of the current row; -1 when none
+    std::optional<CachedRow> pinned; // the current row as read when the cursor came to it
+    bool eof = true;
+    bool bof = true;
+
+    std::vector<QVariant> buffer; // the pending row
+    bool modified = false;
+    int insertPos = -1;   // display position of the new row while inserting
+    qint64 editRowid = 0;
+    bool notifyQueued = false;
+};

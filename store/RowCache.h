@@ -1,0 +1,46 @@
+// The rows a data set has read lately, as blocks of consecutive positions. A missing row is
+// read next to a cached neighbour when one is near, from the nearer end of the table when that
+// is near, and by position otherwise; the blocks used least recently are dropped, so the memory
+// stays bounded however many rows are shown.
+#pragma once
+
+#include "RowSource.h"
+#include <optional>
+#include <vector>
+
+class RowCache {
+public:
+    static constexpr int blockSize = 256;
+    static constexpr int maxBlocks = 48;
+
+    void clear();
+    // The row at `pos` of `total`, read through `source` when not cached. The pointer holds
+    // until the next call that changes the cache. Null when the source has no such row.
+    const CachedRow *get(int pos, int total, RowSource &source);
+    const CachedRow *find(int pos);
+
+    // Keep positions in step with our own writes.
+    void insertAt(int pos, CachedRow row);
+    void removeAt(int pos);
+    void replaceAt(int pos, CachedRow row);
+
+    // Position of `row` (not itself cached) when cached neighbours pin it down, among `total` rows.
+    std::optional<int> positionOf(const CachedRow &row, int total, const RowSource &source) const;
+    std::optional<int> positionOfRowid(qint64 rowid) const;
+
+private:
+    struct Block {
+        int start = 0;
+        std::vector<CachedRow> rows;
+        quint64 used = 0;
+        int end() const { return start + int(rows.size()); }
+    };
+    void load(int pos, int total, RowSource &source);
+    void addBlock(int start, std::vector<CachedRow> rows);
+    void evict();
+    Block *blockBefore(int pos);
+    Block *blockAfter(int pos);
+
+    std::vector<Block> m_blocks; // sorted by start, never overlapping
+    quint64 m_tick = 0;
+};

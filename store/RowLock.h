@@ -1,0 +1,25 @@
+// Locks on rows of one table against other copies of the program: one byte per rowid of a
+// side file "<table>.lck", held with an open-file-description lock, which the operating system
+// frees the moment its holder ends, however it ends. One descriptor is kept open per table.
+#pragma once
+
+#include <QString>
+
+class RowLock {
+public:
+    RowLock() = default;
+    ~RowLock();
+    RowLock(const RowLock &) = delete;
+    RowLock &operator=(const RowLock &) = delete;
+
+    // Opens (creating if needed) the side file; false when it cannot be made.
+    bool open(const QString &path);
+    void close();
+    bool isOpen() const { return m_fd >= 0; }
+
+    bool tryLock(qint64 rowid); // false when another copy holds the row
+    void unlock(qint64 rowid);
+
+private:
+    int m_fd = -1;
+};

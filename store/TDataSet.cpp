@@ -1,0 +1,683 @@
+// The cursor shared by tables and queries. Positions count rows in the data set's order; while
+// a new row is pending it is shown at `insertPos` and the stored rows after it shift by one.
+#include "TDataSet.h"
+
+#include "DataSetImpl.h"
+#include "Engine.h"
+#include "StoreError.h"
+#include "TDataSource.h"
+#include "TDateField.h"
+#include "TFloatField.h"
+#include "TStringField.h"
+
+#include <QMetaObject>
+#include <algorithm>
+
+TDataSet::TDataSet(Engine &engine, QString objectName)
+    : d(std::make_unique<Impl>()), m_engine(engine), m_objectName(std::move(objectName))
+{
+}
+
+TDataSet::~TDataSet()
+{
+    m_engine.forgetOwner(this);
+}
+
+void TDataSet::fail(const QString &message) const
+{
+    throw StoreError(m_objectName + QStringLiteral(": ") + message);
+}
+
+void TDataSet::checkActive() const
+{
+    if (d->state == DataSetState::Inactive)
+        fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+TStringField *TDataSet::addStringField(const QString &objectName, const QString &fieldName, int size)
+{
+    auto field = std::make_unique<TStringField>(*this, objectName, fieldName, size);
+    TStringField *raw = field.get();
+    d->fields.push_back(std::move(field));
+    return raw;
+}
+
+TFloatField *TDataSet::addFloatField(const QString &objectName, const QString &fieldName)
+{
+    auto field = std::make_unique<TFloatField>(*this, objectName, fieldName);
+    TFloatField *raw = field.get();
+    d->fields.push_back(std::move(field));
+    return raw;
+}
+
+TDateField *TDataSet::addDateField(const QString &objectName, const QString &fieldName)
+{
+    auto field = std::make_unique<TDateField>(*this, objectName, fieldName);
+    TDateField *raw = field.get();
+    d->fields.push_back(std::move(field));
+    return raw;
+}
+
+const std::vector<std::unique_ptr<TField>> &TDataSet::fields() const
+{
+    return d->fields;
+}
+
+TField *TDataSet::findField(const QString &fieldName) const
+{
+    for (const auto &f : d->fields)
+        if (f->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+TField &TDataSet::fieldByName(const QString &fieldName) const
+{
+    if (TField *f = findField(fieldName))
+        return *f;
+    fail(QStringLiteral("Field '%1' not found").arg(fieldName));
+}
+
+void TDataSet::open()
+{
+    if (active())
+        return;
+    doOpen(); // a failure leaves the object closed
+    try {
+        d->cache.clear();
+        d->count = d->source->count();
+        d->seenChanges = d->schema.isEmpty() ? 0 : m_engine.changeCount(d->schema);
+    } catch (...) {
+        doClose();
+        d->source.reset();
+        d->writer = nullptr;
+        throw;
+    }
+    d->cur = d->count > 0 ? 0 : -1;
+    d->bof = true;
+    d->eof = d->count == 0;
+    d->state = DataSetState::Browse;
+    notifyStateChanged();
+    notifyDataSetChanged();
+    notifyCurrentRowChanged();
+}
+
+void TDataSet::close()
+{
+    if (!active())
+        return;
+    cancel();
+    m_engine.forgetOwner(this);
+    doClose();
+    d->cache.clear();
+    d->source.reset();
+    d->writer = nullptr;
+    d->schema.clear();
+    d->state = DataSetState::Inactive;
+    d->count = 0;
+    d->cur = -1;
+    d->eof = d->bof = true;
+    notifyStateChanged();
+    notifyDataSetChanged();
+}
+
+bool TDataSet::active() const
+{
+    return d->state != DataSetState::Inactive;
+}
+
+DataSetState TDataSet::state() const
+{
+    return d->state;
+}
+
+bool TDataSet::isPending() const
+{
+    return d->state == DataSetState::Edit || d->state == DataSetState::Insert;
+}
+
+bool TDataSet::modified() const
+{
+    return isPending() && d->modified;
+}
+
+bool TDataSet::canModify() const
+{
+    return active() && d->writable && d->writer;
+}
+
+qint64 TDataSet::rowsFetched() const
+{
+    return d->source ? d->source->rowsFetched() : 0;
+}
+
+// ---- change by other copies -------------------------------------------------------------
+
+void TDataSet::checkOthers(bool notifyNow)
+{
+    if (!active() || d->schema.isEmpty())
+        return;
+    const quint64 changes = m_engine.changeCount(d->schema);
+    if (changes == d->seenChanges)
+        return;
+    d->seenChanges = changes;
+    reload();
+    if (notifyNow) {
+        notifyDataSetChanged();
+        notifyCurrentRowChanged();
+    } else if (!d->notifyQueued) {
+        // Found while a view is reading rows: it is told once it has finished.
+        d->notifyQueued = true;
+        for (TDataSource *s : d->sources)
+            QMetaObject::invokeMethod(s, [this, s] {
+                d->notifyQueued = false;
+                emit s->dataSetChanged();
+                emit s->currentRowChanged(currentDisplayRow());
+            }, Qt::QueuedConnection);
+    }
+}
+
+void TDataSet::reload()
+{
+    // The row the cursor stood on, as it was read when the cursor came to it: positions may
+    // already mean other rows in the file.
+    const std::optional<CachedRow> old = d->cur >= 0 ? d->pinned : std::nullopt;
+    d->cache.clear();
+    if (!d->schema.isEmpty())
+        d->seenChanges = m_engine.changeCount(d->schema);
+    d->count = d->source->count();
+    if (d->count == 0) {
+        d->cur = -1;
+    } else if (old) {
+        const auto fresh = d->source->fetchRowid(old->rowid);
+        d->cur = std::clamp(d->source->positionOf(fresh ? *fresh : *old, d->count), 0, d->count - 1);
+    } else {
+        d->cur = std::clamp(d->cur, 0, d->count - 1);
+    }
+    if (d->state == DataSetState::Insert)
+        d->insertPos = std::clamp(d->insertPos, 0, d->count);
+    d->pinned.reset();
+    if (d->cur >= 0)
+        if (const CachedRow *r = d->cache.get(d->cur, d->count, *d->source))
+            d->pinned = *r;
+}
+
+// ---- moves --------------------------------------------------------------------------------
+
+void TDataSet::first()
+{
+    checkActive();
+    finishPending();
+    checkOthers(true);
+    d->cur = d->count > 0 ? 0 : -1;
+    d->bof = true;
+    d->eof = d->count == 0;
+    notifyCurrentRowChanged();
+}
+
+void TDataSet::next()
+{
+    checkActive();
+    finishPending();
+    checkOthers(true);
+    if (d->count == 0 || d->cur >= d->count - 1) {
+        d->eof = true;
+    } else {
+        ++d->cur;
+        d->eof = false;
+    }
+    d->bof = d->count == 0;
+    notifyCurrentRowChanged();
+}
+
+void TDataSet::prior()
+{
+    checkActive();
+    finishPending();
+    checkOthers(true);
+    if (d->cur <= 0) {
+        d->bof = true;
+    } else {
+        --d->cur;
+        d->bof = false;
+    }
+    d->eof = d->count == 0;
+    notifyCurrentRowChanged();
+}
+
+void TDataSet::last()
+{
+    checkActive();
+    finishPending();
+    checkOthers(true);
+    d->cur = d->count - 1;
+    d->eof = true;
+    d->bof = d->count == 0;
+    notifyCurrentRowChanged();
+}
+
+void TDataSet::moveBy(int distance)
+{
+    checkActive();
+    finishPending();
+    checkOthers(true);
+    d->eof = d->bof = d->count == 0;
+    if (d->count == 0 || distance == 0)
+        return;
+    qint64 target = qint64(d->cur) + distance;
+    if (target > d->count - 1) {
+        target = d->count - 1;
+        d->eof = true;
+    }
+    if (target < 0) {
+        target = 0;
+        d->bof = true;
+    }
+    d->cur = int(target);
+    notifyCurrentRowChanged();
+}
+
+void TDataSet::moveTo(int row)
+{
+    checkActive();
+    if (row == currentDisplayRow())
+        return;
+    const int stored = storedOf(row);
+    const CachedRow *target = d->cache.get(stored, d->count, *d->source);
+    if (!target)
+        return;
+    const qint64 rowid = target->rowid;
+    finishPending(); // may move rows about
+    checkOthers(true);
+    d->cur = positionOfRowid(rowid);
+    d->eof = d->bof = false;
+    notifyCurrentRowChanged();
+}
+
+bool TDataSet::eof() const
+{
+    return d->eof;
+}
+
+bool TDataSet::bof() const
+{
+    return d->bof;
+}
+
+bool TDataSet::isEmpty() const
+{
+    return recordCount() == 0;
+}
+
+int TDataSet::recordCount() const
+{
+    if (!active())
+        return 0;
+    const_cast<TDataSet *>(this)->checkOthers(false);
+    return d->count;
+}
+
+int TDataSet::positionOfRowid(qint64 rowid)
+{
+    if (const auto p = d->cache.positionOfRowid(rowid))
+        return *p;
+    if (const auto row = d->source->fetchRowid(rowid))
+        return std::clamp(d->source->positionOf(*row, d->count), 0, std::max(0, d->count - 1));
+    return std::clamp(d->cur, d->count > 0 ? 0 : -1, d->count - 1);
+}
+
+const CachedRow *TDataSet::currentStoredRow()
+{
+    if (!active() || d->cur < 0)
+        return nullptr;
+    return d->cache.get(d->cur, d->count, *d->source);
+}
+
+void TDataSet::makeCurrent(const CachedRow &row)
+{
+    const auto cached = d->cache.positionOfRowid(row.rowid);
+    d->cur = cached ? *cached : std::clamp(d->source->positionOf(row, d->count), 0, d->count - 1);
+    d->eof = d->bof = false;
+    notifyCurrentRowChanged();
+}
+
+// ---- editing ------------------------------------------------------------------------------
+
+void TDataSet::edit()
+{
+    checkActive();
+    if (isPending())
+        return;
+    if (!canModify())
+        fail(QStringLiteral("Cannot modify a read-only dataset"));
+    checkOthers(true);
+    if (d->count == 0) {
+        insert();
+        return;
+    }
+    const qint64 rowid = currentStoredRow()->rowid;
+    if (!d->writer->tryLock(rowid))
+        fail(QStringLiteral("Record locked by another user."));
+    // Read again under the lock: what the row holds now, not what the cache saw.
+    std::optional<CachedRow> fresh;
+    try {
+        fresh = d->source->fetchRowid(rowid);
+    } catch (...) {
+        releaseLock(rowid);
+        throw;
+    }
+    if (!fresh) {
+        releaseLock(rowid);
+        reload();
+        notifyDataSetChanged();
+        notifyCurrentRowChanged();
+        fail(QStringLiteral("Record has been deleted by another user."));
+    }
+    d->buffer = fresh->values;
+    d->pinned = *fresh;
+    d->cache.replaceAt(d->cur, std::move(*fresh));
+    d->modified = false;
+    d->editRowid = rowid;
+    d->state = DataSetState::Edit;
+    notifyRowChanged(d->cur);
+    notifyStateChanged();
+}
+
+void TDataSet::insert()
+{
+    checkActive();
+    if (!canModify())
+        fail(QStringLiteral("Cannot modify a read-only dataset"));
+    finishPending();
+    checkOthers(true);
+    d->insertPos = d->cur < 0 ? 0 : d->cur;
+    d->buffer.assign(d->fields.size(), QVariant());
+    d->modified = false;
+    d->state = DataSetState::Insert;
+    d->eof = d->bof = false;
+    notifyDataSetChanged();
+    notifyCurrentRowChanged();
+    notifyStateChanged();
+}
+
+void TDataSet::append()
+{
+    checkActive();
+    if (!canModify())
+        fail(QStringLiteral("Cannot modify a read-only dataset"));
+    finishPending();
+    checkOthers(true);
+    d->insertPos = d->count;
+    d->buffer.assign(d->fields.size(), QVariant());
+    d->modified = false;
+    d->state = DataSetState::Insert;
+    d->eof = d->bof = false;
+    notifyDataSetChanged();
+    notifyCurrentRowChanged();
+    notifyStateChanged();
+}
+
+void TDataSet::post()
+{
+    checkActive();
+    if (!isPending())
+        fail(QStringLiteral("Dataset not in edit or insert mode"));
+    runUpdateData();
+    if (beforePost)
+        beforePost(*this);
+    if (!d->writer)
+        fail(QStringLiteral("Cannot modify a read-only dataset"));
+    const bool inserting = d->state == DataSetState::Insert;
+    qint64 rowid = d->editRowid;
+    {
+        // Inside a write scope of the caller this is a savepoint of it, committed with it.
+        Engine::Transaction tx(m_engine);
+        if (inserting)
+            rowid = d->writer->insertRow(d->buffer);
+        else if (!d->writer->updateRow(rowid, d->buffer))
+            fail(QStringLiteral("Record has been deleted by another user."));
+        tx.commit();
+    }
+    CachedRow posted = d->source->fetchRowid(rowid).value_or(CachedRow{rowid, {}, d->buffer});
+
+    if (!d->schema.isEmpty() && m_engine.changeCount(d->schema) != d->seenChanges) {
+        d->cache.clear();
+        d->seenChanges = m_engine.changeCount(d->schema);
+        d->count = d->source->count();
+        d->cur = std::clamp(d->source->positionOf(posted, d->count), 0, d->count - 1);
+        d->cache.get(d->cur, d->count, *d->source);
+    } else {
+        // Only the rows around the posted one move; the cache follows without reading again.
+        if (!inserting)
+            d->cache.removeAt(d->cur);
+        const int others = inserting ? d->count : d->count - 1;
+        const auto cached = d->cache.positionOf(posted, others, *d->source);
+        const int pos = cached ? *cached : d->source->positionOf(posted, others + 1);
+        d->count = others + 1;
+        d->cache.insertAt(pos, std::move(posted));
+        d->cur = pos;
+    }
+    if (!inserting)
+        releaseLock(rowid);
+    d->state = DataSetState::Browse;
+    d->buffer.clear();
+    d->modified = false;
+    d->insertPos = -1;
+    d->eof = d->bof = false;
+    notifyDataSetChanged();
+    notifyCurrentRowChanged();
+    notifyStateChanged();
+}
+
+void TDataSet::cancel()
+{
+    if (d->state == DataSetState::Insert) {
+        d->state = DataSetState::Browse;
+        d->insertPos = -1;
+        d->buffer.clear();
+        d->modified = false;
+        notifyDataSetChanged();
+        notifyCurrentRowChanged();
+        notifyStateChanged();
+    } else if (d->state == DataSetState::Edit) {
+        releaseLock(d->editRowid);
+        d->state = DataSetState::Browse;
+        d->buffer.clear();
+        d->modified = false;
+        notifyRowChanged(d->cur);
+        notifyStateChanged();
+    }
+}
+
+void TDataSet::deleteRecord()
+{
+    checkActive();
+    if (!canModify())
+        fail(QStringLiteral("Cannot modify a read-only dataset"));
+    if (d->state == DataSetState::Insert) {
+        cancel();
+        return;
+    }
+    cancel();
+    checkOthers(true);
+    if (d->count == 0)
+        fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    const qint64 rowid = currentStoredRow()->rowid;
+    if (!d->writer->tryLock(rowid))
+        fail(QStringLiteral("Record locked by another user."));
+    try {
+        Engine::Transaction tx(m_engine);
+        d->writer->deleteRow(rowid);
+        tx.commit();
+    } catch (...) {
+        releaseLock(rowid);
+        throw;
+    }
+    releaseLock(rowid);
+    d->cache.removeAt(d->cur);
+    --d->count;
+    d->cur = std::min(d->cur, d->count - 1);
+    d->eof = d->bof = d->count == 0;
+    notifyDataSetChanged();
+    notifyCurrentRowChanged();
+}
+
+void TDataSet::refresh()
+{
+    checkActive();
+    finishPending();
+    reload();
+    notifyDataSetChanged();
+    notifyCurrentRowChanged();
+}
+
+void TDataSet::finishPending()
+{
+    if (!isPending())
+        return;
+    runUpdateData();
+    if (d->modified)
+        post();
+    else
+        cancel();
+}
+
+void TDataSet::releaseLock(qint64 rowid)
+{
+    if (!d->writer)
+        return;
+    RowWriter *writer = d->writer;
+    // Held until our change is committed, so no other copy reads the row before it.
+    m_engine.whenWritesEnd(this, [writer, rowid] { writer->unlock(rowid); });
+}
+
+void TDataSet::runUpdateData()
+{
+    const auto sources = d->sources;
+    for (TDataSource *s : sources)
+        if (s->updateData)
+            s->updateData();
+}
+
+// ---- rows for grids -----------------------------------------------------------------------
+
+int TDataSet::displayRowCount() const
+{
+    if (!active())
+        return 0;
+    const_cast<TDataSet *>(this)->checkOthers(false);
+    return d->count + (d->state == DataSetState::Insert ? 1 : 0);
+}
+
+int TDataSet::currentDisplayRow() const
+{
+    if (!active())
+        return -1;
+    return d->state == DataSetState::Insert ? d->insertPos : d->cur;
+}
+
+int TDataSet::storedOf(int displayRow) const
+{
+    if (d->state != DataSetState::Insert || displayRow < d->insertPos)
+        return displayRow;
+    return displayRow == d->insertPos ? -1 : displayRow - 1;
+}
+
+QVariant TDataSet::displayValue(int row, int fieldIndex) const
+{
+    if (!active() || fieldIndex < 0 || fieldIndex >= int(d->fields.size()))
+        return {};
+    const_cast<TDataSet *>(this)->checkOthers(false);
+    if (isPending() && row == currentDisplayRow())
+        return d->buffer[size_t(fieldIndex)];
+    const CachedRow *r = d->cache.get(storedOf(row), d->count, *d->source);
+    return r ? r->values[size_t(fieldIndex)] : QVariant();
+}
+
+QString TDataSet::displayText(int row, int fieldIndex) const
+{
+    if (fieldIndex < 0 || fieldIndex >= int(d->fields.size()))
+        return {};
+    return d->fields[size_t(fieldIndex)]->textOf(displayValue(row, fieldIndex));
+}
+
+RowMark TDataSet::rowMark(int row) const
+{
+    if (!active() || row != currentDisplayRow())
+        return RowMark::None;
+    switch (d->state) {
+    case DataSetState::Edit:
+        return RowMark::Editing;
+    case DataSetState::Insert:
+        return RowMark::Inserting;
+    default:
+        return RowMark::Current;
+    }
+}
+
+// ---- binding objects and the pending buffer -----------------------------------------------
+
+void TDataSet::attachDataSource(TDataSource *source)
+{
+    if (std::find(d->sources.begin(), d->sources.end(), source) == d->sources.end())
+        d->sources.push_back(source);
+}
+
+void TDataSet::detachDataSource(TDataSource *source)
+{
+    std::erase(d->sources, source);
+}
+
+QVariant TDataSet::bufferValue(int fieldIndex) const
+{
+    if (fieldIndex < 0 || fieldIndex >= int(d->fields.size()))
+        return {};
+    if (isPending())
+        return d->buffer[size_t(fieldIndex)];
+    const CachedRow *r = const_cast<TDataSet *>(this)->currentStoredRow();
+    return r ? r->values[size_t(fieldIndex)] : QVariant();
+}
+
+void TDataSet::setBufferValue(int fieldIndex, const QVariant &value)
+{
+    if (!isPending())
+        fail(QStringLiteral("Dataset not in edit or insert mode"));
+    if (fieldIndex < 0 || fieldIndex >= int(d->fields.size()))
+        return;
+    d->buffer[size_t(fieldIndex)] = value;
+    d->modified = true;
+    notifyRowChanged(currentDisplayRow());
+}
+
+void TDataSet::notifyDataSetChanged()
+{
+    const auto sources = d->sources;
+    for (TDataSource *s : sources)
+        emit s->dataSetChanged();
+}
+
+void TDataSet::notifyRowChanged(int row)
+{
+    const auto sources = d->sources;
+    for (TDataSource *s : sources)
+        emit s->rowChanged(row);
+}
+
+void TDataSet::notifyCurrentRowChanged()
+{
+    d->pinned.reset();
+    if (d->cur >= 0)
+        if (const CachedRow *r = d->cache.get(d->cur, d->count, *d->source))
+            d->pinned = *r;
+    const int row = currentDisplayRow();
+    const auto sources = d->sources;
+    for (TDataSource *s : sources)
+        emit s->currentRowChanged(row);
+}
+
+void TDataSet::notifyStateChanged()
+{
+    const auto sources = d->sources;
+    for (TDataSource *s : sources)
+        emit s->stateChanged();
+}

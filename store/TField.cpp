@@ -1,0 +1,118 @@
+// A declared field: its value lives in the data set (the pending buffer or the current row);
+// the field converts between that value and numbers and text forms.
+#include "TField.h"
+
+#include "StoreError.h"
+#include "TDataSet.h"
+
+#include <QDate>
+
+TField::TField(TDataSet &owner, QString objectName, QString fieldName, FieldKind kind, int size)
+    : m_owner(owner), m_objectName(std::move(objectName)), m_fieldName(std::move(fieldName)), m_kind(kind),
+      m_size(kind == FieldKind::String ? size : 0)
+{
+}
+
+int TField::index() const
+{
+    const auto &fields = m_owner.fields();
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].get() == this)
+            return int(i);
+    return -1;
+}
+
+int TField::displayWidth() const
+{
+    return m_kind == FieldKind::String ? m_size : 10;
+}
+
+QString TField::kindName() const
+{
+    switch (m_kind) {
+    case FieldKind::String:
+        return QStringLiteral("String");
+    case FieldKind::Float:
+        return QStringLiteral("Float");
+    case FieldKind::Date:
+        return QStringLiteral("Date");
+    }
+    return {};
+}
+
+QVariant TField::value() const
+{
+    return m_owner.bufferValue(index());
+}
+
+bool TField::isNull() const
+{
+    const QVariant v = value();
+    return !v.isValid() || v.isNull();
+}
+
+void TField::setValue(const QVariant &v)
+{
+    QVariant stored;
+    if (v.isValid() && !v.isNull()) {
+        if (v.typeId() == QMetaType::QString) {
+            stored = valueOfText(v.toString());
+        } else {
+            switch (m_kind) {
+            case FieldKind::String:
+                stored = valueOfText(v.toString());
+                break;
+            case FieldKind::Float: {
+                bool ok = false;
+                const double number = v.toDouble(&ok);
+                if (ok)
+                    stored = number;
+                break;
+            }
+            case FieldKind::Date:
+                if (v.toDate().isValid())
+                    stored = v.toDate();
+                break;
+            }
+        }
+    }
+    m_owner.setBufferValue(index(), stored);
+}
+
+void TField::clear()
+{
+    m_owner.setBufferValue(index(), QVariant());
+}
+
+QString TField::text() const
+{
+    return textOf(value());
+}
+
+void TField::setText(const QString &text)
+{
+    m_owner.setBufferValue(index(), valueOfText(text));
+}
+
+double TField::number() const
+{
+    const QVariant v = value();
+    if (!v.isValid() || v.isNull())
+        return 0;
+    if (m_kind == FieldKind::String) {
+        bool ok = false;
+        const double number = v.toString().toDouble(&ok);
+        return ok ? number : 0;
+    }
+    return v.toDouble();
+}
+
+void TField::setNumber(double value)
+{
+    setValue(QVariant(value));
+}
+
+bool TField::acceptsCharacter(QChar) const
+{
+    return true;
+}

@@ -1,0 +1,162 @@
+// Queries and statement objects: the text is parsed by the local SQL parser against the
+// tables this engine has open, then run as SQLite SQL with every literal bound.
+#include "TQuery.h"
+
+#include "DataSetImpl.h"
+#include "Engine.h"
+#include "LocalSql.h"
+#include "QuerySource.h"
+#include "SqlStatement.h"
+#include "StoreError.h"
+#include "TableColumns.h"
+#include "TableFiles.h"
+
+struct TQuery::QueryImpl {
+    QStringList lines;
+};
+
+namespace {
+
+struct Target {
+    QString schema;
+    QString table;                           // as stored
+    std::vector<TableColumns::Column> columns;
+};
+
+Target targetOf(Engine &engine, const QString &tableName)
+{
+    Target target;
+    target.schema = engine.schemaOf(tableName);
+    if (target.schema.isEmpty() || !engine.handle())
+        return target;
+    const auto stored = TableColumns::storedTableName(engine.handle(), target.schema, tableName);
+    if (!stored) {
+        target.schema.clear();
+        return target;
+    }
+    target.table = *stored;
+    target.columns = TableColumns::columnsOf(engine.handle(), target.schema, *stored);
+    return target;
+}
+
+LocalSql::Statement parse(Engine &engine, const QString &text)
+{
+    return LocalSql::parse(text, [&engine](const QString &name) -> std::optional<LocalSql::TableInfo> {
+        const Target target = targetOf(engine, name);
+        if (target.schema.isEmpty())
+            return std::nullopt;
+        LocalSql::TableInfo info;
+        info.tableName = target.table;
+        for (const auto &c : target.columns)
+            info.columns.push_back({c.name, TableColumns::fieldKind(c.declaredType).value_or(FieldKind::Float)});
+        return info;
+    });
+}
+
+// The table as FROM names it: qualified by its schema, and known under its own name too,
+// so that conditions may name its columns either way.
+QString fromClause(const Target &target)
+{
+    return TableColumns::quoted(target.schema) + u'.' + TableColumns::quoted(target.table) + QStringLiteral(" AS ")
+           + TableColumns::quoted(target.table);
+}
+
+} // namespace
+
+TQuery::TQuery(Engine &engine, QString objectName) : TDataSet(engine, std::move(objectName)), q(std::make_unique<QueryImpl>())
+{
+}
+
+TQuery::~TQuery()
+{
+    close();
+}
+
+const QStringList &TQuery::sql() const
+{
+    return q->lines;
+}
+
+void TQuery::clearSql()
+{
+    close();
+    q->lines.clear();
+}
+
+void TQuery::addSql(const QString &line)
+{
+    close();
+    q->lines << line;
+}
+
+QString TQuery::sqlText() const
+{
+    QString text;
+    for (const QString &line : q->lines)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+bool TQuery::canModify() const
+{
+    return false;
+}
+
+void TQuery::doOpen()
+{
+    const LocalSql::Statement statement = parse(engine(), sqlText());
+    if (statement.kind != LocalSql::Statement::Kind::Select)
+        fail(QStringLiteral("Only a SELECT statement can be opened"));
+    const Target target = targetOf(engine(), statement.tableName);
+    std::vector<TableColumns::Column> columns;
+    if (statement.columns.isEmpty()) {
+        columns = target.columns;
+    } else {
+        for (const QString &name : statement.columns)
+            if (const auto *c = TableColumns::find(target.columns, name))
+                columns.push_back(*c);
+    }
+    const QStringList names = TableColumns::bindFields(*this, columns);
+    QStringList order;
+    for (const auto &term : statement.orderBy)
+        order << TableColumns::quoted(term.column) + (term.descending ? QStringLiteral(" DESC") : QString());
+    std::vector<FieldKind> kinds;
+    for (const auto &f : fields())
+        kinds.push_back(f->kind());
+    d->source = std::make_unique<QuerySource>(engine().handle(), fromClause(target), names, kinds, statement.where,
+                                              statement.params, order.join(QStringLiteral(", ")));
+    d->writer = nullptr;
+    d->writable = false;
+    d->schema.clear(); // a query's rows are those that matched when it opened
+}
+
+void TQuery::doClose()
+{
+}
+
+void TQuery::run()
+{
+    const LocalSql::Statement statement = parse(engine(), sqlText());
+    const Target target = targetOf(engine(), statement.tableName);
+    QString sql;
+    if (statement.kind == LocalSql::Statement::Kind::Delete) {
+        QStringList conditions;
+        if (!statement.where.isEmpty())
+            conditions << u'(' + statement.where + u')';
+        // An entry row is removed only once it is posted: a row typed meanwhile stays.
+        if (const auto *mark = TableColumns::find(target.columns, TableFiles::postingMarkColumn()))
+            conditions << TableColumns::quoted(mark->name) + QStringLiteral(" = 1");
+        sql = QStringLiteral("DELETE FROM ") + fromClause(target);
+        if (!conditions.isEmpty())
+            sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    } else {
+        sql = QStringLiteral("SELECT count(*) FROM ") + fromClause(target);
+        if (!statement.where.isEmpty())
+            sql += QStringLiteral(" WHERE ") + statement.where;
+    }
+    Engine::Transaction tx(engine());
+    SqlStatement st(engine().handle(), sql);
+    st.bindAll(statement.params);
+    st.run();
+    tx.commit();
+}

@@ -1,0 +1,189 @@
+// A table of one file: opening binds the declared fields and finds the key index, the lock
+// side file and the posting mark; seeks use the key index; writes go through the row source.
+#include "TTable.h"
+
+#include "DataSetImpl.h"
+#include "Engine.h"
+#include "RowLock.h"
+#include "SqlStatement.h"
+#include "StoreError.h"
+#include "TableColumns.h"
+#include "TableFiles.h"
+#include "TableSource.h"
+
+#include <QDir>
+
+struct TTable::TableImpl : RowWriter {
+    QString tableName;
+    QString keyField;
+    bool postingMark = false;
+
+    // While open.
+    TableSource *source = nullptr; // owned by the data set
+    QString qualified;             // "schema"."table"
+    bool keyed = false;
+    QString markColumn;            // empty when the file has none
+    RowLock lock;
+
+    qint64 insertRow(const std::vector<QVariant> &values) override { return source->insertRow(values); }
+    bool updateRow(qint64 rowid, const std::vector<QVariant> &values) override { return source->updateRow(rowid, values); }
+    bool deleteRow(qint64 rowid) override { return source->deleteRow(rowid); }
+    bool tryLock(qint64 rowid) override { return lock.tryLock(rowid); }
+    void unlock(qint64 rowid) override { lock.unlock(rowid); }
+};
+
+TTable::TTable(Engine &engine, QString objectName, QString tableName, QString keyField, bool postingMark)
+    : TDataSet(engine, std::move(objectName)), t(std::make_unique<TableImpl>())
+{
+    t->tableName = std::move(tableName);
+    t->keyField = std::move(keyField);
+    t->postingMark = postingMark;
+}
+
+TTable::~TTable()
+{
+    close();
+}
+
+const QString &TTable::tableName() const
+{
+    return t->tableName;
+}
+
+bool TTable::canModify() const
+{
+    return TDataSet::canModify();
+}
+
+void TTable::doOpen()
+{
+    using namespace TableColumns;
+    const Engine::Attached attached = engine().attach(t->tableName);
+    try {
+        sqlite3 *db = engine().handle();
+        const auto stored = storedTableName(db, attached.schema, t->tableName);
+        if (!stored)
+            throw StoreError(QStringLiteral("%1: Table '%2' not found in '%3'")
+                                 .arg(objectName(), t->tableName, TableFiles::fileName(t->tableName)));
+        t->qualified = quoted(attached.schema) + u'.' + quoted(*stored);
+        auto columns = columnsOf(db, attached.schema, *stored);
+        const QStringList names = bindFields(*this, columns);
+
+        bool writable = attached.writable;
+        if (writable && !t->lock.open(QDir(engine().directory()).filePath(t->tableName + QStringLiteral(".lck"))))
+            writable = false; // without the side file no row could be locked against other copies
+
+        t->markColumn.clear();
+        if (t->postingMark) {
+            const QString mark = TableFiles::postingMarkColumn();
+            if (const Column *c = find(columns, mark)) {
+                t->markColumn = c->name;
+            } else if (writable) {
+                engine().exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER").arg(t->qualified, quoted(mark)));
+                t->markColumn = mark;
+            }
+        }
+
+        QString keyColumn;
+        if (!t->keyField.isEmpty())
+            if (const Column *c = find(columns, t->keyField); c && hasUniqueIndex(db, attached.schema, *stored, c->name))
+                keyColumn = c->name;
+        t->keyed = !keyColumn.isEmpty();
+
+        std::vector<FieldKind> kinds;
+        for (const auto &f : fields())
+            kinds.push_back(f->kind());
+        auto source = std::make_unique<TableSource>(db, t->qualified, names, kinds, keyColumn);
+        t->source = source.get();
+        d->source = std::move(source);
+        d->writer = t.get();
+        d->writable = writable;
+        d->schema = attached.schema;
+    } catch (...) {
+        t->lock.close();
+        t->source = nullptr;
+        d->source.reset();
+        d->writer = nullptr;
+        engine().detach(t->tableName);
+        throw;
+    }
+}
+
+void TTable::doClose()
+{
+    t->lock.close(); // frees every row lock still held
+    t->source = nullptr;
+    engine().detach(t->tableName);
+}
+
+namespace {
+
+QVariant keyOf(const TTable &table, const QString &keyField, const QString &text)
+{
+    // Through the key field's text form, so that the text is cut to the field's size.
+    if (const TField *field = table.findField(keyField))
+        return field->valueOfText(text);
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+} // namespace
+
+bool TTable::findKey(const QString &text)
+{
+    checkActive();
+    finishPending();
+    if (!t->keyed)
+        fail(QStringLiteral("No index currently active"));
+    const auto row = t->source->findEqual(keyOf(*this, t->keyField, text));
+    if (!row)
+        return false;
+    makeCurrent(*row);
+    return true;
+}
+
+void TTable::findNearest(const QString &text)
+{
+    checkActive();
+    finishPending();
+    if (!t->keyed)
+        fail(QStringLiteral("No index currently active"));
+    if (recordCount() == 0)
+        return;
+    if (const auto row = t->source->findFirstAtLeast(keyOf(*this, t->keyField, text)))
+        makeCurrent(*row);
+    else
+        last();
+}
+
+bool TTable::isPosted() const
+{
+    if (!active() || t->markColumn.isEmpty() || isPending())
+        return false;
+    const CachedRow *row = const_cast<TTable *>(this)->currentStoredRow();
+    if (!row)
+        return false;
+    SqlStatement st(engine().handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+                                           .arg(TableColumns::quoted(t->markColumn), t->qualified));
+    st.bind(1, QVariant(row->rowid));
+    const bool posted = st.step() && st.column(0).isValid() && st.columnInt(0) != 0;
+    st.reset();
+    return posted;
+}
+
+void TTable::markPosted()
+{
+    checkActive();
+    if (t->markColumn.isEmpty() || !canModify())
+        fail(QStringLiteral("Cannot modify a read-only dataset"));
+    if (isPending())
+        fail(QStringLiteral("Cannot mark a row that is not posted"));
+    const CachedRow *row = currentStoredRow();
+    if (!row)
+        fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    Engine::Transaction tx(engine());
+    SqlStatement st(engine().handle(), QStringLiteral("UPDATE %1 SET %2 = 1 WHERE rowid = ?1")
+                                           .arg(t->qualified, TableColumns::quoted(t->markColumn)));
+    st.bind(1, QVariant(row->rowid));
+    st.run();
+    tx.commit();
+}

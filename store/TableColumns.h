@@ -1,0 +1,35 @@
+// The columns of a table file as SQLite declares them, and the binding of a data set's
+// declared fields to them by name, with the opening messages for a missing or mistyped column.
+#pragma once
+
+#include "TField.h"
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+class TDataSet;
+
+namespace TableColumns {
+
+struct Column {
+    QString name;
+    QString declaredType;
+};
+
+QString quoted(const QString &name);
+// The table's name as stored in `schema`, matched without regard to letter case.
+std::optional<QString> storedTableName(sqlite3 *db, const QString &schema, const QString &tableName);
+std::vector<Column> columnsOf(sqlite3 *db, const QString &schema, const QString &table);
+// "String", "Float", "Date", "Integer", or the declared type as written.
+QString kindName(const QString &declaredType);
+std::optional<FieldKind> fieldKind(const QString &declaredType);
+const Column *find(const std::vector<Column> &columns, const QString &name);
+// The exact column names of the declared fields, in field order. Throws "<object>: Field '%s'
+// not found" or "<object>: Type mismatch for field '%s', expecting: %s actual: %s".
+QStringList bindFields(const TDataSet &dataSet, const std::vector<Column> &columns);
+// Whether a unique index of the table has `column` as its only column.
+bool hasUniqueIndex(sqlite3 *db, const QString &schema, const QString &table, const QString &column);
+
+} // namespace TableColumns

@@ -1,0 +1,260 @@
+// Keyset reads and rowid writes of one table file.
+#include "TableSource.h"
+
+#include "SqlStatement.h"
+#include "TableFiles.h"
+
+#include <algorithm>
+#include <sqlite3.h>
+
+TableSource::TableSource(sqlite3 *db, QString table, QStringList columns, std::vector<FieldKind> kinds, QString keyColumn)
+    : m_db(db), m_table(std::move(table)), m_columns(std::move(columns)), m_kinds(std::move(kinds)),
+      m_key(keyColumn.isEmpty() ? QString() : TableFiles::quotedName(keyColumn))
+{
+    QStringList list{QStringLiteral("rowid"), m_key.isEmpty() ? QStringLiteral("NULL") : m_key};
+    for (const QString &c : m_columns)
+        list << TableFiles::quotedName(c);
+    m_selectList = list.join(QStringLiteral(", "));
+    if (m_key.isEmpty()) {
+        m_segments.push_back({QStringLiteral("1"), QStringLiteral("rowid"), true});
+    } else {
+        // SQLite sorts NULL first; a unique index allows several NULLs, kept in rowid order.
+        m_segments.push_back({m_key + QStringLiteral(" IS NULL"), QStringLiteral("rowid"), true});
+        m_segments.push_back({m_key + QStringLiteral(" IS NOT NULL"), m_key, false});
+    }
+}
+
+TableSource::~TableSource() = default;
+
+SqlStatement &TableSource::prepared(const QString &sql)
+{
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end()) {
+        if (m_prepared.size() > 32)
+            m_prepared.clear();
+        it = m_prepared.emplace(sql, std::make_unique<SqlStatement>(m_db, sql)).first;
+    }
+    return *it->second;
+}
+
+std::vector<CachedRow> TableSource::select(const QString &where, const QString &orderBy, int limit,
+                                           const std::vector<QVariant> &params, int offset)
+{
+    std::vector<CachedRow> rows;
+    if (limit <= 0)
+        return rows;
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(m_selectList, m_table, where);
+    if (!orderBy.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + orderBy;
+    sql += QStringLiteral(" LIMIT %1").arg(limit);
+    if (offset > 0)
+        sql += QStringLiteral(" OFFSET %1").arg(offset);
+    SqlStatement &st = prepared(sql);
+    st.bindAll(params);
+    try {
+        while (st.step()) {
+            CachedRow row;
+            row.rowid = st.columnInt(0);
+            row.key = st.column(1);
+            row.values.reserve(m_kinds.size());
+            for (size_t i = 0; i < m_kinds.size(); ++i)
+                row.values.push_back(fieldValueOf(m_kinds[i], st.column(int(i) + 2)));
+            rows.push_back(std::move(row));
+        }
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+    m_rowsFetched += qint64(rows.size());
+    return rows;
+}
+
+int TableSource::segmentOf(const CachedRow &row) const
+{
+    if (m_key.isEmpty())
+        return 0;
+    return (row.key.isValid() && !row.key.isNull()) ? 1 : 0;
+}
+
+QVariant TableSource::anchorOf(const CachedRow &row, const Segment &s) const
+{
+    return s.byRowid ? QVariant(row.rowid) : row.key;
+}
+
+std::vector<CachedRow> TableSource::stepForward(const CachedRow *from, int n)
+{
+    std::vector<CachedRow> rows;
+    for (int s = from ? segmentOf(*from) : 0; s < int(m_segments.size()) && int(rows.size()) < n; ++s) {
+        const Segment &seg = m_segments[size_t(s)];
+        QString where = seg.where;
+        std::vector<QVariant> params;
+        if (from && s == segmentOf(*from)) {
+            where += QStringLiteral(" AND %1 > ?1").arg(seg.order);
+            params.push_back(anchorOf(*from, seg));
+        }
+        auto part = select(where, seg.order, n - int(rows.size()), params);
+        std::move(part.begin(), part.end(), std::back_inserter(rows));
+    }
+    return rows;
+}
+
+std::vector<CachedRow> TableSource::stepBackward(const CachedRow *from, int n)
+{
+    std::vector<CachedRow> rows;
+    for (int s = from ? segmentOf(*from) : int(m_segments.size()) - 1; s >= 0 && int(rows.size()) < n; --s) {
+        const Segment &seg = m_segments[size_t(s)];
+        QString where = seg.where;
+        std::vector<QVariant> params;
+        if (from && s == segmentOf(*from)) {
+            where += QStringLiteral(" AND %1 < ?1").arg(seg.order);
+            params.push_back(anchorOf(*from, seg));
+        }
+        auto part = select(where, seg.order + QStringLiteral(" DESC"), n - int(rows.size()), params);
+        std::move(part.begin(), part.end(), std::back_inserter(rows));
+    }
+    std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+QString TableSource::fullOrder(bool descending) const
+{
+    const QString dir = descending ? QStringLiteral(" DESC") : QString();
+    if (m_key.isEmpty())
+        return QStringLiteral("rowid") + dir;
+    return m_key + dir + QStringLiteral(", rowid") + dir;
+}
+
+int TableSource::count()
+{
+    SqlStatement &st = prepared(QStringLiteral("SELECT count(*) FROM %1").arg(m_table));
+    const int n = st.step() ? int(st.columnInt(0)) : 0;
+    st.reset();
+    return n;
+}
+
+std::vector<CachedRow> TableSource::fetch(int start, int n, int total, const CachedRow *before, const CachedRow *after)
+{
+    n = std::min(n, total - start);
+    if (n <= 0)
+        return {};
+    if (before)
+        return stepForward(before, n);
+    if (after)
+        return stepBackward(after, n);
+    if (start == 0)
+        return stepForward(nullptr, n);
+    if (start + n >= total)
+        return stepBackward(nullptr, n);
+    // No known neighbour: skip from the nearer end.
+    if (start <= total / 2)
+        return select(QStringLiteral("1"), fullOrder(false), n, {}, start);
+    auto rows = select(QStringLiteral("1"), fullOrder(true), n, {}, total - start - n);
+    std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+std::optional<CachedRow> TableSource::fetchRowid(qint64 rowid)
+{
+    auto rows = select(QStringLiteral("rowid = ?1"), QString(), 1, {QVariant(rowid)});
+    if (rows.empty())
+        return std::nullopt;
+    return std::move(rows.front());
+}
+
+int TableSource::positionOf(const CachedRow &row, int total)
+{
+    if (stepForward(&row, 1).empty()) {
+        const bool present = !select(QStringLiteral("rowid = ?1"), QString(), 1, {QVariant(row.rowid)}).empty();
+        return std::max(0, total - (present ? 1 : 0));
+    }
+    if (stepBackward(&row, 1).empty())
+        return 0;
+    int before = 0;
+    const int own = segmentOf(row);
+    for (int s = 0; s <= own; ++s) {
+        const Segment &seg = m_segments[size_t(s)];
+        QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(m_table, seg.where);
+        if (s == own)
+            sql += QStringLiteral(" AND %1 < ?1").arg(seg.order);
+        SqlStatement &st = prepared(sql);
+        if (s == own)
+            st.bind(1, anchorOf(row, seg));
+        if (st.step())
+            before += int(st.columnInt(0));
+        st.reset();
+    }
+    return before;
+}
+
+std::optional<int> TableSource::compare(const CachedRow &a, const CachedRow &b) const
+{
+    const int sa = segmentOf(a), sb = segmentOf(b);
+    if (sa != sb)
+        return sa < sb ? -1 : 1;
+    if (m_segments[size_t(sa)].byRowid)
+        return a.rowid < b.rowid ? -1 : (a.rowid > b.rowid ? 1 : 0);
+    // BINARY order of texts is the order of their UTF-8 bytes.
+    if (a.key.typeId() == QMetaType::QString && b.key.typeId() == QMetaType::QString) {
+        const int c = a.key.toString().toUtf8().compare(b.key.toString().toUtf8());
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    return std::nullopt;
+}
+
+std::optional<CachedRow> TableSource::findEqual(const QVariant &key)
+{
+    std::vector<CachedRow> rows;
+    if (!key.isValid() || key.isNull() || key.toString().isEmpty())
+        rows = select(QStringLiteral("%1 IS NULL OR %1 = ''").arg(m_key), fullOrder(false), 1, {});
+    else
+        rows = select(QStringLiteral("%1 = ?1").arg(m_key), QString(), 1, {key});
+    if (rows.empty())
+        return std::nullopt;
+    return std::move(rows.front());
+}
+
+std::optional<CachedRow> TableSource::findFirstAtLeast(const QVariant &key)
+{
+    std::vector<CachedRow> rows;
+    if (!key.isValid() || key.isNull() || key.toString().isEmpty())
+        rows = stepForward(nullptr, 1);
+    else
+        rows = select(QStringLiteral("%1 >= ?1").arg(m_key), m_key, 1, {key});
+    if (rows.empty())
+        return std::nullopt;
+    return std::move(rows.front());
+}
+
+qint64 TableSource::insertRow(const std::vector<QVariant> &values)
+{
+    QStringList names, marks;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        names << TableFiles::quotedName(m_columns[i]);
+        marks << QStringLiteral("?%1").arg(i + 1);
+    }
+    SqlStatement &st = prepared(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, names.join(u','), marks.join(u',')));
+    st.bindAll(values);
+    st.run();
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+bool TableSource::updateRow(qint64 rowid, const std::vector<QVariant> &values)
+{
+    QStringList sets;
+    for (int i = 0; i < m_columns.size(); ++i)
+        sets << QStringLiteral("%1 = ?%2").arg(TableFiles::quotedName(m_columns[i])).arg(i + 1);
+    SqlStatement &st = prepared(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(m_table, sets.join(u',')).arg(m_columns.size() + 1));
+    st.bindAll(values);
+    st.bind(int(m_columns.size()) + 1, QVariant(rowid));
+    st.run();
+    return sqlite3_changes(m_db) > 0;
+}
+
+bool TableSource::deleteRow(qint64 rowid)
+{
+    SqlStatement &st = prepared(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(m_table));
+    st.bind(1, QVariant(rowid));
+    st.run();
+    return sqlite3_changes(m_db) > 0;
+}

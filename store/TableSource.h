@@ -1,0 +1,57 @@
+// The rows of one table file in the table's order: rowid order, or the key's order when the
+// table has a unique index on its key column. Reads step from a known row by the order key
+// (rows with no key first, by rowid), so that a block far into a large table costs no more
+// than the first one; writes address rows by rowid.
+#pragma once
+
+#include "RowSource.h"
+#include <QStringList>
+#include <map>
+#include <memory>
+
+struct sqlite3;
+class SqlStatement;
+
+class TableSource : public RowSource {
+public:
+    // `table` is the qualified, quoted table name; `keyColumn` empty for rowid order.
+    TableSource(sqlite3 *db, QString table, QStringList columns, std::vector<FieldKind> kinds, QString keyColumn);
+    ~TableSource() override;
+
+    int count() override;
+    std::vector<CachedRow> fetch(int start, int n, int total, const CachedRow *before, const CachedRow *after) override;
+    std::optional<CachedRow> fetchRowid(qint64 rowid) override;
+    int positionOf(const CachedRow &row, int total) override;
+    std::optional<int> compare(const CachedRow &a, const CachedRow &b) const override;
+
+    // Key seeks; a null key stands for an empty code (NULL or '').
+    std::optional<CachedRow> findEqual(const QVariant &key);
+    std::optional<CachedRow> findFirstAtLeast(const QVariant &key);
+
+    qint64 insertRow(const std::vector<QVariant> &values);
+    bool updateRow(qint64 rowid, const std::vector<QVariant> &values); // false when the row is gone
+    bool deleteRow(qint64 rowid);
+
+private:
+    struct Segment {
+        QString where;   // rows of the segment
+        QString order;   // the expression the segment is ordered by
+        bool byRowid;
+    };
+    SqlStatement &prepared(const QString &sql);
+    std::vector<CachedRow> select(const QString &where, const QString &orderBy, int limit, const std::vector<QVariant> &params, int offset = 0);
+    std::vector<CachedRow> stepForward(const CachedRow *from, int n);
+    std::vector<CachedRow> stepBackward(const CachedRow *from, int n);
+    int segmentOf(const CachedRow &row) const;
+    QVariant anchorOf(const CachedRow &row, const Segment &s) const;
+    QString fullOrder(bool descending) const;
+
+    sqlite3 *m_db;
+    QString m_table;
+    QStringList m_columns;
+    std::vector<FieldKind> m_kinds;
+    QString m_key; // quoted key column, empty for rowid order
+    QString m_selectList;
+    std::vector<Segment> m_segments;
+    std::map<QString, std::unique_ptr<SqlStatement>> m_prepared;
+};

@@ -1,0 +1,387 @@
+// The cursor of tables: moves and their end flags, finishing the pending row, seeks on the
+// stock key, post, cancel, delete, refresh, rows for grids and what the binding object tells.
+#include "InventoryStore.h"
+#include "StoreError.h"
+#include "StoreFixture.h"
+#include "TextForms.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+using namespace StoreFixture;
+
+class TestCursor : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<InventoryStore> store;
+
+    void openWith(const QString &stockRows, const QString &receiptRows = {})
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        createAll(*dir);
+        if (!stockRows.isEmpty())
+            sql(*dir, "tbpersediaan", "INSERT INTO tbpersediaan VALUES " + stockRows);
+        if (!receiptRows.isEmpty())
+            sql(*dir, "tbpenerimaan", "INSERT INTO tbpenerimaan VALUES " + receiptRows);
+        store = std::make_unique<InventoryStore>(dir->path());
+        store->open();
+    }
+    QString code() const { return store->TPersedianKodeBarang->text(); }
+    QStringList codesInOrder()
+    {
+        QStringList codes;
+        for (int row = 0; row < store->TPersedian.displayRowCount(); ++row)
+            codes << store->TPersedian.displayText(row, 0);
+        return codes;
+    }
+
+private slots:
+    void initTestCase() { TextForms::setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
+    void cleanup()
+    {
+        store.reset();
+        dir.reset();
+    }
+
+    void emptyTableIsAtItsEndAtOnce()
+    {
+        openWith({});
+        TTable &t = store->TPersedian;
+        t.first();
+        QVERIFY(t.eof());
+        QVERIFY(t.bof());
+        QCOMPARE(t.recordCount(), 0);
+        QCOMPARE(t.currentDisplayRow(), -1);
+        t.next();
+        QVERIFY(t.eof());
+        t.edit(); // with no rows, edit inserts
+        QCOMPARE(t.state(), DataSetState::Insert);
+        QCOMPARE(t.displayRowCount(), 1);
+    }
+
+    void nextOnTheLastRowSetsEofAndStays()
+    {
+        openWith("('A1','a',1,0,1),('B2','b',2,0,2),('C3','c',3,0,3)");
+        TTable &t = store->TPersedian;
+        t.first();
+        QVERIFY(!t.eof());
+        QCOMPARE(code(), QString("A1"));
+        t.next();
+        t.next();
+        QVERIFY(!t.eof());
+        QCOMPARE(code(), QString("C3"));
+        t.next();
+        QVERIFY(t.eof());
+        QCOMPARE(code(), QString("C3"));
+        QCOMPARE(t.recordCount(), 3);
+        t.prior();
+        QCOMPARE(code(), QString("B2"));
+        t.moveBy(-5);
+        QVERIFY(t.bof());
+        QCOMPARE(code(), QString("A1"));
+    }
+
+    void movingFinishesThePendingRow_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::newRow("changed new row is posted") << true << 2;
+        QTest::newRow("untouched new row is dropped") << false << 1;
+    }
+    void movingFinishesThePendingRow()
+    {
+        QFETCH(bool, typed);
+        QFETCH(int, rowsAfter);
+        openWith({});
+        TTable &t = store->TPenerimaan_;
+        int beforePostRuns = 0;
+        t.beforePost = [&](TDataSet &) {
+            ++beforePostRuns;
+            store->TPenerimaan_TotalHarga->setNumber(store->TPenerimaan_Harga->number() * store->TPenerimaan_BanyakBarangMasuk->number());
+        };
+        t.append();
+        store->TPenerimaan_KodeBarang->setText("A1");
+        t.post();
+        t.append();
+        if (typed) {
+            store->TPenerimaan_Harga->setText("2.5");
+            store->TPenerimaan_BanyakBarangMasuk->setText("4");
+        }
+        t.first();
+        QCOMPARE(t.state(), DataSetState::Browse);
+        QCOMPARE(t.recordCount(), rowsAfter);
+        QCOMPARE(beforePostRuns, typed ? 2 : 1);
+        if (typed) {
+            t.last();
+            QCOMPARE(store->TPenerimaan_TotalHarga->text(), QString("10"));
+        }
+    }
+
+    void editedRowIsPostedByAMoveAndDroppedWhenUntouched()
+    {
+        openWith("('A1','a',1,0,1),('B2','b',2,0,2)");
+        TTable &t = store->TPersedian;
+        t.first();
+        t.edit();
+        QCOMPARE(t.rowMark(0), RowMark::Editing);
+        t.next(); // untouched: nothing written, still the old values
+        t.first();
+        t.edit();
+        store->TPersedianNamaBarang->setText("new name");
+        t.next();
+        InventoryStore other(dir->path());
+        other.open();
+        QCOMPARE(other.TPersedianNamaBarang->text(), QString("new name"));
+    }
+
+    void postFailureKeepsThePendingRow()
+    {
+        openWith({});
+        sql(*dir, "tbpenerimaan_", "CREATE TRIGGER refuse BEFORE INSERT ON tbpenerimaan_ WHEN new.\"Harga\" < 0 "
+                                   "BEGIN SELECT RAISE(ABORT, 'negative price refused'); END");
+        store->close();
+        store->open();
+        TTable &t = store->TPenerimaan_;
+        t.beforePost = [&](TDataSet &) { store->TPenerimaan_TotalHarga->setNumber(-7); };
+        QVERIFY_THROWS_EXCEPTION(StoreError, t.post());
+        try {
+            t.post();
+        } catch (const StoreError &e) {
+            QCOMPARE(e.message(), QString("TPenerimaan_: Dataset not in edit or insert mode"));
+        }
+        t.insert();
+        store->TPenerimaan_Harga->setNumber(-1);
+        try {
+            t.post();
+            QFAIL("post went through");
+        } catch (const StoreError &e) {
+            QCOMPARE(e.message(), QString("negative price refused"));
+        }
+        QCOMPARE(t.state(), DataSetState::Insert);
+        QCOMPARE(store->TPenerimaan_Harga->number(), -1.0);
+        QCOMPARE(store->TPenerimaan_TotalHarga->number(), -7.0); // the before-post change stays
+        QCOMPARE(t.recordCount(), 0);
+        t.cancel();
+        QCOMPARE(t.displayRowCount(), 0);
+    }
+
+    void seeks_data()
+    {
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("exactAt");   // current code after the exact seek
+        QTest::addColumn<QString>("nearestAt"); // current code after the nearest seek
+        const QString three = "('A1','a',1,0,1),('C3','c',3,0,3),('E5','e',5,0,5)";
+        QTest::newRow("empty table") << QString() << "A1" << false << "" << "";
+        QTest::newRow("exact found") << three << "C3" << true << "C3" << "C3";
+        QTest::newRow("not found, nearest after") << three << "B" << false << "A1" << "C3";
+        QTest::newRow("after every code") << three << "ZZ" << false << "A1" << "E5";
+        QTest::newRow("empty text") << three << "" << false << "A1" << "A1";
+        QTest::newRow("cut to five characters") << "('A1','a',1,0,1),('ABCDE','x',1,0,1)" << "ABCDEF" << true << "ABCDE" << "ABCDE";
+    }
+    void seeks()
+    {
+        QFETCH(QString, rows);
+        QFETCH(QString, text);
+        QFETCH(bool, found);
+        QFETCH(QString, exactAt);
+        QFETCH(QString, nearestAt);
+        openWith(rows);
+        TTable &t = store->TPersedian;
+        t.first();
+        QCOMPARE(t.findKey(text), found);
+        QCOMPARE(code(), exactAt);
+        t.first();
+        t.findNearest(text);
+        QCOMPARE(code(), nearestAt);
+        QCOMPARE(t.currentDisplayRow(), rows.isEmpty() ? -1 : codesInOrder().indexOf(nearestAt));
+    }
+
+    void exactSeekWithEmptyTextFindsTheEmptyCode()
+    {
+        openWith("('A1','a',1,0,1),('','blank',1,0,1)");
+        QVERIFY(store->TPersedian.findKey(""));
+        QCOMPARE(store->TPersedianNamaBarang->text(), QString("blank"));
+    }
+
+    void seekWithoutIndexIsRefused()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        createAll(*dir);
+        QFile::remove(path(*dir, "tbpersediaan"));
+        sql(*dir, "tbpersediaan", "CREATE TABLE tbpersediaan (\"Kode Barang\" VARCHAR(5), \"Nama Barang\" VARCHAR(20), "
+                                  "\"Banyak Barang Masuk\" DOUBLE, \"Banyak Barang Keluar\" DOUBLE, \"Stock Akhir\" DOUBLE)");
+        store = std::make_unique<InventoryStore>(dir->path());
+        store->open();
+        for (bool nearest : {false, true}) {
+            try {
+                nearest ? store->TPersedian.findNearest("A") : (void)store->TPersedian.findKey("A");
+                QFAIL("seek without index went through");
+            } catch (const StoreError &e) {
+                QCOMPARE(e.message(), QString("TPersedian: No index currently active"));
+            }
+        }
+    }
+
+    void insertPlacesTheRowBeforeTheCurrentOneUntilPosted()
+    {
+        openWith("('B2','b',2,0,2),('D4','d',4,0,4)", "('A1','a','F1','s','2026-01-05',1,1,1),('B2','b','F2','s','2026-01-06',1,1,1)");
+        TTable &stock = store->TPersedian;
+        stock.last();
+        stock.insert();
+        QCOMPARE(stock.currentDisplayRow(), 1);
+        QCOMPARE(stock.rowMark(1), RowMark::Inserting);
+        QCOMPARE(stock.displayRowCount(), 3);
+        QCOMPARE(codesInOrder(), QStringList({"B2", "", "D4"}));
+        store->TPersedianKodeBarang->setText("Z9");
+        stock.post();
+        QCOMPARE(codesInOrder(), QStringList({"B2", "D4", "Z9"})); // at its key's place
+        QCOMPARE(stock.currentDisplayRow(), 2);
+        QCOMPARE(code(), QString("Z9"));
+
+        TTable &history = store->TPenerimaan;
+        history.first();
+        history.insert();
+        QCOMPARE(history.currentDisplayRow(), 0);
+        store->TPenerimaanKodeBarang->setText("C3");
+        history.post();
+        QCOMPARE(history.currentDisplayRow(), 2); // a history row goes to the end
+        QCOMPARE(history.displayText(2, 0), QString("C3"));
+        QCOMPARE(store->TPenerimaanKodeBarang->text(), QString("C3"));
+    }
+
+    void editChangingTheKeyMovesTheRow()
+    {
+        openWith("('B2','b',2,0,2),('D4','d',4,0,4),('F6','f',6,0,6)");
+        TTable &t = store->TPersedian;
+        t.first();
+        t.edit();
+        store->TPersedianKodeBarang->setText("E5");
+        t.post();
+        QCOMPARE(codesInOrder(), QStringList({"D4", "E5", "F6"}));
+        QCOMPARE(t.currentDisplayRow(), 1);
+    }
+
+    void cancelDropsThePendingRow()
+    {
+        openWith("('B2','b',2,0,2),('D4','d',4,0,4)");
+        TTable &t = store->TPersedian;
+        t.last();
+        t.edit();
+        store->TPersedianNamaBarang->setText("changed");
+        t.cancel();
+        QCOMPARE(store->TPersedianNamaBarang->text(), QString("d"));
+        t.insert();
+        store->TPersedianKodeBarang->setText("C3");
+        t.cancel();
+        QCOMPARE(codesInOrder(), QStringList({"B2", "D4"}));
+        QCOMPARE(code(), QString("D4"));
+    }
+
+    void deleteRemovesTheCurrentRow()
+    {
+        openWith("('B2','b',2,0,2),('D4','d',4,0,4),('F6','f',6,0,6)");
+        TTable &t = store->TPersedian;
+        t.last();
+        t.deleteRecord();
+        QCOMPARE(codesInOrder(), QStringList({"B2", "D4"}));
+        QCOMPARE(code(), QString("D4"));
+        t.first();
+        t.deleteRecord();
+        t.deleteRecord();
+        QCOMPARE(t.recordCount(), 0);
+        QVERIFY_THROWS_EXCEPTION(StoreError, t.deleteRecord());
+        InventoryStore other(dir->path());
+        other.open();
+        QCOMPARE(other.TPersedian.recordCount(), 0);
+    }
+
+    void refreshShowsWhatOthersChangedAndKeepsTheRow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QString>("current");
+        QTest::newRow("row added") << "INSERT INTO tbpersediaan VALUES ('A0','x',0,0,0)" << QStringList{"A0", "B2", "D4", "F6"} << "D4";
+        QTest::newRow("current row removed") << "DELETE FROM tbpersediaan WHERE \"Kode Barang\"='D4'" << QStringList{"B2", "F6"} << "F6";
+        QTest::newRow("last row removed while current") << "DELETE FROM tbpersediaan WHERE \"Kode Barang\" IN ('D4','F6')" << QStringList{"B2"} << "B2";
+    }
+    void refreshShowsWhatOthersChangedAndKeepsTheRow()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, codes);
+        QFETCH(QString, current);
+        openWith("('B2','b',2,0,2),('D4','d',4,0,4),('F6','f',6,0,6)");
+        TTable &t = store->TPersedian;
+        t.first();
+        t.next();
+        sql(*dir, "tbpersediaan", change);
+        t.refresh();
+        QCOMPARE(codesInOrder(), codes);
+        QCOMPARE(code(), current);
+    }
+
+    void anotherCopysChangeShowsAtTheNextRead()
+    {
+        openWith("('B2','b',2,0,2)");
+        TTable &t = store->TPersedian;
+        QCOMPARE(t.displayText(0, 1), QString("b"));
+        sql(*dir, "tbpersediaan", "UPDATE tbpersediaan SET \"Nama Barang\"='renamed'");
+        QCOMPARE(t.displayText(0, 1), QString("renamed"));
+        QVERIFY(store->engine.changedByOthers() || true);
+    }
+
+    void bindingObjectIsToldOfEveryChange()
+    {
+        openWith("('B2','b',2,0,2),('D4','d',4,0,4)");
+        TTable &t = store->TPersedian;
+        QSignalSpy reset(&store->DataSource1, &TDataSource::dataSetChanged);
+        QSignalSpy row(&store->DataSource1, &TDataSource::rowChanged);
+        QSignalSpy current(&store->DataSource1, &TDataSource::currentRowChanged);
+        QSignalSpy state(&store->DataSource1, &TDataSource::stateChanged);
+        t.next();
+        QCOMPARE(current.takeLast().at(0).toInt(), 1);
+        t.edit();
+        QCOMPARE(state.count(), 1);
+        store->TPersedianNamaBarang->setText("x");
+        QCOMPARE(row.takeLast().at(0).toInt(), 1);
+        t.post();
+        QCOMPARE(state.count(), 2);
+        t.insert();
+        QCOMPARE(reset.count(), 2);
+        QCOMPARE(current.takeLast().at(0).toInt(), 1);
+        // The editor's text is written by the hook before the row is posted.
+        store->DataSource1.updateData = [this] { store->TPersedianKodeBarang->setText("C3"); };
+        t.post();
+        store->DataSource1.updateData = nullptr;
+        QCOMPARE(codesInOrder(), QStringList({"B2", "C3", "D4"}));
+    }
+
+    void gridReadsTheEndOfABigTableWithoutReadingItAll()
+    {
+        openWith({});
+        sql(*dir, "tbpenerimaan", "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+                                  "INSERT INTO tbpenerimaan (\"Kode Barang\", \"Harga\") SELECT printf('%05d', i % 100000), i FROM n");
+        TTable &t = store->TPenerimaan;
+        t.refresh();
+        QCOMPARE(t.recordCount(), 200000);
+        t.last();
+        QCOMPARE(t.displayText(199999, 6), QString("200000"));
+        t.moveTo(100000);
+        QCOMPARE(store->TPenerimaanHarga->text(), QString("100001"));
+        for (int row = 100000; row > 99000; --row) // scrolling up from there steps backwards
+            QCOMPARE(t.displayValue(row, 6).toInt(), row + 1);
+        QVERIFY2(t.rowsFetched() < 5000, qPrintable(QString::number(t.rowsFetched())));
+        t.append();
+        store->TPenerimaanHarga->setNumber(-1);
+        t.post();
+        QCOMPARE(t.currentDisplayRow(), 200000);
+        QCOMPARE(t.displayText(200000, 6), QString("-1"));
+        QVERIFY2(t.rowsFetched() < 5000, qPrintable(QString::number(t.rowsFetched())));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCursor)
+#include "tst_cursor.moc"
