@@ -153,6 +153,9 @@ void TForm1::buildMenu()
     Penerimaan1 = item(Laporan1, "Penerimaan1", QStringLiteral("Penerimaan"), &TForm1::Penerimaan1Click);
     Pengeluaran1 = item(Laporan1, "Pengeluaran1", QStringLiteral("Pengeluaran"), &TForm1::Pengeluaran1Click);
     Persediaan1 = item(Laporan1, "Persediaan1", QStringLiteral("Persediaan"), &TForm1::Persediaan1Click);
+    // Menus open in windows of their own, which do not take the main window's font by themselves.
+    Entrty1->setFont(windowFont());
+    Laporan1->setFont(windowFont());
     Exit1 = MainMenu1->addAction(QStringLiteral("Exit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
