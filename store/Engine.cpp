@@ -341,6 +341,8 @@ void Engine::Transaction::commit()
     if (m_done)
         return;
     Impl &d = *m_engine.d;
+    if (d.depth != m_depth)
+        throw StoreError(QStringLiteral("A write scope was committed while a scope inside it was still open."));
     d.exec(m_depth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE s%1").arg(m_depth));
     m_done = true;
     d.depth = m_depth - 1;

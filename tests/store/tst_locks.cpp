@@ -1,0 +1,181 @@
+// Other copies of the program on the same files: a row in edit is locked against them until
+// it is posted or dropped, the lock dies with its holder, a lock taken inside a write scope is
+// held until the scope ends, and their posted changes show after a refresh. The other copy is
+// this test program started again with a role argument.
+#include "InventoryStore.h"
+#include "StoreFixture.h"
+#include "TextForms.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTest>
+#include <cstdio>
+
+using namespace StoreFixture;
+
+namespace {
+
+// Roles of the other copy, given as ROLE DIR [NAME]. "hold": edit the first stock row, say
+// so, wait until killed. "try-edit": try to edit the first stock row and print the outcome.
+// "rename": edit the first stock row, post NAME, exit.
+int runOtherCopy(const QStringList &args)
+{
+    InventoryStore store(args.at(2));
+    store.open();
+    const QString role = args.at(1);
+    try {
+        store.TPersedian.first();
+        store.TPersedian.edit();
+        if (role == QLatin1String("rename")) {
+            store.TPersedianNamaBarang->setText(args.at(3));
+            store.TPersedian.post();
+        }
+        std::printf("edited\n");
+    } catch (const StoreError &e) {
+        std::printf("%s\n", e.what());
+    }
+    std::fflush(stdout);
+    if (role == QLatin1String("hold"))
+        std::getchar(); // until the parent kills us
+    return 0;
+}
+
+} // namespace
+
+class TestLocks : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString otherCopy(const QStringList &roleArgs)
+    {
+        QProcess p;
+        QStringList args = roleArgs;
+        args.insert(1, dir.path());
+        p.start(QCoreApplication::applicationFilePath(), args);
+        if (!p.waitForFinished(20000))
+            return QStringLiteral("timed out");
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+    static QString editOutcome(TTable &table)
+    {
+        try {
+            table.edit();
+            return QStringLiteral("edited");
+        } catch (const StoreError &e) {
+            return e.message();
+        }
+    }
+
+private slots:
+    void init()
+    {
+        QFile::remove(path(dir, "tbpersediaan"));
+        for (const QString &t : TableFiles::tableNames())
+            QFile::remove(path(dir, t));
+        createAll(dir);
+        sql(dir, "tbpersediaan", "INSERT INTO tbpersediaan VALUES ('A1','a',1,0,1),('B2','b',2,0,2)");
+    }
+
+    void lockedRowIsRefusedUntilItsHolderDies()
+    {
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(), {"hold", dir.path()});
+        QVERIFY(holder.waitForReadyRead(20000));
+        QCOMPARE(QString::fromUtf8(holder.readLine()).trimmed(), QString("edited"));
+
+        InventoryStore store(dir.path());
+        store.open();
+        store.TPersedian.first();
+        QCOMPARE(editOutcome(store.TPersedian), QString("TPersedian: Record locked by another user."));
+        QCOMPARE(store.TPersedian.state(), DataSetState::Browse);
+        store.TPersedian.next(); // another row is free
+        QCOMPARE(editOutcome(store.TPersedian), QString("edited"));
+        store.TPersedian.cancel();
+
+        holder.kill(); // SIGKILL: no chance to clean up
+        QVERIFY(holder.waitForFinished(20000));
+        store.TPersedian.first();
+        QCOMPARE(editOutcome(store.TPersedian), QString("edited"));
+        // And now we hold it against the others, until it is dropped.
+        QCOMPARE(otherCopy({"try-edit"}), QString("TPersedian: Record locked by another user."));
+        store.TPersedian.cancel();
+        QCOMPARE(otherCopy({"try-edit"}), QString("edited"));
+    }
+
+    void lockTakenInAWriteScopeIsHeldUntilTheScopeEnds()
+    {
+        InventoryStore store(dir.path());
+        store.open();
+        {
+            Engine::Transaction tx(store.engine);
+            store.TPersedian.first();
+            store.TPersedian.edit();
+            store.TPersedianStockAkhir->setNumber(10);
+            store.TPersedian.post();
+            QCOMPARE(store.TPersedian.state(), DataSetState::Browse);
+            // Posted, but not committed: the other copy must not read and change it yet.
+            QCOMPARE(otherCopy({"try-edit"}), QString("TPersedian: Record locked by another user."));
+            tx.commit();
+        }
+        QCOMPARE(otherCopy({"try-edit"}), QString("edited"));
+    }
+
+    void rolledBackScopeLeavesNothingAndTheTableFollows()
+    {
+        InventoryStore store(dir.path());
+        store.open();
+        {
+            Engine::Transaction tx(store.engine);
+            {
+                Engine::Transaction row(store.engine);
+                store.TPersedian.insert();
+                store.TPersedianKodeBarang->setText("C3");
+                store.TPersedian.post();
+                row.commit();
+            }
+            {
+                Engine::Transaction failing(store.engine);
+                store.TPersedian.first();
+                store.TPersedian.deleteRecord();
+                QCOMPARE(store.TPersedian.recordCount(), 2);
+                // `failing` ends without commit: only the delete is undone.
+            }
+            tx.commit();
+        }
+        QCOMPARE(store.TPersedian.recordCount(), 3);
+        store.TPersedian.first();
+        QCOMPARE(store.TPersedianKodeBarang->text(), QString("A1"));
+        InventoryStore other(dir.path());
+        other.open();
+        QCOMPARE(other.TPersedian.recordCount(), 3);
+    }
+
+    void anotherCopysPostShowsAfterRefresh()
+    {
+        InventoryStore store(dir.path());
+        store.open();
+        store.TPersedian.first();
+        QCOMPARE(store.TPersedianNamaBarang->text(), QString("a"));
+        QCOMPARE(otherCopy({"rename", "renamed"}), QString("edited"));
+        store.TPersedian.refresh();
+        QCOMPARE(store.TPersedianNamaBarang->text(), QString("renamed"));
+        // Edit reads the row again under its lock, whatever the cache held.
+        QCOMPARE(otherCopy({"rename", "again"}), QString("edited"));
+        store.TPersedian.edit();
+        QCOMPARE(store.TPersedianNamaBarang->text(), QString("again"));
+        store.TPersedian.cancel();
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    TextForms::setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const QStringList args = app.arguments();
+    if (args.size() >= 3 && !args.at(1).startsWith(u'-'))
+        return runOtherCopy(args);
+    TestLocks test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_locks.moc"
