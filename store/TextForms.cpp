@@ -152,7 +152,7 @@ std::optional<double> parseNumber(const QString &text)
     thread_local QRegularExpression pattern;
     if (pattern.pattern().isEmpty() || patternSep != sep) {
         const QString s = QRegularExpression::escape(QString(sep));
-        pattern.setPattern(QStringLiteral("^[+-]?(\\d+(%1\\d*)?|%1\\d+)([eE][+-]?\\d+)?$").arg(s));
+        pattern.setPattern(QStringLiteral("^[+-]?([0-9]+(%1[0-9]*)?|%1[0-9]+)([eE][+-]?[0-9]+)?$").arg(s));
         patternSep = sep;
     }
     const QString trimmed = text.trimmed();
@@ -206,7 +206,7 @@ std::optional<QDate> parseDate(const QString &text, const QDate &today)
     if (parts.size() != 2 && parts.size() != 3)
         return std::nullopt;
 
-    static const QRegularExpression digits(QStringLiteral("^\\d{1,4}$"));
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,4}$"));
     QList<int> numbers;
     QList<qsizetype> widths;
     for (const QString &part : parts) {
