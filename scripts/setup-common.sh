@@ -4,7 +4,7 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
-          libsqlite3-dev xvfb xauth fonts-liberation fonts-urw-base35 fonts-dejavu-core fonts-dejavu-extra
+          libsqlite3-dev xvfb xauth xdotool fonts-liberation fonts-urw-base35 fonts-dejavu-core fonts-dejavu-extra
           poppler-utils clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
