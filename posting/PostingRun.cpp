@@ -42,7 +42,13 @@ void runPosting(InventoryStore &store, const PostingRun &run, const ShowListing 
                 } catch (...) {
                     discardUnwritten(store.TPersedian);
                     discardUnwritten(run.historyTable);
-                    transaction.commit(); // the rows before the failing one stay posted
+                    // The rows before the failing one stay posted, unless the fault made SQLite
+                    // roll the whole transaction back itself (I/O errors, a full disk): then the
+                    // commit finds none, and the fault, not that, is what the user must see.
+                    try {
+                        transaction.commit();
+                    } catch (const StoreError &) {
+                    }
                     throw;
                 }
             }
