@@ -7,7 +7,8 @@
 #include "TableFiles.h"
 #include "TextForms.h"
 
-#include <QSet>
+#include <QDir>
+#include <QFile>
 
 namespace Scenario {
 
@@ -98,6 +99,15 @@ void create(const QString &dir, int rows)
         addRow(store.TPengeluaran_, {issueItem(i), issueName(i), day, QString::number(i % 3 + 1)});
     }
     bulk.commit();
+}
+
+void copy(const QString &from, const QString &dir)
+{
+    for (const QString &table : TableFiles::tableNames()) {
+        const QString name = TableFiles::fileName(table);
+        if (!QFile::copy(QDir(from).filePath(name), QDir(dir).filePath(name)))
+            throw StoreError(QStringLiteral("Cannot copy %1 into %2").arg(name, dir));
+    }
 }
 
 QMap<QString, Ledger::StockRow> initialStock()

@@ -12,6 +12,9 @@ namespace Scenario {
 
 // Creates the five files in `dir` and fills them with `rows` receipt and `rows` issue entries.
 void create(const QString &dir, int rows);
+// Copies the five files of a folder made by create() into `dir`: cheaper than create() when a
+// test needs the same starting point hundreds of times.
+void copy(const QString &from, const QString &dir);
 // The stock rows as create() leaves them.
 QMap<QString, Ledger::StockRow> initialStock();
 
