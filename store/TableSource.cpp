@@ -127,10 +127,84 @@ QString TableSource::fullOrder(bool descending) const
 
 int TableSource::count()
 {
-    SqlStatement &st = prepared(QStringLiteral("SELECT count(*) FROM %1").arg(m_table));
-    const int n = st.step() ? int(st.columnInt(0)) : 0;
+    SqlStatement &st = prepared(QStringLiteral("SELECT count(*), min(rowid), max(rowid) FROM %1").arg(m_table));
+    int n = 0;
+    if (st.step()) {
+        n = int(st.columnInt(0));
+        m_firstRowid = st.columnInt(1);
+        m_lastRowid = st.columnInt(2);
+    }
     st.reset();
+    m_dense = m_key.isEmpty() && n > 0 && m_lastRowid - m_firstRowid + 1 == n;
+    m_samplesValid = false; // counted again: the file may have changed under us
+    m_samples.clear();
     return n;
+}
+
+const std::vector<TableSource::Sample> &TableSource::samples()
+{
+    if (m_samplesValid)
+        return m_samples;
+    m_samples.clear();
+    const Segment &seg = m_segments.back();
+    int base = 0;
+    for (size_t s = 0; s + 1 < m_segments.size(); ++s) {
+        SqlStatement &c = prepared(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(m_table, m_segments[s].where));
+        if (c.step())
+            base += int(c.columnInt(0));
+        c.reset();
+    }
+    SqlStatement &st = prepared(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 ORDER BY %4")
+                                    .arg(m_key.isEmpty() ? QStringLiteral("NULL") : m_key, m_table, seg.where, seg.order));
+    try {
+        for (int i = 0; st.step(); ++i)
+            if (i % sampleEvery == 0)
+                m_samples.push_back({CachedRow{st.columnInt(0), st.column(1), {}}, base + i});
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+    m_samplesValid = true;
+    return m_samples;
+}
+
+const TableSource::Sample *TableSource::sampleAtOrBefore(const CachedRow &row)
+{
+    if (segmentOf(row) != int(m_segments.size()) - 1)
+        return nullptr;
+    const auto &all = samples();
+    const Sample *found = nullptr;
+    size_t lo = 0, hi = all.size();
+    while (lo < hi) { // the last sample whose anchor is not after `row`
+        const size_t mid = (lo + hi) / 2;
+        const auto c = compare(all[mid].anchor, row);
+        if (!c)
+            return nullptr;
+        if (*c <= 0) {
+            found = &all[mid];
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return found;
+}
+
+void TableSource::shiftSamples(const CachedRow &row, int delta)
+{
+    if (!m_samplesValid)
+        return;
+    for (Sample &sample : m_samples) {
+        const auto c = compare(row, sample.anchor);
+        if (!c) {
+            m_samplesValid = false;
+            m_samples.clear();
+            return;
+        }
+        if (*c < 0)
+            sample.before += delta;
+    }
 }
 
 std::vector<CachedRow> TableSource::fetch(int start, int n, int total, const CachedRow *before, const CachedRow *after)
@@ -146,6 +220,18 @@ std::vector<CachedRow> TableSource::fetch(int start, int n, int total, const Cac
         return stepForward(nullptr, n);
     if (start + n >= total)
         return stepBackward(nullptr, n);
+    if (m_dense)
+        return select(QStringLiteral("rowid >= ?1"), QStringLiteral("rowid"), n, {QVariant(m_firstRowid + start)});
+    if (!samples().empty() && start >= m_samples.front().before) {
+        // Skip from the nearest sample before `start`, within the last segment.
+        const Sample *from = &m_samples.front();
+        for (const Sample &sample : m_samples)
+            if (sample.before <= start)
+                from = &sample;
+        const Segment &seg = m_segments.back();
+        return select(QStringLiteral("%1 AND %2 >= ?1").arg(seg.where, seg.order), seg.order, n,
+                      {anchorOf(from->anchor, seg)}, start - from->before);
+    }
     // No known neighbour: skip from the nearer end.
     if (start <= total / 2)
         return select(QStringLiteral("1"), fullOrder(false), n, {}, start);
@@ -164,12 +250,24 @@ std::optional<CachedRow> TableSource::fetchRowid(qint64 rowid)
 
 int TableSource::positionOf(const CachedRow &row, int total)
 {
+    if (m_dense && row.rowid >= m_firstRowid && row.rowid <= m_lastRowid)
+        return int(row.rowid - m_firstRowid);
     if (stepForward(&row, 1).empty()) {
         const bool present = !select(QStringLiteral("rowid = ?1"), QString(), 1, {QVariant(row.rowid)}).empty();
         return std::max(0, total - (present ? 1 : 0));
     }
     if (stepBackward(&row, 1).empty())
         return 0;
+    if (const Sample *sample = sampleAtOrBefore(row)) {
+        const Segment &seg = m_segments.back();
+        SqlStatement &st = prepared(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 AND %3 >= ?1 AND %3 < ?2")
+                                        .arg(m_table, seg.where, seg.order));
+        st.bind(1, anchorOf(sample->anchor, seg));
+        st.bind(2, anchorOf(row, seg));
+        const int between = st.step() ? int(st.columnInt(0)) : 0;
+        st.reset();
+        return sample->before + between;
+    }
     int before = 0;
     const int own = segmentOf(row);
     for (int s = 0; s <= own; ++s) {
@@ -236,11 +334,20 @@ qint64 TableSource::insertRow(const std::vector<QVariant> &values)
     SqlStatement &st = prepared(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, names.join(u','), marks.join(u',')));
     st.bindAll(values);
     st.run();
-    return sqlite3_last_insert_rowid(m_db);
+    const qint64 rowid = sqlite3_last_insert_rowid(m_db);
+    if (rowid == m_lastRowid + 1)
+        m_lastRowid = rowid; // still without gaps
+    else
+        m_dense = false;
+    if (m_samplesValid)
+        if (const auto row = fetchRowid(rowid))
+            shiftSamples(*row, +1);
+    return rowid;
 }
 
 bool TableSource::updateRow(qint64 rowid, const std::vector<QVariant> &values)
 {
+    const auto old = m_samplesValid && !m_key.isEmpty() ? fetchRowid(rowid) : std::nullopt;
     QStringList sets;
     for (int i = 0; i < m_columns.size(); ++i)
         sets << QStringLiteral("%1 = ?%2").arg(TableFiles::quotedName(m_columns[i])).arg(i + 1);
@@ -248,13 +355,24 @@ bool TableSource::updateRow(qint64 rowid, const std::vector<QVariant> &values)
     st.bindAll(values);
     st.bind(int(m_columns.size()) + 1, QVariant(rowid));
     st.run();
-    return sqlite3_changes(m_db) > 0;
+    const bool changed = sqlite3_changes(m_db) > 0;
+    if (old && changed)
+        if (const auto now = fetchRowid(rowid); now && compare(*old, *now) != 0) {
+            shiftSamples(*old, -1);
+            shiftSamples(*now, +1);
+        }
+    return changed;
 }
 
 bool TableSource::deleteRow(qint64 rowid)
 {
+    const auto old = m_samplesValid ? fetchRowid(rowid) : std::nullopt;
     SqlStatement &st = prepared(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(m_table));
     st.bind(1, QVariant(rowid));
     st.run();
-    return sqlite3_changes(m_db) > 0;
+    m_dense = false; // until the rows are counted again
+    const bool removed = sqlite3_changes(m_db) > 0;
+    if (old && removed)
+        shiftSamples(*old, -1);
+    return removed;
 }

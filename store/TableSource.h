@@ -54,4 +54,24 @@ private:
     QString m_selectList;
     std::vector<Segment> m_segments;
     std::map<QString, std::unique_ptr<SqlStatement>> m_prepared;
+
+    // In rowid order with no gaps (a table only ever appended to), a position is a rowid away
+    // from the first one, so a jump into the middle costs no skipping.
+    bool m_dense = false;
+    qint64 m_firstRowid = 0;
+    qint64 m_lastRowid = 0;
+
+    // Otherwise every 1024th row of the last segment is kept with the number of rows before
+    // it, read once in one pass over the order (keys only) when first needed and kept in step
+    // with our own writes; a position is then found by counting at most 1024 rows.
+    struct Sample {
+        CachedRow anchor; // rowid and key only
+        int before;
+    };
+    static constexpr int sampleEvery = 1024;
+    const std::vector<Sample> &samples();
+    const Sample *sampleAtOrBefore(const CachedRow &row);
+    void shiftSamples(const CachedRow &row, int delta);
+    std::vector<Sample> m_samples;
+    bool m_samplesValid = false;
 };

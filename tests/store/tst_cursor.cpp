@@ -381,6 +381,32 @@ private slots:
         QCOMPARE(t.displayText(200000, 6), QString("-1"));
         QVERIFY2(t.rowsFetched() < 5000, qPrintable(QString::number(t.rowsFetched())));
     }
+
+    void keyedBigTableFindsPositionsWithoutReadingItAll()
+    {
+        openWith({});
+        sql(*dir, "tbpersediaan", "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999) "
+                                  "INSERT INTO tbpersediaan SELECT printf('%05d', i), 'item', i, 0, i FROM n");
+        TTable &t = store->TPersedian;
+        t.refresh();
+        QVERIFY(t.findKey("54321"));
+        QCOMPARE(t.currentDisplayRow(), 54321);
+        QCOMPARE(t.displayText(54322, 0), QString("54322"));
+        t.findNearest("7");
+        QCOMPARE(t.currentDisplayRow(), 70000);
+        t.insert();
+        store->TPersedianKodeBarang->setText("123"); // sorts between "12299" and "12300"
+        t.post();
+        QCOMPARE(t.currentDisplayRow(), 12300);
+        QVERIFY(t.findKey("99999"));
+        QCOMPARE(t.currentDisplayRow(), 100000);
+        t.first();
+        t.deleteRecord();
+        QVERIFY(t.findKey("54321"));
+        QCOMPARE(t.currentDisplayRow(), 54321);
+        QCOMPARE(t.displayText(54320, 0), QString("54320"));
+        QVERIFY2(t.rowsFetched() < 5000, qPrintable(QString::number(t.rowsFetched())));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCursor)
