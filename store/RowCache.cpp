@@ -103,9 +103,9 @@ void RowCache::load(int pos, int total, RowSource &source)
         }
         return;
     }
-    // Far from everything known: one block around `pos`, read by position.
-    const int s = std::max(low, std::min(pos - blockSize / 2, high - blockSize));
-    const int n = std::min(blockSize, high - s);
+    // Far from everything known: a small block around `pos`, read by position.
+    const int s = std::max(low, std::min(pos - jumpBlockSize / 2, high - jumpBlockSize));
+    const int n = std::min(jumpBlockSize, high - s);
     addBlock(s, source.fetch(s, n, total, nullptr, nullptr));
 }
 
@@ -116,6 +116,14 @@ void RowCache::evict()
                                        [](const Block &a, const Block &b) { return a.used < b.used; });
         m_blocks.erase(oldest);
     }
+}
+
+void RowCache::remember(int pos, const CachedRow &row)
+{
+    if (find(pos))
+        return;
+    evict();
+    addBlock(pos, {row});
 }
 
 void RowCache::insertAt(int pos, CachedRow row)

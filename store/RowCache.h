@@ -12,6 +12,7 @@ class RowCache {
 public:
     static constexpr int blockSize = 256;
     static constexpr int maxBlocks = 48;
+    static constexpr int jumpBlockSize = 64; // read around a row far from everything cached
 
     void clear();
     // The row at `pos` of `total`, read through `source` when not cached. The pointer holds
@@ -19,6 +20,8 @@ public:
     const CachedRow *get(int pos, int total, RowSource &source);
     const CachedRow *find(int pos);
 
+    // A row found by a seek: kept as a block of its own, a neighbour for the rows around it.
+    void remember(int pos, const CachedRow &row);
     // Keep positions in step with our own writes.
     void insertAt(int pos, CachedRow row);
     void removeAt(int pos);

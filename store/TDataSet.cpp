@@ -337,6 +337,8 @@ void TDataSet::makeCurrent(const CachedRow &row)
 {
     const auto cached = d->cache.positionOfRowid(row.rowid);
     d->cur = cached ? *cached : std::clamp(d->source->positionOf(row, d->count), 0, d->count - 1);
+    if (!cached)
+        d->cache.remember(d->cur, row);
     d->eof = d->bof = false;
     notifyCurrentRowChanged();
 }
