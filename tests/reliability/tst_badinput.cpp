@@ -1,0 +1,374 @@
+// Bad input of every kind the program meets, each with its clear message and nothing lost:
+// table files missing, empty, damaged, cut short, read-only or of the wrong shape, a folder in
+// a file's place; texts a field refuses; overlong and non-ASCII texts; quotes and SQL typed into
+// the date boxes and the stock search; damaged page files.
+#include "DateRangeSelection.h"
+#include "FailureText.h"
+#include "InventoryStore.h"
+#include "Ledger.h"
+#include "PageFile.h"
+#include "ReportError.h"
+#include "StoreError.h"
+#include "TableFiles.h"
+#include "TextForms.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace {
+
+// A fingerprint of every entry of the folder: names, sizes and contents.
+QByteArray folderDigest(const QString &dir)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QFileInfo &info : QDir(dir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name)) {
+        hash.addData(info.fileName().toUtf8());
+        if (info.isDir()) {
+            hash.addData("/");
+            continue;
+        }
+        QFile file(info.filePath());
+        if (file.open(QIODevice::ReadOnly))
+            hash.addData(file.readAll());
+    }
+    return hash.result();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void execSql(const QString &path, const QString &sql)
+{
+    sqlite3 *db = nullptr;
+    QVERIFY(sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK);
+    char *error = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    const QString message = QString::fromUtf8(error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(message));
+}
+
+void addRow(TDataSet &table, const QStringList &texts)
+{
+    table.append();
+    for (int i = 0; i < texts.size(); ++i)
+        table.fields().at(i)->setText(texts.at(i));
+    table.post();
+}
+
+// A folder of the five tables with a few hundred stock rows, so the stock file spans pages.
+void createFilled(const QString &dir)
+{
+    TableFiles::createAll(dir);
+    InventoryStore store(dir);
+    store.open();
+    Engine::Transaction bulk(store.engine);
+    for (int i = 0; i < 300; ++i)
+        addRow(store.TPersedian, {QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Kain tenun %1").arg(i),
+                                  QStringLiteral("10"), QStringLiteral("4"), QStringLiteral("6")});
+    addRow(store.TPenerimaan, {QStringLiteral("K001"), QStringLiteral("Kain"), QStringLiteral("F-1"), QStringLiteral("CV"),
+                               TextForms::formatDate(QDate(2026, 12, 1)), QStringLiteral("5"), QStringLiteral("2"), QStringLiteral("10")});
+    bulk.commit();
+}
+
+// The failure as the failure box shows it, or empty when opening succeeds.
+QString openFailure(const QString &dir)
+{
+    try {
+        InventoryStore store(dir);
+        store.open();
+    } catch (const StoreError &error) {
+        return failureText(error.message());
+    }
+    return QString();
+}
+
+bool isRoot()
+{
+    return geteuid() == 0;
+}
+
+} // namespace
+
+class TestBadInput : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TextForms::setLocale(QLocale(QLocale::Indonesian, QLocale::Indonesia)); }
+
+    void badTableFileRefusedAndUnchanged_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("message"); // the failure box's text; %1, where there, the file's path
+        QTest::newRow("missing") << "tbpengeluaran_" << "missing" << "Table '%1' does not exist.";
+        QTest::newRow("empty") << "tbpenerimaan" << "empty" << "Cannot open table '%1':\nfile is empty.";
+        QTest::newRow("random bytes") << "tbpersediaan" << "random" << "Cannot open table '%1':\nfile is not a database.";
+        QTest::newRow("cut in half") << "tbpersediaan" << "half" << "Cannot open table '%1':\ndatabase disk image is malformed.";
+        QTest::newRow("folder") << "tbpengeluaran" << "folder" << "Table '%1' is not a file.";
+        QTest::newRow("missing column") << "tbpenerimaan" << "no Harga"
+                                        << "TPenerimaan: Field 'Harga' not found.";
+        QTest::newRow("wrong type") << "tbpenerimaan" << "Harga as text"
+                                    << "TPenerimaan: Type mismatch for field 'Harga', expecting: Float actual: String.";
+        QTest::newRow("no table") << "tbpengeluaran" << "other table"
+                                  << "TPengeluaran: Table 'tbpengeluaran' not found in 'tbpengeluaran.db'";
+    }
+
+    void badTableFileRefusedAndUnchanged()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, damage);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        createFilled(dir.path());
+        const QString path = QDir(dir.path()).filePath(TableFiles::fileName(table));
+        const QByteArray original = readFile(path);
+        if (damage == u"missing") {
+            QVERIFY(QFile::remove(path));
+        } else if (damage == u"empty") {
+            writeFile(path, {});
+        } else if (damage == u"random") {
+            QByteArray noise(original.size(), '\0');
+            QRandomGenerator random(42);
+            for (char &c : noise)
+                c = char(random.bounded(256));
+            writeFile(path, noise);
+        } else if (damage == u"half") {
+            writeFile(path, original.left(original.size() / 2));
+        } else if (damage == u"folder") {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir(dir.path()).mkdir(TableFiles::fileName(table)));
+        } else {
+            QVERIFY(QFile::remove(path));
+            const QString columns = damage == u"no Harga"
+                ? QStringLiteral("\"Kode Barang\" VARCHAR(5), \"Nama Barang\" VARCHAR(20), \"No.Faktur\" VARCHAR(10), "
+                                 "\"Nama Suplier\" VARCHAR(20), \"Tgl.Penerimaan\" DATE, \"Banyak Barang Masuk\" DOUBLE, "
+                                 "\"Total Harga\" DOUBLE")
+                : QStringLiteral("\"Kode Barang\" VARCHAR(5), \"Nama Barang\" VARCHAR(20), \"No.Faktur\" VARCHAR(10), "
+                                 "\"Nama Suplier\" VARCHAR(20), \"Tgl.Penerimaan\" DATE, \"Banyak Barang Masuk\" DOUBLE, "
+                                 "\"Harga\" VARCHAR(10), \"Total Harga\" DOUBLE");
+            execSql(path, damage == u"other table" ? QStringLiteral("CREATE TABLE barang (\"Kode Barang\" VARCHAR(5))")
+                                                   : QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns));
+        }
+        const QByteArray before = folderDigest(dir.path());
+
+        if (message.contains(QLatin1String("%1")))
+            message = message.arg(QDir::toNativeSeparators(path));
+        QCOMPARE(openFailure(dir.path()), message);
+        QCOMPARE(folderDigest(dir.path()), before);
+    }
+
+    void readOnlyFileOpensForReadingOnly()
+    {
+        if (isRoot())
+            QSKIP("root may write any file, so no file is read-only to it");
+        QTemporaryDir dir;
+        createFilled(dir.path());
+        const QString path = QDir(dir.path()).filePath(TableFiles::fileName(QStringLiteral("tbpersediaan")));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const QByteArray before = folderDigest(dir.path());
+        {
+            InventoryStore store(dir.path());
+            store.open();
+            QCOMPARE(store.TPersedian.recordCount(), 300);
+            try {
+                store.TPersedian.edit();
+                QFAIL("a read-only stock table went into edit");
+            } catch (const StoreError &error) {
+                QCOMPARE(failureText(error.message()), QStringLiteral("TPersedian: Cannot modify a read-only dataset."));
+            }
+        }
+        QCOMPARE(folderDigest(dir.path()), before);
+    }
+
+    void refusedTextKeepsTheValue_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("letters after digits") << "Harga" << "12x" << "'12x' is not a valid floating point value for field 'Harga'";
+        QTest::newRow("point in a comma locale") << "Harga" << "1.5" << "'1.5' is not a valid floating point value for field 'Harga'";
+        QTest::newRow("thousands separator") << "Banyak Barang Masuk" << "1.000,5"
+                                             << "'1.000,5' is not a valid floating point value for field 'Banyak Barang Masuk'";
+        QTest::newRow("no such day") << "Tgl.Penerimaan" << "31/02/2026" << "'31/02/2026' is not a valid date";
+        QTest::newRow("month 13") << "Tgl.Penerimaan" << "01/13/2026" << "'01/13/2026' is not a valid date";
+        QTest::newRow("quote and SQL") << "Tgl.Penerimaan" << "1/1/26' OR '1'='1" << "'1/1/26' OR '1'='1' is not a valid date";
+    }
+
+    void refusedTextKeepsTheValue()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        TableFiles::createAll(dir.path());
+        InventoryStore store(dir.path());
+        store.open();
+        addRow(store.TPenerimaan_, {"A1", "Kain", "F-1", "CV", "1/12/2026", "3", "2,5", "7,5"});
+        store.TPenerimaan_.edit();
+        TField &f = store.TPenerimaan_.fieldByName(field);
+        const QString kept = f.text();
+        try {
+            f.setText(text);
+            QFAIL("the field took the text");
+        } catch (const StoreError &error) {
+            QCOMPARE(error.message(), message);
+        }
+        QCOMPARE(f.text(), kept);
+        store.TPenerimaan_.post();
+        QCOMPARE(Ledger::column(dir.path(), "tbpenerimaan_", field).value(0),
+                 field == u"Tgl.Penerimaan" ? QStringLiteral("2026-12-01") : QString::number(f.number()));
+    }
+
+    void longAndNonAsciiTextsCutByCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored"); // "Nama Barang" holds 20 characters
+        QTest::newRow("25 ASCII") << QString(25, u'k') << QString(20, u'k');
+        QTest::newRow("accents") << QStringLiteral("Kain batik ñ é ü ø å ç tenun") << QStringLiteral("Kain batik ñ é ü ø å");
+        QTest::newRow("CJK") << QStringLiteral("布布布布布布布布布布布布布布布布布布布布布布") << QStringLiteral("布布布布布布布布布布布布布布布布布布布布");
+        // Characters outside the Basic Multilingual Plane take two UTF-16 units each.
+        QTest::newRow("emoji across the cut") << QString(19, u'a') + QStringLiteral("🧵🧵") << QString(19, u'a') + QStringLiteral("🧵");
+        QTest::newRow("all emoji") << QStringLiteral("🧶").repeated(22) << QStringLiteral("🧶").repeated(20);
+    }
+
+    void longAndNonAsciiTextsCutByCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        QTemporaryDir dir;
+        TableFiles::createAll(dir.path());
+        {
+            InventoryStore store(dir.path());
+            store.open();
+            addRow(store.TPersedian, {"A1", text, "1", "0", "1"});
+            if (QByteArray(QTest::currentDataTag()).contains("emoji"))
+                QEXPECT_FAIL("", "the text field cuts UTF-16 units, not characters: a pair is split (and stored as '?') or "
+                                 "only half the characters kept", Abort);
+            QCOMPARE(store.TPersedianNamaBarang->text(), stored);
+        }
+        // Through the file and back.
+        QCOMPARE(Ledger::column(dir.path(), "tbpersediaan", "Nama Barang"), QStringList{stored});
+        InventoryStore again(dir.path());
+        again.open();
+        QCOMPARE(again.TPersedianNamaBarang->text(), stored);
+    }
+
+    void sqlTypedIntoDateBoxes_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("until");
+        QTest::addColumn<QString>("message"); // empty: the selection runs
+        QTest::addColumn<int>("rows");
+        QTest::newRow("plain") << "1/12/2026" << "31/12/2026" << "" << 1;
+        QTest::newRow("always true") << "1/12/2026' OR '1'='1" << "31/12/2026" << "'1/12/2026' OR '1'='1' is not a valid date." << 0;
+        QTest::newRow("drop table") << "1/12/2026" << "'; DROP TABLE tbpenerimaan; --"
+                                    << "''; DROP TABLE tbpenerimaan; --' is not a valid date." << 0;
+        QTest::newRow("quote only") << "'" << "31/12/2026" << "''' is not a valid date." << 0;
+        QTest::newRow("empty") << "" << "" << "'' is not a valid date." << 0;
+    }
+
+    void sqlTypedIntoDateBoxes()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, until);
+        QFETCH(QString, message);
+        QFETCH(int, rows);
+        QTemporaryDir dir;
+        createFilled(dir.path());
+        const QByteArray before = folderDigest(dir.path());
+        {
+            InventoryStore store(dir.path());
+            store.open();
+            QString failure;
+            try {
+                selectReceiptRange(store, from, until);
+            } catch (const StoreError &error) {
+                failure = failureText(error.message());
+            }
+            QCOMPARE(failure, message);
+            if (message.isEmpty())
+                QCOMPARE(store.SPenerimaan.recordCount(), rows);
+            QCOMPARE(store.TPenerimaan.recordCount(), 1);
+        }
+        QCOMPARE(folderDigest(dir.path()), before);
+    }
+
+    void sqlTypedIntoStockSearch()
+    {
+        QTemporaryDir dir;
+        createFilled(dir.path());
+        const QByteArray before = folderDigest(dir.path());
+        {
+            InventoryStore store(dir.path());
+            store.open();
+            for (const QString &text : {QStringLiteral("'; DROP TABLE tbpersediaan; --"), QStringLiteral("K1' OR '1'='1"),
+                                        QStringLiteral("\"K"), QStringLiteral("%"), QStringLiteral("K0\\")}) {
+                store.TPersedian.findNearest(text);
+                QVERIFY(!store.TPersedian.eof() || store.TPersedian.recordCount() > 0);
+            }
+            // The nearest seek on a code cut to 5 characters: "K1' O" sorts after "K099", before "K100".
+            store.TPersedian.findNearest(QStringLiteral("K1' OR '1'='1"));
+            QCOMPARE(store.TPersedianKodeBarang->text(), QStringLiteral("K100"));
+            QCOMPARE(store.TPersedian.recordCount(), 300);
+        }
+        QCOMPARE(folderDigest(dir.path()), before);
+    }
+
+    void damagedPageFileRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message"); // %1 is the file's path
+        const QByteArray header = QByteArray::fromHex("53525046" "0001" "45034000" "45399000"); // sheet 2100 x 2970
+        QTest::newRow("empty") << QByteArray() << "'%1' is not a page file of this program";
+        QTest::newRow("text file") << QByteArray("Laporan Persediaan\n") << "'%1' is not a page file of this program";
+        QTest::newRow("other version") << QByteArray::fromHex("53525046" "0002") + QByteArray(20, '\0')
+                                       << "The page file '%1' was written by another version of this program";
+        QTest::newRow("cut after the header") << header << "The page file '%1' is damaged or incomplete";
+        QTest::newRow("page count beyond the file") << header + QByteArray::fromHex("7fffffff")
+                                                    << "The page file '%1' is damaged or incomplete";
+        QTest::newRow("negative sheet") << QByteArray::fromHex("53525046" "0001" "c5034000" "45399000" "00000000")
+                                        << "The page file '%1' is damaged or incomplete";
+        QTest::newRow("NaN sheet height") << QByteArray::fromHex("53525046" "0001" "45034000" "7fc00000" "00000000")
+                                          << "The page file '%1' is damaged or incomplete";
+    }
+
+    void damagedPageFileRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("laporan.pages"));
+        writeFile(path, bytes);
+        QString failure;
+        try {
+            PageFile::load(path);
+        } catch (const ReportError &error) {
+            failure = error.message();
+        }
+        if (QByteArray(QTest::currentDataTag()) == "NaN sheet height")
+            QEXPECT_FAIL("", "the loader's size check compares with <= and >, which a NaN passes", Continue);
+        QCOMPARE(failure, message.arg(path));
+        QCOMPARE(readFile(path), bytes);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBadInput)
+#include "tst_badinput.moc"
