@@ -95,21 +95,33 @@ private slots:
         QCOMPARE(openFailure(dir), message);
     }
 
-    void readOnlyFileCannotBeModified()
+    void readOnlyTableCannotBeModified_data()
     {
+        QTest::addColumn<bool>("blockLockFile");
+        QTest::newRow("file without write permission") << false;
+        QTest::newRow("lock side file cannot be made") << true;
+    }
+    void readOnlyTableCannotBeModified()
+    {
+        QFETCH(bool, blockLockFile);
         QTemporaryDir dir;
         createAll(dir);
         sql(dir, "tbpenerimaan", "INSERT INTO tbpenerimaan (\"Kode Barang\") VALUES ('A1')");
         const QString file = path(dir, "tbpenerimaan");
-        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser));
-        if (QFileInfo(file).isWritable())
-            QSKIP("running with rights that ignore file permissions");
+        if (blockLockFile) {
+            QVERIFY(QDir(dir.path()).mkdir("tbpenerimaan.lck"));
+        } else {
+            QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser));
+            if (QFileInfo(file).isWritable())
+                QSKIP("running with rights that ignore file permissions");
+        }
+        const QByteArray before = bytes(file);
         InventoryStore store(dir.path());
         store.open();
         QVERIFY(!store.TPenerimaan.canModify());
         QVERIFY(store.TPersedian.canModify());
         QCOMPARE(store.TPenerimaanKodeBarang->text(), QString("A1"));
-        for (auto action : {&TDataSet::edit, &TDataSet::insert, &TDataSet::deleteRecord}) {
+        for (auto action : {&TDataSet::edit, &TDataSet::insert, &TDataSet::append, &TDataSet::deleteRecord}) {
             try {
                 (store.TPenerimaan.*action)();
                 QFAIL("a read-only table was changed");
@@ -117,6 +129,9 @@ private slots:
                 QCOMPARE(e.message(), QString("TPenerimaan: Cannot modify a read-only dataset"));
             }
         }
+        QCOMPARE(store.TPenerimaan.state(), DataSetState::Browse);
+        store.close();
+        QCOMPARE(bytes(file), before);
     }
 
     void entryTableGetsItsPostingMark()
