@@ -35,8 +35,14 @@ bool parse(QCommandLineParser &parser, const Subcommand &command, const QStringL
         mistake = QStringLiteral("Too many arguments.");
     if (mistake.isEmpty())
         return true;
-    err() << mistake << Qt::endl << "usage: inventory-cli " << command.synopsis << Qt::endl;
+    usageMistake(command, mistake);
     return false;
+}
+
+int usageMistake(const Subcommand &command, const QString &mistake)
+{
+    err() << mistake << Qt::endl << "usage: inventory-cli " << command.synopsis << Qt::endl;
+    return Usage;
 }
 
 std::optional<qint64> wholeNumber(const QCommandLineParser &parser, const QString &option, qint64 minimum,

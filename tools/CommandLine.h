@@ -21,6 +21,9 @@ int fail(const QString &message);
 // the synopsis to stderr and returns false.
 bool parse(QCommandLineParser &parser, const Subcommand &command, const QStringList &arguments, int positional);
 
+// Prints the mistake and the synopsis of `command` to stderr; returns Usage.
+int usageMistake(const Subcommand &command, const QString &mistake);
+
 // A whole number given to an option, within the bounds; nullopt (after printing why) otherwise.
 std::optional<qint64> wholeNumber(const QCommandLineParser &parser, const QString &option, qint64 minimum,
                                   qint64 maximum);

@@ -14,3 +14,5 @@ struct Subcommand {
 extern const Subcommand createSubcommand;
 extern const Subcommand checkSubcommand;
 extern const Subcommand generateSubcommand;
+extern const Subcommand postSubcommand;
+extern const Subcommand reportSubcommand;

@@ -4,7 +4,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 namespace {
@@ -13,6 +13,8 @@ const Subcommand *const subcommands[] = {
     &createSubcommand,
     &checkSubcommand,
     &generateSubcommand,
+    &postSubcommand,
+    &reportSubcommand,
 };
 
 int printUsage()
@@ -28,7 +30,11 @@ int printUsage()
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Reports are measured and painted with fonts, which need a GUI application; the tool never
+    // shows a window, so it needs no display either.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() < 2)
         return printUsage();

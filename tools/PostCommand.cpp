@@ -1,0 +1,52 @@
+// inventory-cli post receipts|issues DIR [--listing FILE.pdf]: posts the entry rows as "Save"
+// does, writing the entry listing as PDF where the window would show it in the preview.
+#include "CommandLine.h"
+#include "Commands.h"
+#include "DataSetReportSource.h"
+#include "InventoryStore.h"
+#include "IssuePosting.h"
+#include "LineTotalRule.h"
+#include "ReceiptPosting.h"
+#include "ReportDesigns.h"
+#include "ReportOutput.h"
+#include "StoreError.h"
+
+namespace {
+
+int post(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("listing"), QStringLiteral("Write the entry listing to FILE.pdf."),
+                      QStringLiteral("FILE.pdf")});
+    if (!CommandLine::parse(parser, postSubcommand, arguments, 2))
+        return CommandLine::Usage;
+    const QString kind = parser.positionalArguments().at(0);
+    if (kind != QLatin1String("receipts") && kind != QLatin1String("issues"))
+        return CommandLine::usageMistake(postSubcommand, QStringLiteral("Post what: receipts or issues?"));
+    const bool receipts = kind == QLatin1String("receipts");
+    const QString listingFile = parser.value(QStringLiteral("listing"));
+
+    try {
+        InventoryStore store(parser.positionalArguments().at(1));
+        store.open();
+        installLineTotalRule(store);
+        TTable &entries = receipts ? store.TPenerimaan_ : store.TPengeluaran_;
+        auto listing = receipts ? ReportDesigns::createQPenerimaan_(std::make_unique<DataSetReportSource>(entries))
+                                : ReportDesigns::createQPengeluaran_(std::make_unique<DataSetReportSource>(entries));
+        const ShowListing showListing = [&] {
+            if (!listingFile.isEmpty())
+                writeReportPdf(*listing, listingFile);
+        };
+        if (receipts)
+            postReceipts(store, showListing);
+        else
+            postIssues(store, showListing);
+    } catch (const StoreError &e) {
+        return CommandLine::fail(e.message());
+    }
+    return CommandLine::Success;
+}
+
+} // namespace
+
+const Subcommand postSubcommand = {"post", "post receipts|issues DIR [--listing FILE.pdf]", post};
