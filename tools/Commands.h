@@ -9,6 +9,7 @@ struct Subcommand {
     const char *name;
     const char *synopsis; // after "inventory-cli "
     int (*run)(const QStringList &arguments);
+    bool paints = false; // needs fonts and a painter: runs under a GUI application
 };
 
 extern const Subcommand createSubcommand;

@@ -49,4 +49,4 @@ int post(const QStringList &arguments)
 
 } // namespace
 
-const Subcommand postSubcommand = {"post", "post receipts|issues DIR [--listing FILE.pdf]", post};
+const Subcommand postSubcommand = {"post", "post receipts|issues DIR [--listing FILE.pdf]", post, true};

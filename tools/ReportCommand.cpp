@@ -54,4 +54,4 @@ int report(const QStringList &arguments)
 } // namespace
 
 const Subcommand reportSubcommand = {"report", "report stock DIR --pdf FILE | report receipts|issues DIR --from TEXT --until TEXT --pdf FILE",
-                                     report};
+                                     report, true};

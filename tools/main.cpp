@@ -5,6 +5,7 @@
 #include "Commands.h"
 
 #include <QGuiApplication>
+#include <memory>
 #include <QTextStream>
 
 namespace {
@@ -30,17 +31,22 @@ int printUsage()
 
 int main(int argc, char *argv[])
 {
-    // Reports are measured and painted with fonts, which need a GUI application; the tool never
-    // shows a window, so it needs no display either.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const QStringList arguments = app.arguments();
-    if (arguments.size() < 2)
-        return printUsage();
+    const Subcommand *chosen = nullptr;
     for (const Subcommand *s : subcommands) {
-        if (arguments.at(1) == QLatin1String(s->name))
-            return s->run(arguments.mid(2));
+        if (argc > 1 && QLatin1String(argv[1]) == QLatin1String(s->name))
+            chosen = s;
     }
-    return printUsage();
+    // Reports are measured and painted with fonts, which need a GUI application; the tool never
+    // shows a window, so it asks for no display either.
+    std::unique_ptr<QCoreApplication> app;
+    if (chosen && chosen->paints) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    if (!chosen)
+        return printUsage();
+    return chosen->run(app->arguments().mid(2));
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +18,8 @@ private slots:
     void createRefusesExistingTables();
     void checkNamesEveryFailingTable();
     void generateIsConsistentAndRepeatable();
+    void postWritesListingAndClearsDown();
+    void reportsRefuseBadDatesAndWritePdf();
     void usageMistakes_data();
     void usageMistakes();
 };
@@ -159,6 +162,50 @@ void TstInventoryCli::generateIsConsistentAndRepeatable()
     QCOMPARE(scalar(first, "tbpenerimaan", "SELECT count(*) FROM tbpenerimaan"), 400.0);
 }
 
+void TstInventoryCli::postWritesListingAndClearsDown()
+{
+    QTemporaryDir dir;
+    QCOMPARE(cli({"create", dir.path(), "--demo"}).exitCode, 0);
+    const double entries = scalar(dir.path(), "tbpenerimaan_", "SELECT count(*) FROM tbpenerimaan_");
+    const double history = scalar(dir.path(), "tbpenerimaan", "SELECT count(*) FROM tbpenerimaan");
+    QVERIFY(entries > 0);
+    const QString listing = dir.filePath("listing.pdf");
+
+    const Run posted = cli({"post", "receipts", dir.path(), "--listing", listing});
+    QCOMPARE(posted.exitCode, 0);
+    QFile pdf(listing);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+    QCOMPARE(scalar(dir.path(), "tbpenerimaan_", "SELECT count(*) FROM tbpenerimaan_"), 0.0);
+    QCOMPARE(scalar(dir.path(), "tbpenerimaan", "SELECT count(*) FROM tbpenerimaan"), history + entries);
+    // Nothing is left to post: a second run changes nothing.
+    QCOMPARE(cli({"post", "receipts", dir.path()}).exitCode, 0);
+    QCOMPARE(scalar(dir.path(), "tbpenerimaan", "SELECT count(*) FROM tbpenerimaan"), history + entries);
+}
+
+void TstInventoryCli::reportsRefuseBadDatesAndWritePdf()
+{
+    // The dates below are day first: the tool reads them in the user's locale.
+    qputenv("LC_ALL", "id_ID.UTF-8");
+    auto restore = qScopeGuard([] { qunsetenv("LC_ALL"); });
+    QTemporaryDir dir;
+    QCOMPARE(cli({"create", dir.path(), "--demo"}).exitCode, 0);
+    const Run bad = cli({"report", "issues", dir.path(), "--from", "1/1/2026'", "--until", "x", "--pdf", dir.filePath("i.pdf")});
+    QCOMPARE(bad.exitCode, 1);
+    QVERIFY2(bad.err.trimmed().endsWith(QStringLiteral("\n'1/1/2026'' is not a valid date."))
+                 || bad.err.trimmed() == QStringLiteral("'1/1/2026'' is not a valid date."),
+             qPrintable(bad.err));
+    QVERIFY(!QFile::exists(dir.filePath("i.pdf")));
+
+    for (const QStringList &arguments : {QStringList{"report", "stock", dir.path()},
+                                         QStringList{"report", "receipts", dir.path(), "--from", "1/1/2026", "--until", "31/12/2026"}}) {
+        const QString pdf = dir.filePath(arguments.at(1) + ".pdf");
+        const Run run = cli(arguments + QStringList{"--pdf", pdf});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(QFileInfo(pdf).size() > 1000);
+    }
+}
+
 void TstInventoryCli::usageMistakes_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -172,6 +219,9 @@ void TstInventoryCli::usageMistakes_data()
         << QStringList{"generate", "a", "--items", "x", "--receipts", "1", "--issues", "1"};
     QTest::newRow("history without items")
         << QStringList{"generate", "a", "--items", "0", "--receipts", "1", "--issues", "0"};
+    QTest::newRow("post what") << QStringList{"post", "stock", "a"};
+    QTest::newRow("report without pdf") << QStringList{"report", "stock", "a"};
+    QTest::newRow("report without dates") << QStringList{"report", "receipts", "a", "--pdf", "x.pdf"};
 }
 
 void TstInventoryCli::usageMistakes()
