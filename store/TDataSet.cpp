@@ -448,6 +448,8 @@ void TDataSet::post()
         d->count = d->source->count();
         d->cur = std::clamp(d->source->positionOf(posted, d->count), 0, d->count - 1);
         d->cache.get(d->cur, d->count, *d->source);
+    } else if (!inserting && d->pinned && d->source->compare(*d->pinned, posted) == 0) {
+        d->cache.replaceAt(d->cur, std::move(posted)); // its place in the order is unchanged
     } else {
         // Only the rows around the posted one move; the cache follows without reading again.
         if (!inserting)
