@@ -113,12 +113,14 @@ TForm1::TForm1(QWidget *parent)
     setCentralWidget(m_client);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
+    // The tables open before any control or design that refers to them is made: when one
+    // cannot be opened, nothing is left behind that points into the store.
+    m_store->TPenerimaan_.beforePost = [this](TDataSet &dataSet) { TPenerimaan_BeforePost(dataSet); };
+    m_store->open();
+
     buildMenu();
     buildViews();
     buildReports();
-
-    m_store->TPenerimaan_.beforePost = [this](TDataSet &dataSet) { TPenerimaan_BeforePost(dataSet); };
-    m_store->open();
     FormCreate();
 }
 
