@@ -437,14 +437,19 @@ bool TDBGrid::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (editorKey(key) || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)) {
-            if (key->key() == Qt::Key_Delete)
-                ensurePending();
+            if (key->key() != Qt::Key_Delete)
+                return false;
+            if (!canEdit(m_column))
+                return true;
+            ensurePending();
             return false;
         }
         if (handleKey(key))
             return true;
         const QString text = key->text();
         if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            if (!canEdit(m_column))
+                return true;
             if (!m_columns[m_column].field->acceptsCharacter(text.at(0))) {
                 QApplication::beep();
                 return true;
@@ -452,6 +457,8 @@ bool TDBGrid::eventFilter(QObject *watched, QEvent *event)
             ensurePending();
         } else if (key->key() == Qt::Key_Backspace || key->matches(QKeySequence::Paste)
                    || key->matches(QKeySequence::Cut)) {
+            if (!canEdit(m_column))
+                return true;
             ensurePending();
         }
         return false;
