@@ -136,8 +136,17 @@ struct Engine::Impl {
         for (const Schema &s : schemas)
             if (s.refs > 0)
                 return;
+        closeConnection();
+    }
+
+    void closeConnection()
+    {
         schemas.clear(); // finalizes the prepared statements before the connection closes
-        sqlite3_close(db);
+        // Every data set finalizes its statements as it closes; a query still open once its
+        // tables have closed would keep the connection busy, so as a last resort the connection
+        // is left to close itself with that query's last statement instead of staying open.
+        if (sqlite3_close(db) == SQLITE_BUSY)
+            sqlite3_close_v2(db);
         db = nullptr;
     }
 };
@@ -149,9 +158,8 @@ Engine::Engine(QString directory) : d(std::make_unique<Impl>())
 
 Engine::~Engine()
 {
-    d->schemas.clear();
     if (d->db)
-        sqlite3_close(d->db);
+        d->closeConnection();
 }
 
 const QString &Engine::directory() const

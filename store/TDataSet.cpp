@@ -87,10 +87,11 @@ void TDataSet::open()
         d->cache.clear();
         d->count = d->source->count();
         d->seenChanges = d->schema.isEmpty() ? 0 : m_engine.changeCount(d->schema);
+        didOpen();
     } catch (...) {
-        doClose();
-        d->source.reset();
+        d->source.reset(); // its statements go before the connection may close
         d->writer = nullptr;
+        doClose();
         throw;
     }
     d->cur = d->count > 0 ? 0 : -1;
@@ -108,10 +109,10 @@ void TDataSet::close()
         return;
     cancel();
     m_engine.forgetOwner(this);
-    doClose();
     d->cache.clear();
-    d->source.reset();
+    d->source.reset(); // its statements go before the connection may close
     d->writer = nullptr;
+    doClose();
     d->schema.clear();
     d->state = DataSetState::Inactive;
     d->count = 0;

@@ -102,6 +102,9 @@ protected:
     std::unique_ptr<Impl> d;
     virtual void doOpen() = 0;
     virtual void doClose() = 0;
+    // Once the rows have been read and counted, so that what it makes beside the file (the
+    // lock side file) is only made for a file that truly opened.
+    virtual void didOpen() {}
 
     // For tables and queries built on this cursor.
     void checkActive() const;

@@ -69,10 +69,7 @@ void TTable::doOpen()
         auto columns = columnsOf(db, attached.schema, *stored);
         const QStringList names = bindFields(*this, columns);
 
-        bool writable = attached.writable;
-        if (writable && !t->lock.open(QDir(engine().directory()).filePath(t->tableName + QStringLiteral(".lck"))))
-            writable = false; // without the side file no row could be locked against other copies
-
+        const bool writable = attached.writable;
         t->markColumn.clear();
         if (t->postingMark) {
             const QString mark = TableFiles::postingMarkColumn();
@@ -107,6 +104,12 @@ void TTable::doOpen()
         engine().detach(t->tableName);
         throw;
     }
+}
+
+void TTable::didOpen()
+{
+    if (d->writable && !t->lock.open(QDir(engine().directory()).filePath(t->tableName + QStringLiteral(".lck"))))
+        d->writable = false; // without the side file no row could be locked against other copies
 }
 
 void TTable::doClose()

@@ -28,6 +28,7 @@ public:
 protected:
     void doOpen() override;
     void doClose() override;
+    void didOpen() override;
 
 private:
     struct TableImpl;

@@ -26,6 +26,17 @@ class TestTables : public QObject {
         return QString();
     }
 
+    // Files of the folder this process holds open.
+    static QStringList openFilesIn(const QTemporaryDir &dir)
+    {
+        QStringList open;
+        const QString prefix = QFileInfo(dir.path()).canonicalFilePath() + u'/';
+        for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            if (const QString target = fd.symLinkTarget(); target.startsWith(prefix))
+                open << QFileInfo(target).fileName();
+        return open;
+    }
+
 private slots:
     void freshTablesOpen()
     {
@@ -44,6 +55,8 @@ private slots:
         QTest::newRow("empty file") << "tbpenerimaan" << QByteArray() << "tbpenerimaan.db':\nfile is empty";
         QTest::newRow("not a database") << "tbpenerimaan_" << QByteArray("just some text, long enough to pass for a header of a file ....................................") << "tbpenerimaan_.db':\nfile is not a database";
         QTest::newRow("truncated") << "tbpengeluaran" << QByteArray("truncate") << "tbpengeluaran.db':\ndatabase disk image is malformed";
+        // Header and schema are sound; the fault shows only once the rows are read.
+        QTest::newRow("damaged rows") << "tbpengeluaran" << QByteArray("damage rows") << "database disk image is malformed";
     }
     void refusedFiles()
     {
@@ -55,11 +68,17 @@ private slots:
         const QString file = path(dir, table);
         if (content == "missing") {
             QFile::remove(file);
-        } else if (content == "truncate") {
+        } else if (content == "truncate" || content == "damage rows") {
             sql(dir, table, "INSERT INTO tbpengeluaran (\"Nama Barang\") SELECT printf('%0200d', 1) FROM "
                             "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) SELECT i FROM n)");
             QFile f(file);
-            QVERIFY(f.resize(f.size() - 1024 - 100));
+            if (content == "truncate") {
+                QVERIFY(f.resize(f.size() - 1024 - 100));
+            } else { // the table's root page (the page after the schema's) overwritten
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QVERIFY(f.seek(4096));
+                f.write(QByteArray(4096, '\x5a'));
+            }
         } else {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -70,6 +89,7 @@ private slots:
         QVERIFY2(failure.endsWith(message), qPrintable(failure));
         QCOMPARE(QFileInfo::exists(file), content != "missing"); // never created
         QCOMPARE(bytes(file), before);
+        QVERIFY2(!QFileInfo::exists(QDir(dir.path()).filePath(table + ".lck")), "lock side file made for a refused table");
     }
 
     void columnsAreCheckedByNameAndKind_data()
@@ -132,6 +152,42 @@ private slots:
         QCOMPARE(store.TPenerimaan.state(), DataSetState::Browse);
         store.close();
         QCOMPARE(bytes(file), before);
+    }
+
+    // Closing, or destroying the store with its tables open, closes the connection: a statement
+    // left unfinalized would keep it, and every table file, open for the rest of the process.
+    void closingReleasesEveryFile_data()
+    {
+        QTest::addColumn<bool>("queryOpen");
+        QTest::addColumn<bool>("tablesClosedFirst");
+        QTest::newRow("store destroyed with its tables open") << false << false;
+        QTest::newRow("store destroyed with a report query open") << true << false;
+        QTest::newRow("tables closed before the query") << true << true;
+    }
+    void closingReleasesEveryFile()
+    {
+        QFETCH(bool, queryOpen);
+        QFETCH(bool, tablesClosedFirst);
+        QTemporaryDir dir;
+        createAll(dir);
+        sql(dir, "tbpenerimaan", "INSERT INTO tbpenerimaan (\"Kode Barang\") VALUES ('A1')");
+        {
+            InventoryStore store(dir.path());
+            store.open();
+            QCOMPARE(store.TPenerimaanKodeBarang->text(), QString("A1"));
+            if (queryOpen) {
+                store.SPenerimaan.open();
+                QCOMPARE(store.SPenerimaanKodeBarang->text(), QString("A1"));
+            }
+            QVERIFY(!openFilesIn(dir).isEmpty());
+            if (tablesClosedFirst) {
+                for (TTable *t : {&store.TPengeluaran_, &store.TPenerimaan_, &store.TPengeluaran, &store.TPenerimaan, &store.TPersedian})
+                    t->close();
+                store.SPenerimaan.close();
+                QCOMPARE(openFilesIn(dir), QStringList());
+            }
+        }
+        QCOMPARE(openFilesIn(dir), QStringList());
     }
 
     void entryTableGetsItsPostingMark()
