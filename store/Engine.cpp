@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <QtEndian>
+#include <optional>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <utility>
@@ -73,6 +74,8 @@ struct Engine::Impl {
         qint64 dataVersion = -1;
         quint64 changes = 0;
         std::unique_ptr<SqlStatement> versionQuery;
+        std::optional<quint32> counterAtPoll; // the file's change counter read before the last poll
+        sqlite3_file *file = nullptr;         // SQLite's own handle of the file, for that counter
     };
 
     QString directory;
@@ -110,8 +113,33 @@ struct Engine::Impl {
         }
     }
 
+    // The file change counter in the header, which SQLite raises whenever a connection unlocks
+    // the file after changing it, documented as the way for readers to notice changes; nullopt
+    // in WAL mode, where it is not kept up. Read without a lock: a value read while another
+    // connection commits is either the old one (our check then comes before that commit) or
+    // not the one we compare with.
+    std::optional<quint32> changeCounter(Schema &s) const
+    {
+        if (!s.file && (sqlite3_file_control(db, s.schema.toUtf8().constData(), SQLITE_FCNTL_FILE_POINTER, &s.file) != SQLITE_OK
+                        || !s.file || !s.file->pMethods)) {
+            s.file = nullptr;
+            return std::nullopt;
+        }
+        uchar header[10]; // bytes 18 to 27
+        if (s.file->pMethods->xRead(s.file, header, sizeof header, 18) != SQLITE_OK || header[0] == 2 || header[1] == 2)
+            return std::nullopt;
+        return qFromBigEndian<quint32>(header + 6);
+    }
+
     void poll(Schema &s)
     {
+        // PRAGMA data_version takes and drops a shared lock on the file, several system calls;
+        // grids ask before every cell they show. While the change counter stands where it stood
+        // before the last poll, no connection can have committed to the file since.
+        const std::optional<quint32> counter = changeCounter(s);
+        if (counter && s.counterAtPoll == counter && s.dataVersion >= 0)
+            return;
+        s.counterAtPoll = counter;
         if (!s.versionQuery)
             s.versionQuery = std::make_unique<SqlStatement>(db, QStringLiteral("PRAGMA %1.data_version").arg(TableFiles::quotedName(s.schema)));
         qint64 version = s.dataVersion;
@@ -231,6 +259,8 @@ Engine::Attached Engine::attach(const QString &tableName)
     if (Impl::Schema *old = d->find(tableName); old && old->schema == schema) {
         old->refs = 1;
         old->writable = writable;
+        old->file = nullptr;
+        old->counterAtPoll.reset();
     } else {
         Impl::Schema s;
         s.tableName = tableName;

@@ -323,10 +323,20 @@ private slots:
         QCOMPARE(code(), current);
     }
 
+    void anotherCopysChangeShowsAtTheNextRead_data()
+    {
+        QTest::addColumn<bool>("walFirst");
+        QTest::newRow("same size, at once") << false;
+        // In WAL mode the header's change counter is not kept up; the change must show all the same.
+        QTest::newRow("file switched to WAL by another tool") << true;
+    }
     void anotherCopysChangeShowsAtTheNextRead()
     {
+        QFETCH(bool, walFirst);
         openWith("('B2','b',2,0,2)");
         TTable &t = store->TPersedian;
+        if (walFirst)
+            sql(*dir, "tbpersediaan", "PRAGMA journal_mode=WAL");
         QCOMPARE(t.displayText(0, 1), QString("b"));
         sql(*dir, "tbpersediaan", "UPDATE tbpersediaan SET \"Nama Barang\"='renamed'");
         QCOMPARE(t.displayText(0, 1), QString("renamed"));
