@@ -121,8 +121,9 @@ ReportDocument PageFile::load(const QString &path)
         throw ReportError(QStringLiteral("The page file '%1' was written by another version of this program").arg(path));
     ReportDocument document;
     in >> document.sheetSize;
-    if (in.status() != QDataStream::Ok || document.sheetSize.width() <= 0 || document.sheetSize.height() <= 0
-        || document.sheetSize.width() > 10000 || document.sheetSize.height() > 10000)
+    // Written as "inside the range" so that a NaN, which fails every comparison, is refused too.
+    auto plausible = [](double tenths) { return tenths > 0 && tenths <= 10000; };
+    if (in.status() != QDataStream::Ok || !plausible(document.sheetSize.width()) || !plausible(document.sheetSize.height()))
         throw damaged(path);
     const quint32 pages = readCount(in, 12, path);
     for (quint32 i = 0; i < pages; ++i)

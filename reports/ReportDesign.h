@@ -33,6 +33,8 @@ public:
     bool isBusy() const { return isRunning() || isPreviewed(); }
 
     void setPreviewed(bool previewed) { m_previewed = previewed; }
+    // Expires with the design, so a window that outlives it knows not to touch it.
+    std::weak_ptr<const void> lifetime() const { return m_lifetime; }
     void beginRun() { ++m_runs; }
     void endRun() { --m_runs; }
 
@@ -41,4 +43,5 @@ private:
     std::unique_ptr<ReportSource> m_source;
     int m_runs = 0;
     bool m_previewed = false;
+    std::shared_ptr<const void> m_lifetime = std::make_shared<int>(0);
 };

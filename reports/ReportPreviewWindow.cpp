@@ -15,7 +15,6 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -35,14 +34,14 @@ QList<ReportPreviewWindow *> &openWindows()
 } // namespace
 
 ReportPreviewWindow::ReportPreviewWindow(ReportDesign *design, QWidget *parent)
-    : QMainWindow(parent), m_design(design), m_view(new ReportPageView), m_scroll(new QScrollArea),
+    : QMainWindow(parent), m_design(design), m_designAlive(design ? design->lifetime() : std::weak_ptr<const void>()), m_view(new ReportPageView), m_scroll(new QScrollArea),
       m_progressLabel(new QLabel), m_pageLabel(new QLabel)
 {
     setWindowTitle(QStringLiteral("Print Preview"));
     setObjectName(QStringLiteral("PrintPreview"));
-    if (m_design) {
-        m_design->setPreviewed(true);
-        m_document.sheetSize = PageSetup::sheetSize(m_design->printerSettings.orientation);
+    if (design) {
+        design->setPreviewed(true);
+        m_document.sheetSize = PageSetup::sheetSize(design->printerSettings.orientation);
     }
     openWindows().append(this);
 
@@ -111,25 +110,16 @@ QAction *ReportPreviewWindow::addCommand(const QString &text, const QString &nam
         action->setShortcut(key);
         action->setShortcutContext(Qt::WindowShortcut);
     }
-    connect(action, &QAction::triggered, this, [this, command] { guarded(command); });
+    // A failing command reaches the application's one failure box through its event delivery.
+    connect(action, &QAction::triggered, this, command);
     findChild<QToolBar *>()->addAction(action);
     return action;
 }
 
-void ReportPreviewWindow::guarded(const std::function<void()> &command)
-{
-    try {
-        command();
-    } catch (const StoreError &error) {
-        if (!error.message().isEmpty())
-            QMessageBox::critical(this, QApplication::applicationDisplayName(), error.message());
-    }
-}
-
 void ReportPreviewWindow::releaseDesign()
 {
-    if (m_design)
-        m_design->setPreviewed(false);
+    if (design())
+        design()->setPreviewed(false);
     m_design = nullptr;
     updateCommands();
 }
@@ -194,7 +184,7 @@ void ReportPreviewWindow::updateCommands()
 {
     m_progressLabel->setText(progressText());
     m_pageLabel->setText(pageText());
-    const bool pagesFromRun = m_design != nullptr;
+    const bool pagesFromRun = design() != nullptr;
     if (m_setup)
         m_setup->setEnabled(pagesFromRun && m_runFinished && !m_printing);
     if (m_print)
@@ -229,7 +219,7 @@ void ReportPreviewWindow::print()
         ReportPreviewWindow *w;
         ~Done() { w->m_printing = false; w->updateCommands(); }
     } done{this};
-    if (!m_design) {
+    if (!design()) {
         printPages(m_document, printer);
         return;
     }
@@ -240,18 +230,18 @@ void ReportPreviewWindow::print()
     progress.setAutoClose(false);
     progress.show();
     printReport(
-        *m_design, printer,
+        *design(), printer,
         [&progress](ReportRun &run) { connect(&progress, &QProgressDialog::canceled, &progress, [&run] { run.cancel(); }); },
         [&progress](int percent) { progress.setValue(percent); });
 }
 
 void ReportPreviewWindow::printerSetup()
 {
-    if (!m_design)
+    if (!design())
         return;
-    PrinterSettings &settings = m_design->printerSettings;
+    PrinterSettings &settings = design()->printerSettings;
     QPrinter printer(QPrinter::HighResolution);
-    applyPrinterSettings(*m_design, printer);
+    applyPrinterSettings(*design(), printer);
     printer.setPageOrientation(settings.orientation);
     QPrintDialog dialog(&printer, this);
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange);
@@ -260,7 +250,7 @@ void ReportPreviewWindow::printerSetup()
         printer.setPrintRange(QPrinter::PageRange);
         printer.setFromTo(settings.firstPage, std::max(settings.firstPage, settings.lastPage));
     }
-    if (dialog.exec() != QDialog::Accepted || !m_design)
+    if (dialog.exec() != QDialog::Accepted || !design())
         return;
     settings.printerName = printer.printerName();
     settings.copies = printer.copyCount();

@@ -2,6 +2,8 @@
 // zooms, prints (by a new run of the design), saves and loads page files and exports PDF.
 #pragma once
 
+#include <memory>
+
 #include "ReportPage.h"
 #include "ReportPageView.h"
 
@@ -69,9 +71,11 @@ private:
                         const std::function<void()> &command);
     void applyZoom(ReportPageView::ZoomMode mode);
     void updateCommands();
-    void guarded(const std::function<void()> &command);
+    // The design of the run, while it lives: its owner may go before this window does.
+    ReportDesign *design() const { return m_designAlive.expired() ? nullptr : m_design; }
 
     ReportDesign *m_design;
+    std::weak_ptr<const void> m_designAlive;
     ReportRun *m_run = nullptr;
     ReportDocument m_document;
     bool m_runFinished = false;

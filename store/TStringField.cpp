@@ -15,5 +15,10 @@ QVariant TStringField::valueOfText(const QString &text) const
 {
     if (text.isEmpty())
         return {};
-    return text.left(size());
+    // The size counts characters, not UTF-16 units: a character beyond the Basic Multilingual
+    // Plane takes two units and must not be cut in half.
+    int units = 0;
+    for (int characters = 0; units < text.size() && characters < size(); ++characters)
+        units += text.at(units).isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+    return text.left(units);
 }

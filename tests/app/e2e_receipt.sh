@@ -18,8 +18,13 @@ menu=18                                               # menu bar height above th
 click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.4; }
 
 click 18 9                                  # Entry
-xdotool key Down Return; sleep 0.5          # Penerimaan Barang
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+xdotool key Down Return                     # Penerimaan Barang
+# The window takes the view's size once the view is shown; a loaded machine may take a while.
+for _ in $(seq 50); do
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  [ "$WIDTH" -eq 747 ] && break
+  sleep 0.2
+done
 [ "$WIDTH" -eq 747 ] || { echo "receipt entry view not shown (width $WIDTH)"; exit 1; }
 
 click 60 $((menu + 28))                     # first cell of the empty grid

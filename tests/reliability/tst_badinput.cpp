@@ -259,9 +259,6 @@ private slots:
             InventoryStore store(dir.path());
             store.open();
             addRow(store.TPersedian, {"A1", text, "1", "0", "1"});
-            if (QByteArray(QTest::currentDataTag()).contains("emoji"))
-                QEXPECT_FAIL("", "the text field cuts UTF-16 units, not characters: a pair is split (and stored as '?') or "
-                                 "only half the characters kept", Abort);
             QCOMPARE(store.TPersedianNamaBarang->text(), stored);
         }
         // Through the file and back.
@@ -363,8 +360,6 @@ private slots:
         } catch (const ReportError &error) {
             failure = error.message();
         }
-        if (QByteArray(QTest::currentDataTag()) == "NaN sheet height")
-            QEXPECT_FAIL("", "the loader's size check compares with <= and >, which a NaN passes", Continue);
         QCOMPARE(failure, message.arg(path));
         QCOMPARE(readFile(path), bytes);
     }
