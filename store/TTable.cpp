@@ -24,6 +24,9 @@ struct TTable::TableImpl : RowWriter {
     bool keyed = false;
     QString markColumn;            // empty when the file has none
     RowLock lock;
+    // Prepared once per opening: a Save asks for and sets the mark of every entry row.
+    std::unique_ptr<SqlStatement> readMark;
+    std::unique_ptr<SqlStatement> writeMark;
 
     qint64 insertRow(const std::vector<QVariant> &values) override { return source->insertRow(values); }
     bool updateRow(qint64 rowid, const std::vector<QVariant> &values) override { return source->updateRow(rowid, values); }
@@ -114,6 +117,8 @@ void TTable::didOpen()
 
 void TTable::doClose()
 {
+    t->readMark.reset();
+    t->writeMark.reset();
     t->lock.close(); // frees every row lock still held
     t->source = nullptr;
     engine().detach(t->tableName);
@@ -165,10 +170,18 @@ bool TTable::isPosted() const
     const CachedRow *row = const_cast<TTable *>(this)->currentStoredRow();
     if (!row)
         return false;
-    SqlStatement st(engine().handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
-                                           .arg(TableColumns::quoted(t->markColumn), t->qualified));
+    if (!t->readMark)
+        t->readMark = std::make_unique<SqlStatement>(engine().handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+                                                                            .arg(TableColumns::quoted(t->markColumn), t->qualified));
+    SqlStatement &st = *t->readMark;
     st.bind(1, QVariant(row->rowid));
-    const bool posted = st.step() && st.column(0).isValid() && st.columnInt(0) != 0;
+    bool posted = false;
+    try {
+        posted = st.step() && st.column(0).isValid() && st.columnInt(0) != 0;
+    } catch (...) {
+        st.reset();
+        throw;
+    }
     st.reset();
     return posted;
 }
@@ -184,9 +197,10 @@ void TTable::markPosted()
     if (!row)
         fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
     Engine::Transaction tx(engine());
-    SqlStatement st(engine().handle(), QStringLiteral("UPDATE %1 SET %2 = 1 WHERE rowid = ?1")
-                                           .arg(t->qualified, TableColumns::quoted(t->markColumn)));
-    st.bind(1, QVariant(row->rowid));
-    st.run();
+    if (!t->writeMark)
+        t->writeMark = std::make_unique<SqlStatement>(engine().handle(), QStringLiteral("UPDATE %1 SET %2 = 1 WHERE rowid = ?1")
+                                                                             .arg(t->qualified, TableColumns::quoted(t->markColumn)));
+    t->writeMark->bind(1, QVariant(row->rowid));
+    t->writeMark->run();
     tx.commit();
 }
