@@ -29,7 +29,8 @@ std::unique_ptr<TForm1> makeWindow(const TableFolder &folder)
     QDir::setCurrent(before);
     form->show();
     QApplication::setActiveWindow(form.get());
-    QTest::qWaitForWindowActive(form.get());
+    if (!QTest::qWaitForWindowActive(form.get()))
+        qWarning("the main window did not become active; key tests may miss their target");
     return form;
 }
 
