@@ -36,6 +36,9 @@ struct TDataSet::Impl {
     quint64 seenChanges = 0;
     int count = 0;
     int cur = -1;         // stored position of the current row; -1 when none
+    // False after a seek to a row not cached: `pinned` is the current row and `cur` is worked
+    // out only when a position is asked for, so a run of seeks and edits pays for none.
+    bool curKnown = true;
     std::optional<CachedRow> pinned; // the current row as read when the cursor came to it
     bool eof = true;
     bool bof = true;

@@ -162,6 +162,12 @@ void RowCache::replaceAt(int pos, CachedRow row)
             b.rows[size_t(pos - b.start)] = std::move(row);
 }
 
+void RowCache::replaceRowid(CachedRow row)
+{
+    if (const auto pos = positionOfRowid(row.rowid))
+        replaceAt(*pos, std::move(row));
+}
+
 std::optional<int> RowCache::positionOf(const CachedRow &row, int total, const RowSource &source) const
 {
     for (size_t i = 0; i < m_blocks.size(); ++i) {

@@ -26,6 +26,7 @@ public:
     void insertAt(int pos, CachedRow row);
     void removeAt(int pos);
     void replaceAt(int pos, CachedRow row);
+    void replaceRowid(CachedRow row); // wherever a row of that rowid is cached
 
     // Position of `row` (not itself cached) when cached neighbours pin it down, among `total` rows.
     std::optional<int> positionOf(const CachedRow &row, int total, const RowSource &source) const;

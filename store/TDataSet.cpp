@@ -95,6 +95,7 @@ void TDataSet::open()
         throw;
     }
     d->cur = d->count > 0 ? 0 : -1;
+    d->curKnown = true;
     d->bof = true;
     d->eof = d->count == 0;
     d->state = DataSetState::Browse;
@@ -117,6 +118,8 @@ void TDataSet::close()
     d->state = DataSetState::Inactive;
     d->count = 0;
     d->cur = -1;
+    d->curKnown = true;
+    d->pinned.reset();
     d->eof = d->bof = true;
     notifyStateChanged();
     notifyDataSetChanged();
@@ -182,7 +185,8 @@ void TDataSet::reload()
 {
     // The row the cursor stood on, as it was read when the cursor came to it: positions may
     // already mean other rows in the file.
-    const std::optional<CachedRow> old = d->cur >= 0 ? d->pinned : std::nullopt;
+    const std::optional<CachedRow> old = (d->cur >= 0 || !d->curKnown) ? d->pinned : std::nullopt;
+    d->curKnown = true;
     d->cache.clear();
     if (!d->schema.isEmpty())
         d->seenChanges = m_engine.changeCount(d->schema);
@@ -211,6 +215,7 @@ void TDataSet::first()
     finishPending();
     checkOthers(true);
     d->cur = d->count > 0 ? 0 : -1;
+    d->curKnown = true;
     d->bof = true;
     d->eof = d->count == 0;
     notifyCurrentRowChanged();
@@ -221,6 +226,7 @@ void TDataSet::next()
     checkActive();
     finishPending();
     checkOthers(true);
+    resolvePosition();
     if (d->count == 0 || d->cur >= d->count - 1) {
         d->eof = true;
     } else {
@@ -236,6 +242,7 @@ void TDataSet::prior()
     checkActive();
     finishPending();
     checkOthers(true);
+    resolvePosition();
     if (d->cur <= 0) {
         d->bof = true;
     } else {
@@ -252,6 +259,7 @@ void TDataSet::last()
     finishPending();
     checkOthers(true);
     d->cur = d->count - 1;
+    d->curKnown = true;
     d->eof = true;
     d->bof = d->count == 0;
     notifyCurrentRowChanged();
@@ -262,6 +270,7 @@ void TDataSet::moveBy(int distance)
     checkActive();
     finishPending();
     checkOthers(true);
+    resolvePosition();
     d->eof = d->bof = d->count == 0;
     if (d->count == 0 || distance == 0)
         return;
@@ -291,6 +300,7 @@ void TDataSet::moveTo(int row)
     finishPending(); // may move rows about
     checkOthers(true);
     d->cur = positionOfRowid(rowid);
+    d->curKnown = true;
     d->eof = d->bof = false;
     notifyCurrentRowChanged();
 }
@@ -329,17 +339,24 @@ int TDataSet::positionOfRowid(qint64 rowid)
 
 const CachedRow *TDataSet::currentStoredRow()
 {
-    if (!active() || d->cur < 0)
+    if (!active())
+        return nullptr;
+    if (!d->curKnown)
+        return &*d->pinned;
+    if (d->cur < 0)
         return nullptr;
     return d->cache.get(d->cur, d->count, *d->source);
 }
 
 void TDataSet::makeCurrent(const CachedRow &row)
 {
-    const auto cached = d->cache.positionOfRowid(row.rowid);
-    d->cur = cached ? *cached : std::clamp(d->source->positionOf(row, d->count), 0, d->count - 1);
-    if (!cached)
-        d->cache.remember(d->cur, row);
+    if (const auto cached = d->cache.positionOfRowid(row.rowid)) {
+        d->cur = *cached;
+        d->curKnown = true;
+    } else {
+        d->pinned = row;
+        d->curKnown = false;
+    }
     d->eof = d->bof = false;
     notifyCurrentRowChanged();
 }
@@ -378,11 +395,14 @@ void TDataSet::edit()
     }
     d->buffer = fresh->values;
     d->pinned = *fresh;
-    d->cache.replaceAt(d->cur, std::move(*fresh));
+    if (d->curKnown)
+        d->cache.replaceAt(d->cur, std::move(*fresh));
+    else
+        d->cache.replaceRowid(std::move(*fresh));
     d->modified = false;
     d->editRowid = rowid;
     d->state = DataSetState::Edit;
-    notifyRowChanged(d->cur);
+    notifyCurrentRowValues();
     notifyStateChanged();
 }
 
@@ -393,6 +413,7 @@ void TDataSet::insert()
         fail(QStringLiteral("Cannot modify a read-only dataset"));
     finishPending();
     checkOthers(true);
+    resolvePosition();
     d->insertPos = d->cur < 0 ? 0 : d->cur;
     d->buffer.assign(d->fields.size(), QVariant());
     d->modified = false;
@@ -443,14 +464,32 @@ void TDataSet::post()
     }
     CachedRow posted = d->source->fetchRowid(rowid).value_or(CachedRow{rowid, {}, d->buffer});
 
+    if (!inserting && !d->curKnown)
+        if (const auto cached = d->cache.positionOfRowid(rowid)) {
+            d->cur = *cached;
+            d->curKnown = true;
+        }
     if (!d->schema.isEmpty() && m_engine.changeCount(d->schema) != d->seenChanges) {
         d->cache.clear();
         d->seenChanges = m_engine.changeCount(d->schema);
         d->count = d->source->count();
         d->cur = std::clamp(d->source->positionOf(posted, d->count), 0, d->count - 1);
+        d->curKnown = true;
         d->cache.get(d->cur, d->count, *d->source);
     } else if (!inserting && d->pinned && d->source->compare(*d->pinned, posted) == 0) {
-        d->cache.replaceAt(d->cur, std::move(posted)); // its place in the order is unchanged
+        // Its place in the order is unchanged.
+        if (d->curKnown) {
+            d->cache.replaceAt(d->cur, std::move(posted));
+        } else {
+            d->pinned = posted;
+        }
+    } else if (!d->curKnown) {
+        // Moved in the order from a place never worked out: the cached rows around it cannot
+        // be shifted, so they are read again.
+        d->cache.clear();
+        d->cur = std::clamp(d->source->positionOf(posted, d->count), 0, d->count - 1);
+        d->curKnown = true;
+        d->cache.remember(d->cur, posted);
     } else {
         // Only the rows around the posted one move; the cache follows without reading again.
         if (!inserting)
@@ -489,7 +528,7 @@ void TDataSet::cancel()
         d->state = DataSetState::Browse;
         d->buffer.clear();
         d->modified = false;
-        notifyRowChanged(d->cur);
+        notifyCurrentRowValues();
         notifyStateChanged();
     }
 }
@@ -505,6 +544,7 @@ void TDataSet::deleteRecord()
     }
     cancel();
     checkOthers(true);
+    resolvePosition();
     if (d->count == 0)
         fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
     const qint64 rowid = currentStoredRow()->rowid;
@@ -578,6 +618,7 @@ int TDataSet::currentDisplayRow() const
 {
     if (!active())
         return -1;
+    const_cast<TDataSet *>(this)->resolvePosition();
     return d->state == DataSetState::Insert ? d->insertPos : d->cur;
 }
 
@@ -651,7 +692,7 @@ void TDataSet::setBufferValue(int fieldIndex, const QVariant &value)
         return;
     d->buffer[size_t(fieldIndex)] = value;
     d->modified = true;
-    notifyRowChanged(currentDisplayRow());
+    notifyCurrentRowValues();
 }
 
 void TDataSet::notifyDataSetChanged()
@@ -668,12 +709,37 @@ void TDataSet::notifyRowChanged(int row)
         emit s->rowChanged(row);
 }
 
+void TDataSet::resolvePosition()
+{
+    if (d->curKnown)
+        return;
+    d->curKnown = true;
+    d->cur = d->count > 0 ? std::clamp(d->source->positionOf(*d->pinned, d->count), 0, d->count - 1) : -1;
+    if (d->cur >= 0)
+        d->cache.remember(d->cur, *d->pinned);
+}
+
+bool TDataSet::rowListeners() const
+{
+    return std::any_of(d->sources.begin(), d->sources.end(), [](const TDataSource *s) { return s->hasRowListeners(); });
+}
+
+void TDataSet::notifyCurrentRowValues()
+{
+    if (rowListeners())
+        notifyRowChanged(currentDisplayRow());
+}
+
 void TDataSet::notifyCurrentRowChanged()
 {
-    d->pinned.reset();
-    if (d->cur >= 0)
-        if (const CachedRow *r = d->cache.get(d->cur, d->count, *d->source))
-            d->pinned = *r;
+    if (d->curKnown) {
+        d->pinned.reset();
+        if (d->cur >= 0)
+            if (const CachedRow *r = d->cache.get(d->cur, d->count, *d->source))
+                d->pinned = *r;
+    }
+    if (!rowListeners())
+        return;
     const int row = currentDisplayRow();
     const auto sources = d->sources;
     for (TDataSource *s : sources)

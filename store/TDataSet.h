@@ -122,6 +122,9 @@ private:
     void runUpdateData();
     void releaseLock(qint64 rowid);
     int storedOf(int displayRow) const;
+    void resolvePosition();      // works out `cur` after a seek
+    bool rowListeners() const;
+    void notifyCurrentRowValues(); // rowChanged for the current row, if anyone listens
     int positionOfRowid(qint64 rowid);
 
     Engine &m_engine;

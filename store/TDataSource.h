@@ -15,6 +15,8 @@ public:
     TDataSource(const QString &objectName, TDataSet &dataSet);
     ~TDataSource() override;
     TDataSet &dataSet() const { return m_dataSet; }
+    // Whether anything listens for row numbers: no row's position is worked out for nobody.
+    bool hasRowListeners() const;
 
     // A grid sets this to write its open editor's text into its field (may throw StoreError).
     std::function<void()> updateData;

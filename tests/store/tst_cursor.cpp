@@ -392,6 +392,67 @@ private slots:
         QVERIFY2(t.rowsFetched() < 5000, qPrintable(QString::number(t.rowsFetched())));
     }
 
+    // A seek to a row far from the rows read so far, then the work a posting does with it: the
+    // row's place must come out right whenever it is needed, before or after a post.
+    void workOnASoughtRow_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("codeAfter");
+        QTest::addColumn<int>("rowAfter");
+        QTest::newRow("next") << "next" << "01501" << 1501;
+        QTest::newRow("prior") << "prior" << "01499" << 1499;
+        QTest::newRow("edit a value, post, next") << "edit value" << "01501" << 1501;
+        QTest::newRow("edit the key to the end") << "edit key" << "99999" << 1999;
+        QTest::newRow("delete") << "delete" << "01501" << 1500;
+        QTest::newRow("insert before it") << "insert" << "" << 1500;
+    }
+    void workOnASoughtRow()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, codeAfter);
+        QFETCH(int, rowAfter);
+        openWith({});
+        sql(*dir, "tbpersediaan", "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
+                                  "INSERT INTO tbpersediaan SELECT printf('%05d', i), 'item', i, 0, i FROM n");
+        TTable &t = store->TPersedian;
+        t.refresh();
+        QCOMPARE(t.displayText(0, 0), QString("00000"));
+        QVERIFY(t.findKey("01500"));
+        QCOMPARE(store->TPersedianStockAkhir->number(), 1500.0);
+        if (action == "next") {
+            t.next();
+        } else if (action == "prior") {
+            t.prior();
+        } else if (action == "edit value" || action == "edit key") {
+            t.edit();
+            if (action == "edit key")
+                store->TPersedianKodeBarang->setText("99999");
+            else
+                store->TPersedianStockAkhir->setNumber(-1);
+            t.post();
+            if (action == "edit value") {
+                QCOMPARE(t.displayText(1500, 4), QString("-1"));
+                t.next();
+            }
+        } else if (action == "delete") {
+            t.deleteRecord();
+        } else {
+            t.insert();
+        }
+        QCOMPARE(code(), codeAfter);
+        QCOMPARE(t.currentDisplayRow(), rowAfter);
+        const int rows = t.displayRowCount();
+        QCOMPARE(rows, action == "delete" ? 1999 : action == "insert" ? 2001 : 2000);
+        if (action == "insert") { // the new row shows at its place, the others around it
+            QCOMPARE(t.displayText(1499, 0), QString("01499"));
+            QCOMPARE(t.displayText(1501, 0), QString("01500"));
+        } else {
+            for (int row = 1495; row < 1505; ++row) // the rows around keep their order and places
+                QVERIFY(t.displayText(row, 0) < t.displayText(row + 1, 0));
+        }
+        QCOMPARE(t.displayText(rows - 1, 0), action == "edit key" ? QString("99999") : QString("01999"));
+    }
+
     void keyedBigTableFindsPositionsWithoutReadingItAll()
     {
         openWith({});
