@@ -11,25 +11,31 @@ QString quotedSql(const QString &text)
     return u'\'' + quoted + u'\'';
 }
 
-void selectReceiptRange(InventoryStore &store, const QString &from, const QString &until)
+namespace {
+
+// The statement is rebuilt line by line each time: nothing of an earlier range stays in it.
+void selectRange(TQuery &query, const QString &select, const QString &whereBetween, const QString &from,
+                 const QString &until)
 {
-    TQuery &query = store.SPenerimaan;
     query.close();
     query.clearSql();
-    query.addSql(QStringLiteral("Select * From tbPenerimaan"));
-    query.addSql(QStringLiteral("Where tbPenerimaan.\"Tgl.Penerimaan\" Between ") + quotedSql(from));
+    query.addSql(select);
+    query.addSql(whereBetween + quotedSql(from));
     query.addSql(QStringLiteral("and ") + quotedSql(until));
     query.open();
 }
 
+} // namespace
+
+void selectReceiptRange(InventoryStore &store, const QString &from, const QString &until)
+{
+    selectRange(store.SPenerimaan, QStringLiteral("Select * From tbPenerimaan"),
+                QStringLiteral("Where tbPenerimaan.\"Tgl.Penerimaan\" Between "), from, until);
+}
+
 void selectIssueRange(InventoryStore &store, const QString &from, const QString &until)
 {
-    TQuery &query = store.SPengeluaran;
-    query.close();
-    query.clearSql();
-    query.addSql(QStringLiteral("Select * From tbPengeluaran"));
     // No space after "Between": the opening quote ends the word.
-    query.addSql(QStringLiteral("Where tbPengeluaran.\"tgl barang keluar\" Between") + quotedSql(from));
-    query.addSql(QStringLiteral("and ") + quotedSql(until));
-    query.open();
+    selectRange(store.SPengeluaran, QStringLiteral("Select * From tbPengeluaran"),
+                QStringLiteral("Where tbPengeluaran.\"tgl barang keluar\" Between"), from, until);
 }
