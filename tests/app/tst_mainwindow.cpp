@@ -238,8 +238,8 @@ void TestMainWindow::searchOnEmptyTable()
     QCOMPARE(f->DBGrid2->model()->rowCount(), 0);
 }
 
-// "Print" on the receipt history view selects the typed range and previews it; the texts go
-// into the statement quoted as typed.
+// "Print" on the receipt history view selects the typed range, both ends included, and previews
+// it; the texts go into the statement quoted as typed.
 void TestMainWindow::receiptRangeStatement()
 {
     TableFolder folder;
@@ -259,6 +259,23 @@ void TestMainWindow::receiptRangeStatement()
                           "and '31/03/2026'"}));
     QCOMPARE(rowsShown, 1);
     QVERIFY(f->store().SPenerimaan.active());
+
+    // Print again with other dates, the same date in both boxes: only that day's row, and
+    // nothing of the first statement left in the query.
+    f->Edit2->setText(QStringLiteral("15/04/2026"));
+    f->Edit3->setText(QStringLiteral("15/04/2026"));
+    QString codeShown;
+    closer.onPreview = [&] {
+        rowsShown = f->store().SPenerimaan.recordCount();
+        codeShown = f->store().SPenerimaanKodeBarang->text();
+    };
+    QTest::mouseClick(f->Button3, Qt::LeftButton);
+    QTRY_COMPARE(closer.closed, 2);
+    QCOMPARE(f->store().SPenerimaan.sql(),
+             (QStringList{"Select * From tbPenerimaan", "Where tbPenerimaan.\"Tgl.Penerimaan\" Between '15/04/2026'",
+                          "and '15/04/2026'"}));
+    QCOMPARE(rowsShown, 1);
+    QCOMPARE(codeShown, QStringLiteral("B7"));
 }
 
 // The issue statement has no space before the first date; a text that is no date is refused
