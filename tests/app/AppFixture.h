@@ -6,6 +6,7 @@
 #include "InventoryStore.h"
 #include "StoreError.h"
 #include "TableFiles.h"
+#include "TableRows.h"
 #include "TextForms.h"
 
 #include <QApplication>
@@ -27,13 +28,7 @@ struct TableFolder {
     {
         InventoryStore store(dir.path());
         store.open();
-        TTable &t = store.*table;
-        for (const QStringList &texts : rows) {
-            t.append();
-            for (int i = 0; i < texts.size(); ++i)
-                t.fields().at(i)->setText(texts.at(i));
-            t.post();
-        }
+        TableRows::append(store.*table, rows);
     }
 
     // Every row of one table as its fields' texts joined by "|", read by a store of its own.
@@ -41,15 +36,7 @@ struct TableFolder {
     {
         InventoryStore store(dir.path());
         store.open();
-        TTable &t = store.*table;
-        QStringList out;
-        for (t.first(); !t.eof(); t.next()) {
-            QStringList cells;
-            for (const auto &field : t.fields())
-                cells << field->text();
-            out << cells.join(u'|');
-        }
-        return out;
+        return TableRows::texts(store.*table);
     }
 };
 

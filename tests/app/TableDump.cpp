@@ -2,6 +2,7 @@
 // so a shell test can read back what the program wrote.
 #include "InventoryStore.h"
 #include "StoreError.h"
+#include "TableRows.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -23,12 +24,8 @@ int main(int argc, char **argv)
                               &store.TPengeluaran_}) {
             if (table->tableName() != args[2])
                 continue;
-            for (table->first(); !table->eof(); table->next()) {
-                QStringList cells;
-                for (const auto &field : table->fields())
-                    cells << field->text();
-                out << cells.join(u'|') << '\n';
-            }
+            for (const QString &row : TableRows::texts(*table))
+                out << row << '\n';
             return 0;
         }
         std::fprintf(stderr, "no table %s\n", qPrintable(args[2]));

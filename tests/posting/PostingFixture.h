@@ -5,6 +5,7 @@
 #include "InventoryStore.h"
 #include "LineTotalRule.h"
 #include "TableFiles.h"
+#include "TableRows.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -28,27 +29,6 @@ struct PostingFixture {
         installLineTotalRule(*store);
     }
 
-    // Appends one row, the texts given in field order; an empty text leaves the field empty.
-    static void addRow(TDataSet &table, const QStringList &texts)
-    {
-        table.append();
-        for (int i = 0; i < texts.size(); ++i)
-            table.fields().at(i)->setText(texts.at(i));
-        table.post();
-    }
-
-    // Every row as its fields' texts joined by "|", in the table's order.
-    static QStringList rows(TDataSet &table)
-    {
-        QStringList out;
-        table.first();
-        while (!table.eof()) {
-            QStringList cells;
-            for (const auto &field : table.fields())
-                cells << field->text();
-            out << cells.join(u'|');
-            table.next();
-        }
-        return out;
-    }
+    static void addRow(TDataSet &table, const QStringList &texts) { TableRows::append(table, texts); }
+    static QStringList rows(TDataSet &table) { return TableRows::texts(table); }
 };
