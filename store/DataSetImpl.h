@@ -17,6 +17,8 @@ public:
     virtual qint64 insertRow(const std::vector<QVariant> &values) = 0;
     virtual bool updateRow(qint64 rowid, const std::vector<QVariant> &values) = 0;
     virtual bool deleteRow(qint64 rowid) = 0;
+    // The row just written, known without reading it back; nullopt when it must be read.
+    virtual std::optional<CachedRow> rowAsWritten(qint64 rowid, const std::vector<QVariant> &values) const = 0;
     virtual bool tryLock(qint64 rowid) = 0;
     virtual void unlock(qint64 rowid) = 0;
 };

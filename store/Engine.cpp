@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <QtEndian>
+#include <array>
 #include <optional>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -85,6 +86,26 @@ struct Engine::Impl {
     quint64 rollbacks = 0;
     quint64 reportedTotal = 0;
     std::vector<std::pair<const void *, std::function<void()>>> endActions;
+
+    // The statements that open, commit and roll back a write scope, prepared once per depth:
+    // a Save opens several scopes per row, and parsing their text each time cost more than
+    // the row's own writes.
+    enum ScopeStep { Open, Commit, Rollback, Release };
+    std::vector<std::array<std::unique_ptr<SqlStatement>, 4>> scopeStatements;
+
+    void runScopeStep(int depth, ScopeStep step)
+    {
+        if (int(scopeStatements.size()) < depth)
+            scopeStatements.resize(size_t(depth));
+        std::unique_ptr<SqlStatement> &st = scopeStatements[size_t(depth - 1)][step];
+        if (!st) {
+            static const char *const outer[] = {"BEGIN IMMEDIATE", "COMMIT", "ROLLBACK", nullptr};
+            static const char *const inner[] = {"SAVEPOINT s%1", "RELEASE s%1", "ROLLBACK TO s%1", "RELEASE s%1"};
+            const QString sql = depth == 1 ? QString::fromLatin1(outer[step]) : QString::fromLatin1(inner[step]).arg(depth);
+            st = std::make_unique<SqlStatement>(db, sql);
+        }
+        st->run();
+    }
 
     Schema *find(const QString &tableName)
     {
@@ -170,6 +191,7 @@ struct Engine::Impl {
     void closeConnection()
     {
         schemas.clear(); // finalizes the prepared statements before the connection closes
+        scopeStatements.clear();
         // Every data set finalizes its statements as it closes; a query still open once its
         // tables have closed would keep the connection busy, so as a last resort the connection
         // is left to close itself with that query's last statement instead of staying open.
@@ -351,7 +373,7 @@ Engine::Transaction::Transaction(Engine &engine) : m_engine(engine), m_depth(eng
 {
     if (!engine.d->db)
         throw StoreError(QStringLiteral("No table is open."));
-    engine.d->exec(m_depth == 1 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT s%1").arg(m_depth));
+    engine.d->runScopeStep(m_depth, Impl::Open);
     engine.d->depth = m_depth;
 }
 
@@ -361,10 +383,9 @@ Engine::Transaction::~Transaction()
         return;
     Impl &d = *m_engine.d;
     try {
-        if (m_depth == 1)
-            d.exec(QStringLiteral("ROLLBACK"));
-        else
-            d.exec(QStringLiteral("ROLLBACK TO s%1; RELEASE s%1").arg(m_depth));
+        d.runScopeStep(m_depth, Impl::Rollback);
+        if (m_depth > 1)
+            d.runScopeStep(m_depth, Impl::Release);
     } catch (const StoreError &) {
         // SQLite may already have rolled the transaction back on its own (e.g. after I/O errors).
     }
@@ -381,7 +402,7 @@ void Engine::Transaction::commit()
     Impl &d = *m_engine.d;
     if (d.depth != m_depth)
         throw StoreError(QStringLiteral("A write scope was committed while a scope inside it was still open."));
-    d.exec(m_depth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE s%1").arg(m_depth));
+    d.runScopeStep(m_depth, Impl::Commit);
     m_done = true;
     d.depth = m_depth - 1;
     if (d.depth == 0)

@@ -408,30 +408,27 @@ void TDataSet::edit()
 
 void TDataSet::insert()
 {
-    checkActive();
-    if (!canModify())
-        fail(QStringLiteral("Cannot modify a read-only dataset"));
-    finishPending();
-    checkOthers(true);
-    resolvePosition();
-    d->insertPos = d->cur < 0 ? 0 : d->cur;
-    d->buffer.assign(d->fields.size(), QVariant());
-    d->modified = false;
-    d->state = DataSetState::Insert;
-    d->eof = d->bof = false;
-    notifyDataSetChanged();
-    notifyCurrentRowChanged();
-    notifyStateChanged();
+    startNewRow(NewRowPlace::BeforeCurrent);
 }
 
 void TDataSet::append()
+{
+    startNewRow(NewRowPlace::AtEnd);
+}
+
+void TDataSet::startNewRow(NewRowPlace place)
 {
     checkActive();
     if (!canModify())
         fail(QStringLiteral("Cannot modify a read-only dataset"));
     finishPending();
     checkOthers(true);
-    d->insertPos = d->count;
+    if (place == NewRowPlace::BeforeCurrent) {
+        resolvePosition();
+        d->insertPos = d->cur < 0 ? 0 : d->cur;
+    } else {
+        d->insertPos = d->count;
+    }
     d->buffer.assign(d->fields.size(), QVariant());
     d->modified = false;
     d->state = DataSetState::Insert;
@@ -462,7 +459,8 @@ void TDataSet::post()
             fail(QStringLiteral("Record has been deleted by another user."));
         tx.commit();
     }
-    CachedRow posted = d->source->fetchRowid(rowid).value_or(CachedRow{rowid, {}, d->buffer});
+    std::optional<CachedRow> written = d->writer->rowAsWritten(rowid, d->buffer);
+    CachedRow posted = written ? std::move(*written) : d->source->fetchRowid(rowid).value_or(CachedRow{rowid, {}, d->buffer});
 
     if (!inserting && !d->curKnown)
         if (const auto cached = d->cache.positionOfRowid(rowid)) {
@@ -473,6 +471,8 @@ void TDataSet::post()
         d->cache.clear();
         d->seenChanges = m_engine.changeCount(d->schema);
         d->count = d->source->count();
+        if (written) // another copy may have changed the file's make-up too: trust only a read
+            posted = d->source->fetchRowid(rowid).value_or(posted);
         d->cur = std::clamp(d->source->positionOf(posted, d->count), 0, d->count - 1);
         d->curKnown = true;
         d->cache.get(d->cur, d->count, *d->source);

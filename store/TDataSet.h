@@ -118,6 +118,8 @@ protected:
     void notifyStateChanged();
 
 private:
+    enum class NewRowPlace { BeforeCurrent, AtEnd };
+    void startNewRow(NewRowPlace place); // insert() and append()
     void checkOthers(bool notifyNow);
     void runUpdateData();
     void releaseLock(qint64 rowid);

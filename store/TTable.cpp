@@ -31,6 +31,10 @@ struct TTable::TableImpl : RowWriter {
     qint64 insertRow(const std::vector<QVariant> &values) override { return source->insertRow(values); }
     bool updateRow(qint64 rowid, const std::vector<QVariant> &values) override { return source->updateRow(rowid, values); }
     bool deleteRow(qint64 rowid) override { return source->deleteRow(rowid); }
+    std::optional<CachedRow> rowAsWritten(qint64 rowid, const std::vector<QVariant> &values) const override
+    {
+        return source->rowAsWritten(rowid, values);
+    }
     bool tryLock(qint64 rowid) override { return lock.tryLock(rowid); }
     void unlock(qint64 rowid) override { lock.unlock(rowid); }
 };
@@ -93,7 +97,8 @@ void TTable::doOpen()
         std::vector<FieldKind> kinds;
         for (const auto &f : fields())
             kinds.push_back(f->kind());
-        auto source = std::make_unique<TableSource>(db, t->qualified, names, kinds, keyColumn);
+        auto source = std::make_unique<TableSource>(db, t->qualified, names, kinds, keyColumn,
+                                                    hasTriggers(db, attached.schema, *stored));
         t->source = source.get();
         d->source = std::move(source);
         d->writer = t.get();

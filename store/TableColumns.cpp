@@ -85,6 +85,16 @@ QStringList bindFields(const TDataSet &dataSet, const std::vector<Column> &colum
     return names;
 }
 
+bool hasTriggers(sqlite3 *db, const QString &schema, const QString &table)
+{
+    SqlStatement st(db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE")
+                            .arg(quoted(schema)));
+    st.bind(1, table);
+    const bool any = st.step();
+    st.reset();
+    return any;
+}
+
 bool hasUniqueIndex(sqlite3 *db, const QString &schema, const QString &table, const QString &column)
 {
     SqlStatement list(db, QStringLiteral("PRAGMA %1.index_list(%2)").arg(quoted(schema), quoted(table)));

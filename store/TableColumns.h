@@ -30,6 +30,8 @@ const Column *find(const std::vector<Column> &columns, const QString &name);
 // not found" or "<object>: Type mismatch for field '%s', expecting: %s actual: %s".
 QStringList bindFields(const TDataSet &dataSet, const std::vector<Column> &columns);
 // Whether a unique index of the table has `column` as its only column.
+// True when the schema holds triggers on the table.
+bool hasTriggers(sqlite3 *db, const QString &schema, const QString &table);
 bool hasUniqueIndex(sqlite3 *db, const QString &schema, const QString &table, const QString &column);
 
 } // namespace TableColumns

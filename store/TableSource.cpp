@@ -4,17 +4,30 @@
 #include "SqlStatement.h"
 #include "TableFiles.h"
 
+#include <QDate>
 #include <algorithm>
 #include <sqlite3.h>
 
-TableSource::TableSource(sqlite3 *db, QString table, QStringList columns, std::vector<FieldKind> kinds, QString keyColumn)
+TableSource::TableSource(sqlite3 *db, QString table, QStringList columns, std::vector<FieldKind> kinds, QString keyColumn,
+                         bool hasTriggers)
     : m_db(db), m_table(std::move(table)), m_columns(std::move(columns)), m_kinds(std::move(kinds)),
-      m_key(keyColumn.isEmpty() ? QString() : TableFiles::quotedName(keyColumn))
+      m_key(keyColumn.isEmpty() ? QString() : TableFiles::quotedName(keyColumn)), m_hasTriggers(hasTriggers)
 {
     QStringList list{QStringLiteral("rowid"), m_key.isEmpty() ? QStringLiteral("NULL") : m_key};
     for (const QString &c : m_columns)
         list << TableFiles::quotedName(c);
     m_selectList = list.join(QStringLiteral(", "));
+    QStringList names, marks, sets;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        names << TableFiles::quotedName(m_columns[i]);
+        marks << QStringLiteral("?%1").arg(i + 1);
+        sets << QStringLiteral("%1 = ?%2").arg(names.back()).arg(i + 1);
+    }
+    m_byRowidSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(m_selectList, m_table);
+    m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, names.join(u','), marks.join(u','));
+    m_updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(m_table, sets.join(u',')).arg(m_columns.size() + 1);
+    m_deleteSql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(m_table);
+    m_keyIndex = m_key.isEmpty() ? -1 : int(m_columns.indexOf(keyColumn));
     if (m_key.isEmpty()) {
         m_segments.push_back({QStringLiteral("1"), QStringLiteral("rowid"), true});
     } else {
@@ -25,6 +38,13 @@ TableSource::TableSource(sqlite3 *db, QString table, QStringList columns, std::v
 }
 
 TableSource::~TableSource() = default;
+
+SqlStatement &TableSource::kept(std::unique_ptr<SqlStatement> &statement, const QString &sql)
+{
+    if (!statement)
+        statement = std::make_unique<SqlStatement>(m_db, sql);
+    return *statement;
+}
 
 SqlStatement &TableSource::prepared(const QString &sql)
 {
@@ -49,7 +69,12 @@ std::vector<CachedRow> TableSource::select(const QString &where, const QString &
     sql += QStringLiteral(" LIMIT %1").arg(limit);
     if (offset > 0)
         sql += QStringLiteral(" OFFSET %1").arg(offset);
-    SqlStatement &st = prepared(sql);
+    return readRows(prepared(sql), params);
+}
+
+std::vector<CachedRow> TableSource::readRows(SqlStatement &st, const std::vector<QVariant> &params)
+{
+    std::vector<CachedRow> rows;
     st.bindAll(params);
     try {
         while (st.step()) {
@@ -247,7 +272,7 @@ std::vector<CachedRow> TableSource::fetch(int start, int n, int total, const Cac
 
 std::optional<CachedRow> TableSource::fetchRowid(qint64 rowid)
 {
-    auto rows = select(QStringLiteral("rowid = ?1"), QString(), 1, {QVariant(rowid)});
+    auto rows = readRows(kept(m_byRowid, m_byRowidSql), {QVariant(rowid)});
     if (rows.empty())
         return std::nullopt;
     return std::move(rows.front());
@@ -258,7 +283,7 @@ int TableSource::positionOf(const CachedRow &row, int total)
     if (m_dense && row.rowid >= m_firstRowid && row.rowid <= m_lastRowid)
         return int(row.rowid - m_firstRowid);
     if (stepForward(&row, 1).empty()) {
-        const bool present = !select(QStringLiteral("rowid = ?1"), QString(), 1, {QVariant(row.rowid)}).empty();
+        const bool present = fetchRowid(row.rowid).has_value();
         return std::max(0, total - (present ? 1 : 0));
     }
     if (stepBackward(&row, 1).empty())
@@ -331,12 +356,7 @@ std::optional<CachedRow> TableSource::findFirstAtLeast(const QVariant &key)
 
 qint64 TableSource::insertRow(const std::vector<QVariant> &values)
 {
-    QStringList names, marks;
-    for (int i = 0; i < m_columns.size(); ++i) {
-        names << TableFiles::quotedName(m_columns[i]);
-        marks << QStringLiteral("?%1").arg(i + 1);
-    }
-    SqlStatement &st = prepared(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, names.join(u','), marks.join(u',')));
+    SqlStatement &st = kept(m_insert, m_insertSql);
     st.bindAll(values);
     st.run();
     const qint64 rowid = sqlite3_last_insert_rowid(m_db);
@@ -353,10 +373,7 @@ qint64 TableSource::insertRow(const std::vector<QVariant> &values)
 bool TableSource::updateRow(qint64 rowid, const std::vector<QVariant> &values)
 {
     const auto old = m_samplesValid && !m_key.isEmpty() ? fetchRowid(rowid) : std::nullopt;
-    QStringList sets;
-    for (int i = 0; i < m_columns.size(); ++i)
-        sets << QStringLiteral("%1 = ?%2").arg(TableFiles::quotedName(m_columns[i])).arg(i + 1);
-    SqlStatement &st = prepared(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(m_table, sets.join(u',')).arg(m_columns.size() + 1));
+    SqlStatement &st = kept(m_update, m_updateSql);
     st.bindAll(values);
     st.bind(int(m_columns.size()) + 1, QVariant(rowid));
     st.run();
@@ -372,7 +389,7 @@ bool TableSource::updateRow(qint64 rowid, const std::vector<QVariant> &values)
 bool TableSource::deleteRow(qint64 rowid)
 {
     const auto old = m_samplesValid ? fetchRowid(rowid) : std::nullopt;
-    SqlStatement &st = prepared(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(m_table));
+    SqlStatement &st = kept(m_delete, m_deleteSql);
     st.bind(1, QVariant(rowid));
     st.run();
     m_dense = false; // until the rows are counted again
@@ -380,4 +397,38 @@ bool TableSource::deleteRow(qint64 rowid)
     if (old && removed)
         shiftSamples(*old, -1);
     return removed;
+}
+
+std::optional<CachedRow> TableSource::rowAsWritten(qint64 rowid, const std::vector<QVariant> &values) const
+{
+    // The file keeps a written value as it was bound when the column's type matches its field
+    // (checked as the fields were bound) and the value has its field's own type; a trigger
+    // could change the row behind our back, and a key not among the fields is not known.
+    if (m_hasTriggers || (!m_key.isEmpty() && (m_keyIndex < 0 || m_kinds[size_t(m_keyIndex)] != FieldKind::String)))
+        return std::nullopt;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const QVariant &v = values[i];
+        if (!v.isValid())
+            continue;
+        switch (m_kinds[i]) {
+        case FieldKind::String:
+            if (v.typeId() != QMetaType::QString)
+                return std::nullopt;
+            break;
+        case FieldKind::Float:
+            if (v.typeId() != QMetaType::Double || qIsNaN(v.toDouble())) // NaN is kept as NULL
+                return std::nullopt;
+            break;
+        case FieldKind::Date: {
+            const QDate date = v.typeId() == QMetaType::QDate ? v.toDate() : QDate();
+            if (!date.isValid() || date.year() < 1 || date.year() > 9999) // outside what ISO text holds
+                return std::nullopt;
+            break;
+        }
+        }
+    }
+    CachedRow row{rowid, m_keyIndex >= 0 ? values[size_t(m_keyIndex)] : QVariant(), values};
+    if (row.key.isValid() && row.key.isNull())
+        row.key = QVariant(); // bound as NULL, read back as no value
+    return row;
 }

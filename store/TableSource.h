@@ -15,7 +15,9 @@ class SqlStatement;
 class TableSource : public RowSource {
 public:
     // `table` is the qualified, quoted table name; `keyColumn` empty for rowid order.
-    TableSource(sqlite3 *db, QString table, QStringList columns, std::vector<FieldKind> kinds, QString keyColumn);
+    // `hasTriggers`: the file has triggers on the table, so a written row is read back.
+    TableSource(sqlite3 *db, QString table, QStringList columns, std::vector<FieldKind> kinds, QString keyColumn,
+                bool hasTriggers);
     ~TableSource() override;
 
     int count() override;
@@ -31,6 +33,9 @@ public:
     qint64 insertRow(const std::vector<QVariant> &values);
     bool updateRow(qint64 rowid, const std::vector<QVariant> &values); // false when the row is gone
     bool deleteRow(qint64 rowid);
+    // The row just written with `values`, as a read would give it, without reading it; nullopt
+    // when only a read can tell.
+    std::optional<CachedRow> rowAsWritten(qint64 rowid, const std::vector<QVariant> &values) const;
 
 private:
     struct Segment {
@@ -39,6 +44,8 @@ private:
         bool byRowid;
     };
     SqlStatement &prepared(const QString &sql);
+    SqlStatement &kept(std::unique_ptr<SqlStatement> &statement, const QString &sql);
+    std::vector<CachedRow> readRows(SqlStatement &st, const std::vector<QVariant> &params);
     std::vector<CachedRow> select(const QString &where, const QString &orderBy, int limit, const std::vector<QVariant> &params, int offset = 0);
     std::vector<CachedRow> stepForward(const CachedRow *from, int n);
     std::vector<CachedRow> stepBackward(const CachedRow *from, int n);
@@ -54,6 +61,11 @@ private:
     QString m_selectList;
     std::vector<Segment> m_segments;
     std::map<QString, std::unique_ptr<SqlStatement>> m_prepared;
+    // The row writes and the read by rowid, built once: edits and posts run them for every row.
+    QString m_byRowidSql, m_insertSql, m_updateSql, m_deleteSql;
+    std::unique_ptr<SqlStatement> m_byRowid, m_insert, m_update, m_delete;
+    int m_keyIndex = -1; // the key column among m_columns
+    bool m_hasTriggers = false;
 
     // In rowid order with no gaps (a table only ever appended to), a position is a rowid away
     // from the first one, so a jump into the middle costs no skipping.

@@ -253,6 +253,43 @@ private slots:
         QCOMPARE(store->TPenerimaanKodeBarang->text(), QString("C3"));
     }
 
+    // A trigger in the file may change a row as it is written: after a post the views show
+    // what the file keeps, not what was typed.
+    void postedRowShowsWhatTheFileKeeps_data()
+    {
+        QTest::addColumn<bool>("inserting");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("edit") << false << QStringList({"b2"});
+        QTest::newRow("insert") << true << QStringList({"B2", "c3"});
+    }
+    void postedRowShowsWhatTheFileKeeps()
+    {
+        QFETCH(bool, inserting);
+        QFETCH(QStringList, codes);
+        openWith("('B2','b',2,0,2)");
+        store.reset();
+        for (const char *event : {"INSERT", "UPDATE"})
+            sql(*dir, "tbpersediaan", QStringLiteral("CREATE TRIGGER t_%1 AFTER %1 ON tbpersediaan BEGIN UPDATE tbpersediaan "
+                                                     "SET \"Kode Barang\" = lower(new.\"Kode Barang\"), \"Nama Barang\" = "
+                                                     "upper(new.\"Nama Barang\") WHERE rowid = new.rowid; END")
+                                          .arg(event));
+        store = std::make_unique<InventoryStore>(dir->path());
+        store->open();
+        TTable &t = store->TPersedian;
+        if (inserting) {
+            t.append();
+            store->TPersedianKodeBarang->setText("C3");
+        } else {
+            t.edit();
+        }
+        store->TPersedianNamaBarang->setText("kain");
+        t.post();
+        QCOMPARE(codesInOrder(), codes);
+        QCOMPARE(code(), codes.back());
+        QCOMPARE(store->TPersedianNamaBarang->text(), QString("KAIN"));
+        QCOMPARE(t.displayText(t.currentDisplayRow(), 1), QString("KAIN"));
+    }
+
     void editChangingTheKeyMovesTheRow()
     {
         openWith("('B2','b',2,0,2),('D4','d',4,0,4),('F6','f',6,0,6)");
