@@ -6,6 +6,8 @@
 #include "TDataSet.h"
 #include "TField.h"
 
+#include "Engine.h"
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,6 +21,9 @@ public:
     virtual bool deleteRow(qint64 rowid) = 0;
     // The row just written, known without reading it back; nullopt when it must be read.
     virtual std::optional<CachedRow> rowAsWritten(qint64 rowid, const std::vector<QVariant> &values) const = 0;
+    // True when each write is one statement that nothing else (a trigger) adds to: SQLite
+    // undoes a failing statement by itself, so inside a caller's scope it needs no savepoint.
+    virtual bool writesStandAlone() const = 0;
     virtual bool tryLock(qint64 rowid) = 0;
     virtual void unlock(qint64 rowid) = 0;
 };
@@ -50,4 +55,23 @@ struct TDataSet::Impl {
     int insertPos = -1;   // display position of the new row while inserting
     qint64 editRowid = 0;
     bool notifyQueued = false;
+};
+
+// The write scope of one row write: a savepoint of the caller's scope only when the write could
+// leave part of itself behind on failure.
+class RowWriteScope {
+public:
+    RowWriteScope(Engine &engine, const RowWriter &writer)
+    {
+        if (!engine.inTransaction() || !writer.writesStandAlone())
+            m_scope.emplace(engine);
+    }
+    void commit()
+    {
+        if (m_scope)
+            m_scope->commit();
+    }
+
+private:
+    std::optional<Engine::Transaction> m_scope;
 };

@@ -451,8 +451,7 @@ void TDataSet::post()
     const bool inserting = d->state == DataSetState::Insert;
     qint64 rowid = d->editRowid;
     {
-        // Inside a write scope of the caller this is a savepoint of it, committed with it.
-        Engine::Transaction tx(m_engine);
+        RowWriteScope tx(m_engine, *d->writer);
         if (inserting)
             rowid = d->writer->insertRow(d->buffer);
         else if (!d->writer->updateRow(rowid, d->buffer))
@@ -551,7 +550,7 @@ void TDataSet::deleteRecord()
     if (!d->writer->tryLock(rowid))
         fail(QStringLiteral("Record locked by another user."));
     try {
-        Engine::Transaction tx(m_engine);
+        RowWriteScope tx(m_engine, *d->writer);
         d->writer->deleteRow(rowid);
         tx.commit();
     } catch (...) {

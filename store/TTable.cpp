@@ -35,6 +35,7 @@ struct TTable::TableImpl : RowWriter {
     {
         return source->rowAsWritten(rowid, values);
     }
+    bool writesStandAlone() const override { return !source->hasTriggers(); }
     bool tryLock(qint64 rowid) override { return lock.tryLock(rowid); }
     void unlock(qint64 rowid) override { lock.unlock(rowid); }
 };
@@ -201,7 +202,7 @@ void TTable::markPosted()
     const CachedRow *row = currentStoredRow();
     if (!row)
         fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
-    Engine::Transaction tx(engine());
+    RowWriteScope tx(engine(), *t);
     if (!t->writeMark)
         t->writeMark = std::make_unique<SqlStatement>(engine().handle(), QStringLiteral("UPDATE %1 SET %2 = 1 WHERE rowid = ?1")
                                                                              .arg(t->qualified, TableColumns::quoted(t->markColumn)));

@@ -336,7 +336,8 @@ std::optional<CachedRow> TableSource::findEqual(const QVariant &key)
     if (!key.isValid() || key.isNull() || key.toString().isEmpty())
         rows = select(QStringLiteral("%1 IS NULL OR %1 = ''").arg(m_key), fullOrder(false), 1, {});
     else
-        rows = select(QStringLiteral("%1 = ?1").arg(m_key), QString(), 1, {key});
+        rows = readRows(kept(m_byKey, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1 LIMIT 1").arg(m_selectList, m_table, m_key)),
+                        {key});
     if (rows.empty())
         return std::nullopt;
     return std::move(rows.front());

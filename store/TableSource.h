@@ -36,6 +36,7 @@ public:
     // The row just written with `values`, as a read would give it, without reading it; nullopt
     // when only a read can tell.
     std::optional<CachedRow> rowAsWritten(qint64 rowid, const std::vector<QVariant> &values) const;
+    bool hasTriggers() const { return m_hasTriggers; }
 
 private:
     struct Segment {
@@ -63,7 +64,7 @@ private:
     std::map<QString, std::unique_ptr<SqlStatement>> m_prepared;
     // The row writes and the read by rowid, built once: edits and posts run them for every row.
     QString m_byRowidSql, m_insertSql, m_updateSql, m_deleteSql;
-    std::unique_ptr<SqlStatement> m_byRowid, m_insert, m_update, m_delete;
+    std::unique_ptr<SqlStatement> m_byRowid, m_insert, m_update, m_delete, m_byKey;
     int m_keyIndex = -1; // the key column among m_columns
     bool m_hasTriggers = false;
 

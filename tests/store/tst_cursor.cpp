@@ -167,6 +167,46 @@ private slots:
         QCOMPARE(t.displayRowCount(), 0);
     }
 
+    // Inside a caller's write scope a failing post undoes its own change only: the rows posted
+    // before it in the scope stay, and so does every row its statement touched before failing.
+    void failedPostInsideAScopeUndoesOnlyItself_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("failingCode");
+        QTest::newRow("duplicate key") << QString() << "A1";
+        QTest::newRow("trigger fails after a change")
+            << "CREATE TRIGGER refuse BEFORE INSERT ON tbpersediaan WHEN new.\"Kode Barang\" = 'ZZ' BEGIN "
+               "UPDATE tbpersediaan SET \"Stock Akhir\" = -1 WHERE \"Kode Barang\" = 'A1'; SELECT RAISE(FAIL, 'refused'); END"
+            << "ZZ";
+    }
+    void failedPostInsideAScopeUndoesOnlyItself()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(QString, failingCode);
+        openWith("('A1','a',1,0,1)");
+        if (!trigger.isEmpty()) {
+            store.reset();
+            sql(*dir, "tbpersediaan", trigger);
+            store = std::make_unique<InventoryStore>(dir->path());
+            store->open();
+        }
+        TTable &t = store->TPersedian;
+        {
+            Engine::Transaction scope(store->engine);
+            t.append();
+            store->TPersedianKodeBarang->setText("B2");
+            t.post();
+            t.append();
+            store->TPersedianKodeBarang->setText(failingCode);
+            QVERIFY_THROWS_EXCEPTION(StoreError, t.post());
+            t.cancel();
+            scope.commit();
+        }
+        t.refresh();
+        QCOMPARE(codesInOrder(), QStringList({"A1", "B2"}));
+        QCOMPARE(t.displayText(0, 4), QString("1"));
+    }
+
     void seeks_data()
     {
         QTest::addColumn<QString>("rows");
