@@ -30,7 +30,8 @@ QString uriOf(const QString &path, bool writable)
 
 // Reads the file header ourselves: SQLite takes an empty file for an empty database and
 // reads a truncated one until it meets the missing pages, and neither has our table.
-QString headerFault(const QString &path)
+// `wal` tells whether the header marks the file for the write-ahead log.
+QString headerFault(const QString &path, bool &wal)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -42,6 +43,7 @@ QString headerFault(const QString &path)
     if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
         return QStringLiteral("file is not a database");
     const auto *bytes = reinterpret_cast<const uchar *>(header.constData());
+    wal = bytes[18] == 2 || bytes[19] == 2;
     qint64 pageSize = qFromBigEndian<quint16>(bytes + 16);
     if (pageSize == 1)
         pageSize = 65536;
@@ -237,7 +239,8 @@ Engine::Attached Engine::attach(const QString &tableName)
         throw StoreError(QStringLiteral("Table '%1' does not exist.").arg(shown));
     if (!info.isFile())
         throw StoreError(QStringLiteral("Table '%1' is not a file.").arg(shown));
-    if (const QString fault = headerFault(path); !fault.isEmpty())
+    bool wal = false;
+    if (const QString fault = headerFault(path, wal); !fault.isEmpty())
         throw StoreError(QStringLiteral("Cannot open table '%1':\n%2").arg(shown, fault));
 
     const bool writable = canWrite(path);
@@ -267,7 +270,8 @@ Engine::Attached Engine::attach(const QString &tableName)
     // Reading the schema makes SQLite look at the whole header now rather than at first use.
     try {
         d->exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(TableFiles::quotedName(schema)));
-        if (writable)
+        // A connection keeps a file in rollback mode unless its header asks for the log.
+        if (writable && wal)
             d->exec(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(TableFiles::quotedName(schema)));
     } catch (const StoreError &e) {
         if (first) {

@@ -29,13 +29,13 @@ Target targetOf(Engine &engine, const QString &tableName)
     target.schema = engine.schemaOf(tableName);
     if (target.schema.isEmpty() || !engine.handle())
         return target;
-    const auto stored = TableColumns::storedTableName(engine.handle(), target.schema, tableName);
-    if (!stored) {
+    auto shape = TableColumns::describe(engine.handle(), target.schema, tableName);
+    if (!shape) {
         target.schema.clear();
         return target;
     }
-    target.table = *stored;
-    target.columns = TableColumns::columnsOf(engine.handle(), target.schema, *stored);
+    target.table = std::move(shape->name);
+    target.columns = std::move(shape->columns);
     return target;
 }
 

@@ -69,12 +69,12 @@ void TTable::doOpen()
     const Engine::Attached attached = engine().attach(t->tableName);
     try {
         sqlite3 *db = engine().handle();
-        const auto stored = storedTableName(db, attached.schema, t->tableName);
-        if (!stored)
+        const auto shape = describe(db, attached.schema, t->tableName);
+        if (!shape)
             throw StoreError(QStringLiteral("%1: Table '%2' not found in '%3'")
                                  .arg(objectName(), t->tableName, TableFiles::fileName(t->tableName)));
-        t->qualified = quoted(attached.schema) + u'.' + quoted(*stored);
-        auto columns = columnsOf(db, attached.schema, *stored);
+        t->qualified = quoted(attached.schema) + u'.' + quoted(shape->name);
+        const std::vector<Column> &columns = shape->columns;
         const QStringList names = bindFields(*this, columns);
 
         const bool writable = attached.writable;
@@ -91,7 +91,7 @@ void TTable::doOpen()
 
         QString keyColumn;
         if (!t->keyField.isEmpty())
-            if (const Column *c = find(columns, t->keyField); c && hasUniqueIndex(db, attached.schema, *stored, c->name))
+            if (const Column *c = find(columns, t->keyField); c && hasUniqueIndex(db, attached.schema, shape->name, c->name))
                 keyColumn = c->name;
         t->keyed = !keyColumn.isEmpty();
 
@@ -99,7 +99,7 @@ void TTable::doOpen()
         for (const auto &f : fields())
             kinds.push_back(f->kind());
         auto source = std::make_unique<TableSource>(db, t->qualified, names, kinds, keyColumn,
-                                                    hasTriggers(db, attached.schema, *stored));
+                                                    shape->hasTriggers);
         t->source = source.get();
         d->source = std::move(source);
         d->writer = t.get();

@@ -13,26 +13,25 @@ QString quoted(const QString &name)
     return TableFiles::quotedName(name);
 }
 
-std::optional<QString> storedTableName(sqlite3 *db, const QString &schema, const QString &tableName)
+// One statement for the name, the columns and the triggers: opening five tables ran a dozen
+// such reads, each prepared and each taking the file's lock on its own.
+std::optional<TableShape> describe(sqlite3 *db, const QString &schema, const QString &tableName)
 {
-    SqlStatement st(db, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE")
+    SqlStatement st(db, QStringLiteral("SELECT m.name, p.name, p.type, EXISTS (SELECT 1 FROM %1.sqlite_master "
+                                       "WHERE type = 'trigger' AND tbl_name = m.name COLLATE NOCASE) "
+                                       "FROM %1.sqlite_master AS m, pragma_table_info(m.name, ?2) AS p "
+                                       "WHERE m.type = 'table' AND m.name = ?1 COLLATE NOCASE ORDER BY p.cid")
                             .arg(quoted(schema)));
     st.bind(1, tableName);
-    std::optional<QString> name;
-    if (st.step())
-        name = st.column(0).toString();
+    st.bind(2, schema);
+    std::optional<TableShape> shape;
+    while (st.step()) {
+        if (!shape)
+            shape = TableShape{st.column(0).toString(), {}, st.columnInt(3) != 0};
+        shape->columns.push_back({st.column(1).toString(), st.column(2).toString()});
+    }
     st.reset();
-    return name;
-}
-
-std::vector<Column> columnsOf(sqlite3 *db, const QString &schema, const QString &table)
-{
-    SqlStatement st(db, QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoted(schema), quoted(table)));
-    std::vector<Column> columns;
-    while (st.step())
-        columns.push_back({st.column(1).toString(), st.column(2).toString()});
-    st.reset();
-    return columns;
+    return shape;
 }
 
 QString kindName(const QString &declaredType)
@@ -85,34 +84,17 @@ QStringList bindFields(const TDataSet &dataSet, const std::vector<Column> &colum
     return names;
 }
 
-bool hasTriggers(sqlite3 *db, const QString &schema, const QString &table)
-{
-    SqlStatement st(db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE")
-                            .arg(quoted(schema)));
-    st.bind(1, table);
-    const bool any = st.step();
-    st.reset();
-    return any;
-}
-
 bool hasUniqueIndex(sqlite3 *db, const QString &schema, const QString &table, const QString &column)
 {
-    SqlStatement list(db, QStringLiteral("PRAGMA %1.index_list(%2)").arg(quoted(schema), quoted(table)));
-    QStringList unique;
-    while (list.step())
-        if (list.columnInt(2) != 0)
-            unique << list.column(1).toString();
-    list.reset();
-    for (const QString &index : unique) {
-        SqlStatement info(db, QStringLiteral("PRAGMA %1.index_info(%2)").arg(quoted(schema), quoted(index)));
-        QStringList names;
-        while (info.step())
-            names << info.column(2).toString();
-        info.reset();
-        if (names.size() == 1 && names.front().compare(column, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    SqlStatement st(db, QStringLiteral("SELECT 1 FROM pragma_index_list(?1, ?2) AS i WHERE i.\"unique\" "
+                                       "AND (SELECT count(*) FROM pragma_index_info(i.name, ?2)) = 1 "
+                                       "AND (SELECT name FROM pragma_index_info(i.name, ?2)) = ?3 COLLATE NOCASE"));
+    st.bind(1, table);
+    st.bind(2, schema);
+    st.bind(3, column);
+    const bool found = st.step();
+    st.reset();
+    return found;
 }
 
 } // namespace TableColumns

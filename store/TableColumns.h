@@ -19,9 +19,14 @@ struct Column {
 };
 
 QString quoted(const QString &name);
-// The table's name as stored in `schema`, matched without regard to letter case.
-std::optional<QString> storedTableName(sqlite3 *db, const QString &schema, const QString &tableName);
-std::vector<Column> columnsOf(sqlite3 *db, const QString &schema, const QString &table);
+// A table as `schema` stores it: its name, its columns and whether triggers act on it.
+struct TableShape {
+    QString name;
+    std::vector<Column> columns;
+    bool hasTriggers = false;
+};
+// The table matched by name without regard to letter case; nullopt when there is none.
+std::optional<TableShape> describe(sqlite3 *db, const QString &schema, const QString &tableName);
 // "String", "Float", "Date", "Integer", or the declared type as written.
 QString kindName(const QString &declaredType);
 std::optional<FieldKind> fieldKind(const QString &declaredType);
@@ -30,8 +35,6 @@ const Column *find(const std::vector<Column> &columns, const QString &name);
 // not found" or "<object>: Type mismatch for field '%s', expecting: %s actual: %s".
 QStringList bindFields(const TDataSet &dataSet, const std::vector<Column> &columns);
 // Whether a unique index of the table has `column` as its only column.
-// True when the schema holds triggers on the table.
-bool hasTriggers(sqlite3 *db, const QString &schema, const QString &table);
 bool hasUniqueIndex(sqlite3 *db, const QString &schema, const QString &table, const QString &column);
 
 } // namespace TableColumns

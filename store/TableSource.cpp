@@ -152,19 +152,25 @@ QString TableSource::fullOrder(bool descending) const
 
 int TableSource::count()
 {
-    // Three statements: SQLite counts fast only a count(*) standing alone, and finds min and
-    // max of the rowid at once only one at a time.
-    auto single = [this](const QString &sql) {
-        SqlStatement &st = prepared(sql);
-        const qint64 v = st.step() ? st.columnInt(0) : 0;
+    // Each in a subquery of its own: SQLite counts fast only a count(*) standing alone, and
+    // finds min and max of the rowid at once only one at a time.
+    SqlStatement &st = kept(m_count, m_key.isEmpty() ? QStringLiteral("SELECT (SELECT count(*) FROM %1), (SELECT min(rowid) FROM %1), "
+                                                                      "(SELECT max(rowid) FROM %1)").arg(m_table)
+                                                     : QStringLiteral("SELECT count(*) FROM %1").arg(m_table));
+    int n = 0;
+    try {
+        if (st.step()) {
+            n = int(st.columnInt(0));
+            if (m_key.isEmpty() && n > 0) {
+                m_firstRowid = st.columnInt(1);
+                m_lastRowid = st.columnInt(2);
+            }
+        }
+    } catch (...) {
         st.reset();
-        return v;
-    };
-    const int n = int(single(QStringLiteral("SELECT count(*) FROM %1").arg(m_table)));
-    if (m_key.isEmpty() && n > 0) {
-        m_firstRowid = single(QStringLiteral("SELECT min(rowid) FROM %1").arg(m_table));
-        m_lastRowid = single(QStringLiteral("SELECT max(rowid) FROM %1").arg(m_table));
+        throw;
     }
+    st.reset();
     m_dense = m_key.isEmpty() && n > 0 && m_lastRowid - m_firstRowid + 1 == n;
     m_samplesValid = false; // counted again: the file may have changed under us
     m_samples.clear();

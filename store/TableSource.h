@@ -64,7 +64,7 @@ private:
     std::map<QString, std::unique_ptr<SqlStatement>> m_prepared;
     // The row writes and the read by rowid, built once: edits and posts run them for every row.
     QString m_byRowidSql, m_insertSql, m_updateSql, m_deleteSql;
-    std::unique_ptr<SqlStatement> m_byRowid, m_insert, m_update, m_delete, m_byKey;
+    std::unique_ptr<SqlStatement> m_byRowid, m_insert, m_update, m_delete, m_byKey, m_count;
     int m_keyIndex = -1; // the key column among m_columns
     bool m_hasTriggers = false;
 
