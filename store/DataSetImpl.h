@@ -35,6 +35,7 @@ struct TDataSet::Impl {
 
     // Set by the subclass while opening.
     std::unique_ptr<RowSource> source;
+    std::optional<Engine::ReadScope> openReads; // from the schema reads to the first rows
     RowWriter *writer = nullptr;
     QString schema;       // whose changes by other copies drop the cache; empty for none
     bool writable = false;

@@ -94,6 +94,7 @@ struct Engine::Impl {
     // the row's own writes.
     enum ScopeStep { Open, Commit, Rollback, Release };
     std::vector<std::array<std::unique_ptr<SqlStatement>, 4>> scopeStatements;
+    std::unique_ptr<SqlStatement> beginRead, endRead;
 
     void runScopeStep(int depth, ScopeStep step)
     {
@@ -194,6 +195,8 @@ struct Engine::Impl {
     {
         schemas.clear(); // finalizes the prepared statements before the connection closes
         scopeStatements.clear();
+        beginRead.reset();
+        endRead.reset();
         // Every data set finalizes its statements as it closes; a query still open once its
         // tables have closed would keep the connection busy, so as a last resort the connection
         // is left to close itself with that query's last statement instead of staying open.
@@ -397,6 +400,39 @@ Engine::Transaction::~Transaction()
     d.depth = m_depth - 1;
     if (d.depth == 0)
         d.runEndActions();
+}
+
+Engine::ReadScope::ReadScope(Engine &engine)
+{
+    Impl &d = *engine.d;
+    if (!d.db || d.depth > 0 || !sqlite3_get_autocommit(d.db))
+        return;
+    try {
+        if (!d.beginRead)
+            d.beginRead = std::make_unique<SqlStatement>(d.db, QStringLiteral("BEGIN DEFERRED"));
+        d.beginRead->run();
+        m_engine = &engine;
+    } catch (const StoreError &) {
+        // Without it every read simply takes its own lock.
+    }
+}
+
+void Engine::ReadScope::end()
+{
+    if (!m_engine)
+        return;
+    Impl &d = *m_engine->d;
+    m_engine = nullptr;
+    if (sqlite3_get_autocommit(d.db))
+        return;
+    try {
+        if (!d.endRead)
+            d.endRead = std::make_unique<SqlStatement>(d.db, QStringLiteral("COMMIT"));
+        d.endRead->run();
+    } catch (const StoreError &) {
+        // Nothing was written; dropping the transaction frees the locks just as well.
+        sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 void Engine::Transaction::commit()

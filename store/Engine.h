@@ -64,6 +64,21 @@ public:
         bool m_done = false;
     };
 
+    // One read transaction over what it spans, when no transaction is open: SQLite then takes
+    // each file's shared lock and checks its cached pages once rather than for every statement.
+    // Only reads may run inside; ATTACH, DETACH and writes need it ended first.
+    class ReadScope {
+    public:
+        explicit ReadScope(Engine &engine);
+        ~ReadScope() { end(); }
+        void end();
+        ReadScope(const ReadScope &) = delete;
+        ReadScope &operator=(const ReadScope &) = delete;
+
+    private:
+        Engine *m_engine = nullptr; // null when not holding one
+    };
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;

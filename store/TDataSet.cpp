@@ -87,8 +87,12 @@ void TDataSet::open()
         d->cache.clear();
         d->count = d->source->count();
         d->seenChanges = d->schema.isEmpty() ? 0 : m_engine.changeCount(d->schema);
+        if (d->count > 0)
+            d->cache.get(0, d->count, *d->source); // the first screen, under the same read
+        d->openReads.reset();
         didOpen();
     } catch (...) {
+        d->openReads.reset();
         d->source.reset(); // its statements go before the connection may close
         d->writer = nullptr;
         doClose();

@@ -68,6 +68,7 @@ void TTable::doOpen()
     using namespace TableColumns;
     const Engine::Attached attached = engine().attach(t->tableName);
     try {
+        d->openReads.emplace(engine());
         sqlite3 *db = engine().handle();
         const auto shape = describe(db, attached.schema, t->tableName);
         if (!shape)
@@ -84,6 +85,7 @@ void TTable::doOpen()
             if (const Column *c = find(columns, mark)) {
                 t->markColumn = c->name;
             } else if (writable) {
+                d->openReads.reset();
                 engine().exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER").arg(t->qualified, quoted(mark)));
                 t->markColumn = mark;
             }
@@ -106,6 +108,7 @@ void TTable::doOpen()
         d->writable = writable;
         d->schema = attached.schema;
     } catch (...) {
+        d->openReads.reset();
         t->lock.close();
         t->source = nullptr;
         d->source.reset();
