@@ -57,7 +57,7 @@ void RowCache::addBlock(int start, std::vector<CachedRow> rows)
 
 void RowCache::load(int pos, int total, RowSource &source)
 {
-    const int near = 4 * blockSize;
+    const int near = jumpBlockSize;
     Block *prev = blockBefore(pos);
     Block *next = blockAfter(pos);
     const int low = prev ? prev->end() : 0;

@@ -1,6 +1,6 @@
 // The rows a data set has read lately, as blocks of consecutive positions. A missing row is
 // read next to a cached neighbour when one is near, from the nearer end of the table when that
-// is near, and by position otherwise; the blocks used least recently are dropped, so the memory
+// is near, and otherwise a screen's worth around it by position; the blocks used least recently are dropped, so the memory
 // stays bounded however many rows are shown.
 #pragma once
 
@@ -12,7 +12,10 @@ class RowCache {
 public:
     static constexpr int blockSize = 256;
     static constexpr int maxBlocks = 48;
-    static constexpr int jumpBlockSize = 64; // read around a row far from everything cached
+    // Read around a row far from everything cached: about a screen. A row further than this
+    // from its cached neighbours is read by position too, since stepping there reads every row
+    // of the gap.
+    static constexpr int jumpBlockSize = 40;
 
     void clear();
     // The row at `pos` of `total`, read through `source` when not cached. The pointer holds
