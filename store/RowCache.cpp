@@ -68,7 +68,9 @@ void RowCache::load(int pos, int total, RowSource &source)
         CachedRow before = prev ? prev->rows.back() : CachedRow{};
         bool haveBefore = prev != nullptr;
         for (int s = low; s <= pos;) {
-            const int n = std::min(blockSize, high - s);
+            // From a neighbour a block, for the scrolling that follows; from the table's start a
+            // screen, as after a jump there.
+            const int n = std::min(haveBefore ? blockSize : jumpBlockSize, high - s);
             const CachedRow *after = (next && s + n == high) ? &next->rows.front() : nullptr;
             auto rows = source.fetch(s, n, total, haveBefore ? &before : nullptr, haveBefore ? nullptr : after);
             if (rows.empty())
@@ -89,7 +91,7 @@ void RowCache::load(int pos, int total, RowSource &source)
         CachedRow after = next ? next->rows.front() : CachedRow{};
         bool haveAfter = next != nullptr;
         for (int e = high; e > pos;) {
-            const int n = std::min(blockSize, e - low);
+            const int n = std::min(haveAfter ? blockSize : jumpBlockSize, e - low);
             auto rows = source.fetch(e - n, n, total, nullptr, haveAfter ? &after : nullptr);
             if (rows.empty())
                 return;
