@@ -47,7 +47,8 @@ struct Controls {
         window->resize(500, 300);
         window->show();
         QApplication::setActiveWindow(window.get());
-        QTest::qWaitForWindowActive(window.get());
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("the test window did not become active; key tests may miss their target");
         grid->setFocus();
     }
     ~Controls()
