@@ -16,21 +16,6 @@ namespace {
 
 sqlite3 *schema = nullptr;
 
-LocalSql::TableLookup fiveTables()
-{
-    return [](const QString &name) -> std::optional<LocalSql::TableInfo> {
-        for (const QString &table : TableFiles::tableNames()) {
-            if (table.compare(name, Qt::CaseInsensitive) != 0)
-                continue;
-            LocalSql::TableInfo info{table, {}};
-            for (const TableFiles::Field &f : TableFiles::fields(table))
-                info.columns.push_back({f.name, f.kind});
-            return info;
-        }
-        return std::nullopt;
-    };
-}
-
 [[noreturn]] void fail(const char *what, const QString &sql)
 {
     fprintf(stderr, "%s\n%s\n", what, qPrintable(sql));
@@ -72,7 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const LocalSql::TableLookup lookup = fiveTables();
+    static const LocalSql::TableLookup lookup = TableFiles::declaredTable;
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     LocalSql::Statement s;
     try {

@@ -115,6 +115,19 @@ bool isEntryTable(const QString &tableName)
     return tableName == u"tbpenerimaan_" || tableName == u"tbpengeluaran_";
 }
 
+std::optional<LocalSql::TableInfo> declaredTable(const QString &name)
+{
+    for (const QString &table : tableNames()) {
+        if (table.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        LocalSql::TableInfo info{table, {}};
+        for (const Field &f : fields(table))
+            info.columns.push_back({f.name, f.kind});
+        return info;
+    }
+    return std::nullopt;
+}
+
 QString postingMarkColumn()
 {
     return QStringLiteral("Diposting");

@@ -2,6 +2,7 @@
 // created. The program never creates a file; the command-line tool and the tests do.
 #pragma once
 
+#include "LocalSql.h"
 #include "TField.h"
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,9 @@ struct Field {
 std::vector<Field> fields(const QString &tableName);
 // Whether the table is one of the two entry tables, which carry the posting mark.
 bool isEntryTable(const QString &tableName);
+// One of the five tables as declared, found by a name in any letter case: what the local SQL
+// may name, for reading statements without a folder of files.
+std::optional<LocalSql::TableInfo> declaredTable(const QString &name);
 // Name of the posting-mark column carried by the two entry tables.
 QString postingMarkColumn();
 // CREATE TABLE text of one table: VARCHAR(n), DOUBLE, DATE; the stock table keyed on "Kode Barang".

@@ -36,6 +36,14 @@ inline QStringList allTexts(const ReportPage &page)
     return found;
 }
 
+inline QList<double> rectangleTops(const ReportPage &page)
+{
+    QList<double> tops;
+    for (const PagePrimitive &p : ofKind(page, PrimitiveKind::Rectangle))
+        tops << p.top;
+    return tops;
+}
+
 // Tops of the band backgrounds: white fills as wide as a band, starting at the left margin.
 inline QList<double> bandTops(const ReportPage &page)
 {

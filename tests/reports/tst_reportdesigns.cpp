@@ -41,14 +41,6 @@ QList<QRectF> rowTextPlaces(const ReportPage &page, const std::vector<FakeSource
     return places;
 }
 
-QList<double> rectangleTops(const ReportPage &page)
-{
-    QList<double> tops;
-    for (const PagePrimitive &p : ofKind(page, PrimitiveKind::Rectangle))
-        tops << p.top;
-    return tops;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Factory)

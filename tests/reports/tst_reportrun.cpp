@@ -42,14 +42,6 @@ std::unique_ptr<ReportDesign> design(FakeSource *source, double headerHeight, do
     return d;
 }
 
-QList<double> rectangleTops(const ReportPage &page)
-{
-    QList<double> tops;
-    for (const PagePrimitive &p : ofKind(page, PrimitiveKind::Rectangle))
-        tops << p.top;
-    return tops;
-}
-
 } // namespace
 
 class TestReportRun : public QObject {

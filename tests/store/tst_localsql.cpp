@@ -29,23 +29,9 @@ private slots:
 
 namespace {
 
-// The five tables as the store would describe them, found in any letter case.
-std::optional<LocalSql::TableInfo> lookup(const QString &name)
-{
-    for (const QString &table : TableFiles::tableNames()) {
-        if (table.compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        LocalSql::TableInfo info{table, {}};
-        for (const TableFiles::Field &f : TableFiles::fields(table))
-            info.columns.push_back({f.name, f.kind});
-        return info;
-    }
-    return std::nullopt;
-}
-
 Statement parse(const QString &text)
 {
-    return LocalSql::parse(text, lookup);
+    return LocalSql::parse(text, TableFiles::declaredTable);
 }
 
 // Lines joined as the program's statement objects join them.
