@@ -19,7 +19,7 @@ void showStopBox(const QString &caption, const QString &text)
 
 // There is no code address to name in this program; a checksum of the failure keeps the
 // field stable and tells different failures apart.
-QString failureAddress(const StoreError &error)
+QString failureAddress(const UserError &error)
 {
     const QByteArray bytes = (error.kind() + error.message()).toUtf8();
     const quint32 high = qChecksum(bytes.left(bytes.size() / 2));
@@ -29,20 +29,20 @@ QString failureAddress(const StoreError &error)
 
 } // namespace
 
-void showFailure(const StoreError &error)
+void showFailure(const UserError &error)
 {
     if (dynamic_cast<const SilentAbort *>(&error))
         return;
     showStopBox(programTitle(), failureText(error.message()));
 }
 
-QString startupFailureText(const StoreError &error, const QString &module)
+QString startupFailureText(const UserError &error, const QString &module)
 {
     return QStringLiteral("Exception %1 in module %2 at %3.\n%4")
         .arg(error.kind(), module, failureAddress(error), failureText(error.message()));
 }
 
-void showStartupFailure(const StoreError &error)
+void showStartupFailure(const UserError &error)
 {
     showStopBox(QStringLiteral("Application Error"), startupFailureText(error, programFileName()));
 }

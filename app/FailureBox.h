@@ -4,12 +4,12 @@
 
 #include <QString>
 
-class StoreError;
+class UserError;
 
 // Caption = the program's title, stop icon, one "OK"; the failure text. A silent abort shows nothing.
-void showFailure(const StoreError &error);
+void showFailure(const UserError &error);
 
 // "Exception <kind> in module <file> at <address>.\n<failure text>"
-QString startupFailureText(const StoreError &error, const QString &module);
+QString startupFailureText(const UserError &error, const QString &module);
 // Captioned "Application Error", stop icon, one "OK".
-void showStartupFailure(const StoreError &error);
+void showStartupFailure(const UserError &error);

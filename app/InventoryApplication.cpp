@@ -2,7 +2,7 @@
 #include "InventoryApplication.h"
 
 #include "FailureBox.h"
-#include "StoreError.h"
+#include "UserError.h"
 
 InventoryApplication::InventoryApplication(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -13,7 +13,7 @@ bool InventoryApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const StoreError &error) {
+    } catch (const UserError &error) {
         showFailure(error);
         return true;
     }

@@ -2,7 +2,7 @@
 #include "Program.h"
 
 #include "FailureBox.h"
-#include "StoreError.h"
+#include "UserError.h"
 #include "TForm1.h"
 
 #include <QApplication>
@@ -13,7 +13,7 @@ int runProgram(QApplication &app)
     std::unique_ptr<TForm1> Form1;
     try {
         Form1 = std::make_unique<TForm1>();
-    } catch (const StoreError &error) {
+    } catch (const UserError &error) {
         showStartupFailure(error);
         return 1;
     }

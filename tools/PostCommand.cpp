@@ -9,7 +9,7 @@
 #include "ReceiptPosting.h"
 #include "ReportDesigns.h"
 #include "ReportOutput.h"
-#include "StoreError.h"
+#include "UserError.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ int post(const QStringList &arguments)
             postReceipts(store, showListing);
         else
             postIssues(store, showListing);
-    } catch (const StoreError &e) {
+    } catch (const UserError &e) {
         return CommandLine::fail(e.message());
     }
     return CommandLine::Success;

@@ -8,7 +8,7 @@
 #include "InventoryStore.h"
 #include "ReportDesigns.h"
 #include "ReportOutput.h"
-#include "StoreError.h"
+#include "UserError.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ int report(const QStringList &arguments)
             design = ReportDesigns::createQPengeluaran(std::make_unique<DataSetReportSource>(store.SPengeluaran));
         }
         writeReportPdf(*design, parser.value(QStringLiteral("pdf")));
-    } catch (const StoreError &e) {
+    } catch (const UserError &e) {
         return CommandLine::fail(e.message());
     }
     return CommandLine::Success;

@@ -5,7 +5,7 @@
 #include "ReportPainter.h"
 #include "ReportRun.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPdfWriter>
@@ -49,7 +49,7 @@ double median(std::vector<double> v)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int repeats = argc > 2 ? std::atoi(argv[2]) : 3;
     QTemporaryDir dir;

@@ -3,13 +3,20 @@
 #pragma once
 
 #include "ReportSource.h"
-#include "StoreError.h"
+#include "UserError.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <vector>
+
+// What a store's source throws when a row cannot be read; the engine passes it on unseen.
+class SourceFailure : public UserError {
+public:
+    using UserError::UserError;
+    QString kind() const override { return QStringLiteral("SourceFailure"); }
+};
 
 class FakeSource : public ReportSource {
 public:
@@ -36,7 +43,7 @@ public:
     void next() override
     {
         if (failOnNextFrom >= 0 && current >= failOnNextFrom)
-            throw StoreError(QStringLiteral("Record locked by another user"));
+            throw SourceFailure(QStringLiteral("Record locked by another user"));
         ++current;
         if (onMove)
             onMove(current);

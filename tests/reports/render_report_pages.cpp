@@ -3,13 +3,13 @@
 #include "ReportOutput.h"
 #include "SampleRows.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     const double dotsPerInch = argc > 2 ? QString::fromLocal8Bit(argv[2]).toDouble() : 150;
     using Factory = std::unique_ptr<ReportDesign> (*)(std::unique_ptr<ReportSource>);

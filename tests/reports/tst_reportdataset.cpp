@@ -7,7 +7,7 @@
 #include "RunPages.h"
 #include "TableFiles.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 

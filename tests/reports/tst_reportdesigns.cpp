@@ -7,7 +7,7 @@
 #include "RunPages.h"
 #include "SampleRows.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 

@@ -5,6 +5,7 @@
 #include "ReportDesigns.h"
 #include "ReportError.h"
 #include "ReportOutput.h"
+#include "ReportPrinting.h"
 #include "RunPages.h"
 #include "SampleRows.h"
 

@@ -137,7 +137,7 @@ void TestReportPreview::failurePassedOnAndDesignReadyAgain()
     auto source = new FakeSource(SampleRows::stock(60));
     source->failOnNextFrom = 45;
     auto design = stockDesign(source);
-    QVERIFY_THROWS_EXCEPTION(StoreError, previewAndWait(*design));
+    QVERIFY_THROWS_EXCEPTION(SourceFailure, previewAndWait(*design));
     QVERIFY(!design->isBusy());
     // The pages made so far stay on the screen.
     QCOMPARE(openPreviews().size(), 1);

@@ -7,7 +7,7 @@
 #include "ReportTextMetrics.h"
 #include "RunPages.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTest>
 
 using namespace PageProbe;
@@ -281,7 +281,7 @@ void TestReportRun::failureKeepsPagesMadeAndPassesOn()
     auto d = design(source, 100, 61);
     std::vector<ReportPage> pages;
     ReportRun run(*d, [&](ReportPage &&page) { pages.push_back(std::move(page)); });
-    QVERIFY_THROWS_EXCEPTION(StoreError, run.execute());
+    QVERIFY_THROWS_EXCEPTION(SourceFailure, run.execute());
     // Rows 1 to 51 printed: page 1 holds 44 rows (200 + 44 * 61 = 2884 > 2870 for a 45th).
     QCOMPARE(pages.size(), std::size_t(2));
     QCOMPARE(texts(pages[1], QStringLiteral("B51")).size(), 1);

@@ -196,6 +196,12 @@ void TstInventoryCli::reportsRefuseBadDatesAndWritePdf()
                  || bad.err.trimmed() == QStringLiteral("'1/1/2026'' is not a valid date."),
              qPrintable(bad.err));
     QVERIFY(!QFile::exists(dir.filePath("i.pdf")));
+    // A failure of the report engine is worded like the store's.
+    const QString unwritable = dir.filePath("no such folder/s.pdf");
+    const Run unwritten = cli({"report", "stock", dir.path(), "--pdf", unwritable});
+    QCOMPARE(unwritten.exitCode, 1);
+    QVERIFY2(unwritten.err.trimmed().endsWith(QStringLiteral("Cannot write to the PDF file '%1'").arg(unwritable)),
+             qPrintable(unwritten.err));
 
     for (const QStringList &arguments : {QStringList{"report", "stock", dir.path()},
                                          QStringList{"report", "receipts", dir.path(), "--from", "1/1/2026", "--until", "31/12/2026"}}) {

@@ -1,11 +1,11 @@
 // Failures of the report engine the user is told about (a page file that cannot be read or
-// written); derived from the store's failure so the one failure box shows them.
+// written, a PDF or image that cannot be made); shown by the same failure box as the store's.
 #pragma once
 
-#include "StoreError.h"
+#include "UserError.h"
 
-class ReportError : public StoreError {
+class ReportError : public UserError {
 public:
-    using StoreError::StoreError;
+    using UserError::UserError;
     QString kind() const override { return QStringLiteral("ReportError"); }
 };

@@ -7,8 +7,8 @@
 #include "PageSetup.h"
 #include "ReportDesign.h"
 #include "ReportOutput.h"
+#include "ReportPrinting.h"
 #include "ReportRun.h"
-#include "StoreError.h"
 
 #include <QAction>
 #include <QApplication>

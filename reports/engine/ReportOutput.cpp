@@ -1,5 +1,5 @@
-// Every output goes through PageSender and ReportPainter, so paper, PDF and images match the
-// preview.
+// Every output goes through PageSender and ReportPainter, so PDF and images match the preview
+// and the paper.
 #include "ReportOutput.h"
 
 #include "PageSender.h"
@@ -9,7 +9,6 @@
 
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 
 namespace {
 
@@ -71,39 +70,4 @@ int writeReportPng(ReportDesign &design, const QString &pathPattern, double dots
     });
     run.execute();
     return number;
-}
-
-void applyPrinterSettings(const ReportDesign &design, QPrinter &printer)
-{
-    const PrinterSettings &s = design.printerSettings;
-    if (!s.printerName.isEmpty() && printer.outputFormat() == QPrinter::NativeFormat)
-        printer.setPrinterName(s.printerName);
-    printer.setCopyCount(std::max(1, s.copies));
-    printer.setFullPage(true);
-}
-
-int printReport(ReportDesign &design, QPrinter &printer, const std::function<void(ReportRun &)> &started,
-                const std::function<void(int)> &progress)
-{
-    applyPrinterSettings(design, printer);
-    PageSender sender(printer, PageSetup::sheetSize(design.printerSettings.orientation), QStringLiteral("the printer"));
-    int number = 0;
-    ReportRun run(
-        design, [&](ReportPage &&page) { sender.send(page, ++number, &design.printerSettings); }, progress);
-    if (started)
-        started(run);
-    run.execute();
-    sender.finish();
-    return sender.pagesSent();
-}
-
-int printPages(const ReportDocument &document, QPrinter &printer)
-{
-    printer.setFullPage(true);
-    PageSender sender(printer, document.sheetSize, QStringLiteral("the printer"));
-    int number = 0;
-    for (const ReportPage &page : document.pages)
-        sender.send(page, ++number);
-    sender.finish();
-    return sender.pagesSent();
 }
