@@ -1,4 +1,5 @@
-// Failure boxes. Both are application modal, so no other window takes input while one is open.
+// Failure boxes. Both are application modal, so no other window takes input while one is open,
+// and each is centred over the window it speaks for.
 #include "FailureBox.h"
 
 #include "FailureText.h"
@@ -7,14 +8,20 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace {
 
-void showStopBox(const QString &caption, const QString &text)
+void showStopBox(const QString &caption, const QString &text, QWidget *over)
 {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    QPointer<QWidget> owner = over ? over->window() : QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Critical, caption, boxText(text), QMessageBox::Ok, owner);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+    // The window under the box takes the keys again. Without a window manager nothing else
+    // gives it back its activation, and its focus widget would miss every focus change.
+    if (owner)
+        owner->activateWindow();
 }
 
 // There is no code address to name in this program; a checksum of the failure keeps the
@@ -29,11 +36,24 @@ QString failureAddress(const UserError &error)
 
 } // namespace
 
-void showFailure(const UserError &error)
+void showFailure(const UserError &error, QWidget *over)
 {
     if (dynamic_cast<const SilentAbort *>(&error))
         return;
-    showStopBox(programTitle(), failureText(error.message()));
+    showStopBox(programTitle(), failureText(error.message()), over);
+}
+
+QString boxText(const QString &text)
+{
+    QString shown = text;
+    bool quoted = false;
+    for (QChar &c : shown) {
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (quoted && c == u' ')
+            c = QChar::Nbsp;
+    }
+    return shown;
 }
 
 QString startupFailureText(const UserError &error, const QString &module)
@@ -44,5 +64,5 @@ QString startupFailureText(const UserError &error, const QString &module)
 
 void showStartupFailure(const UserError &error)
 {
-    showStopBox(QStringLiteral("Application Error"), startupFailureText(error, programFileName()));
+    showStopBox(QStringLiteral("Application Error"), startupFailureText(error, programFileName()), nullptr);
 }

@@ -4,6 +4,8 @@
 #include "FailureBox.h"
 #include "UserError.h"
 
+#include <QWidget>
+
 InventoryApplication::InventoryApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
@@ -14,7 +16,8 @@ bool InventoryApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const UserError &error) {
-        showFailure(error);
+        // The box goes over the window whose control failed.
+        showFailure(error, receiver->isWidgetType() ? static_cast<QWidget *>(receiver) : nullptr);
         return true;
     }
 }

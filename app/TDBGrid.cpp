@@ -191,7 +191,9 @@ void TDBGrid::closeEditor()
     if (!isEditorOpen())
         return;
     // Focus moves to the grid first, so hiding the editor does not pass it to another control.
-    if (m_editor->hasFocus())
+    // The editor may also be its window's focus while the window is not active (a failure box
+    // has just closed): hidden, it would go on taking the keys typed next.
+    if (m_editor->hasFocus() || window()->focusWidget() == m_editor)
         setFocus();
     m_editor->hide();
     m_editorModified = false;

@@ -1,21 +1,27 @@
 // What the window tests share: a folder of fresh table files with rows put in through the
-// store, a guard-running application for the test program, and a helper that answers the
-// message boxes a test sets off.
+// store, the main window made in it, keys played as a user types them, a guard-running
+// application for the test program, and a helper that answers the message boxes a test sets off.
 #pragma once
 
 #include "InventoryStore.h"
 #include "StoreError.h"
+#include "TForm1.h"
 #include "TableFiles.h"
 #include "TableRows.h"
 #include "TextForms.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QHash>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
+#include <memory>
 
 struct TableFolder {
     QTemporaryDir dir;
@@ -40,11 +46,77 @@ struct TableFolder {
     }
 };
 
+// A window made in `folder` as the program makes it: the working directory is the folder.
+inline std::unique_ptr<TForm1> makeWindow(const TableFolder &folder)
+{
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    auto form = std::make_unique<TForm1>();
+    QDir::setCurrent(before);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    if (!QTest::qWaitForWindowActive(form.get()))
+        qWarning("the main window did not become active; key tests may miss their target");
+    return form;
+}
+
+// Plays keys written as "Down C-End 'ab' S-Tab C-a": key names, C- for Ctrl, S- for Shift, a
+// single letter for its key, and quoted texts typed one character at a time; `send` delivers
+// each key with its modifiers and text.
+inline void playKeys(const QString &keys,
+                     const std::function<void(Qt::Key, Qt::KeyboardModifiers, const QString &)> &send)
+{
+    static const QHash<QString, Qt::Key> names = {
+        {"Up", Qt::Key_Up}, {"Down", Qt::Key_Down}, {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right},
+        {"Home", Qt::Key_Home}, {"End", Qt::Key_End}, {"PgUp", Qt::Key_PageUp}, {"PgDn", Qt::Key_PageDown},
+        {"Tab", Qt::Key_Tab}, {"Backtab", Qt::Key_Backtab}, {"Ins", Qt::Key_Insert}, {"Del", Qt::Key_Delete},
+        {"Esc", Qt::Key_Escape}, {"Enter", Qt::Key_Return}, {"F2", Qt::Key_F2}, {"Space", Qt::Key_Space},
+        {"BS", Qt::Key_Backspace},
+    };
+    for (QString token : keys.split(u' ', Qt::SkipEmptyParts)) {
+        if (token.startsWith(u'\'')) {
+            for (QChar c : token.mid(1, token.size() - 2)) {
+                const QChar upper = c.toUpper();
+                const auto key = upper.isLetterOrNumber() ? Qt::Key(upper.unicode()) : Qt::Key(c.unicode());
+                send(key, Qt::NoModifier, QString(c));
+            }
+            continue;
+        }
+        Qt::KeyboardModifiers mods;
+        while (token.size() > 2 && token[1] == u'-') {
+            mods |= token[0] == u'C' ? Qt::ControlModifier : Qt::ShiftModifier;
+            token = token.mid(2);
+        }
+        if (token.size() == 1 && token[0].isLetter()) {
+            send(Qt::Key(token[0].toUpper().unicode()), mods, QString());
+            continue;
+        }
+        QVERIFY2(names.contains(token), qPrintable(token));
+        send(names[token], mods, QString());
+    }
+}
+
+// Keys as the window system delivers them: to the window, which hands them to its focus widget.
+inline void typeIntoWindow(QWidget *window, const QString &keys)
+{
+    playKeys(keys, [window](Qt::Key key, Qt::KeyboardModifiers mods, const QString &text) {
+        QWindow *handle = QApplication::activeModalWidget() ? QApplication::activeModalWidget()->windowHandle()
+                                                            : window->windowHandle();
+        if (text.isEmpty())
+            QTest::keyClick(handle, key, mods);
+        else
+            QTest::sendKeyEvent(QTest::Click, handle, key, text, mods);
+    });
+}
+
 // Answers every message box that opens while it lives: records caption and text and presses
-// `answer`. `onBox` runs first, while the box is up, for checks of what it holds back.
+// `answer`, by a click or, with `byEnter`, by the Enter key. `onBox` runs first, while the box
+// is up, for checks of what it holds back. The box shows a quoted name with no-break spaces;
+// the text is recorded with plain ones.
 class BoxAnswerer : public QObject {
 public:
-    explicit BoxAnswerer(QMessageBox::StandardButton answer = QMessageBox::Ok) : m_answer(answer)
+    explicit BoxAnswerer(QMessageBox::StandardButton answer = QMessageBox::Ok, bool byEnter = false)
+        : m_answer(answer), m_byEnter(byEnter)
     {
         connect(&m_timer, &QTimer::timeout, this, &BoxAnswerer::poll);
         m_timer.start(10);
@@ -60,15 +132,20 @@ private:
         if (!box || !box->isVisible())
             return;
         captions << box->windowTitle();
-        texts << box->text();
+        texts << QString(box->text()).replace(QChar::Nbsp, u' ');
         if (onBox)
             onBox();
+        if (m_byEnter) {
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+            return;
+        }
         if (QAbstractButton *b = box->button(m_answer))
             b->click();
         else
             box->reject();
     }
     QMessageBox::StandardButton m_answer;
+    bool m_byEnter;
     QTimer m_timer;
 };
 

@@ -76,33 +76,15 @@ QWidget *focused(QWidget *fallback)
     return QApplication::focusWidget() ? QApplication::focusWidget() : fallback;
 }
 
-// Plays keys written as "Down C-End 'ab' S-Tab": key names, C- for Ctrl, S- for Shift, and
-// quoted texts typed one character at a time, each to whatever has the focus.
+// Plays keys (written as `playKeys` reads them), each to whatever has the focus by then.
 void play(QWidget *grid, const QString &keys)
 {
-    static const QHash<QString, Qt::Key> names = {
-        {"Up", Qt::Key_Up}, {"Down", Qt::Key_Down}, {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right},
-        {"Home", Qt::Key_Home}, {"End", Qt::Key_End}, {"PgUp", Qt::Key_PageUp}, {"PgDn", Qt::Key_PageDown},
-        {"Tab", Qt::Key_Tab}, {"Backtab", Qt::Key_Backtab}, {"Ins", Qt::Key_Insert}, {"Del", Qt::Key_Delete},
-        {"Esc", Qt::Key_Escape}, {"Enter", Qt::Key_Return}, {"F2", Qt::Key_F2},
-    };
-    for (QString token : keys.split(u' ', Qt::SkipEmptyParts)) {
-        if (token.startsWith(u'\'')) {
-            for (QChar c : token.mid(1, token.size() - 2))
-                QTest::keyClick(focused(grid), c.toLatin1());
-            continue;
-        }
-        Qt::KeyboardModifiers mods;
-        if (token.startsWith(QLatin1String("C-"))) {
-            mods |= Qt::ControlModifier;
-            token = token.mid(2);
-        } else if (token.startsWith(QLatin1String("S-"))) {
-            mods |= Qt::ShiftModifier;
-            token = token.mid(2);
-        }
-        QVERIFY2(names.contains(token), qPrintable(token));
-        QTest::keyClick(focused(grid), names[token], mods);
-    }
+    playKeys(keys, [grid](Qt::Key key, Qt::KeyboardModifiers mods, const QString &text) {
+        if (text.isEmpty())
+            QTest::keyClick(focused(grid), key, mods);
+        else
+            QTest::keyClick(focused(grid), text.at(0).toLatin1(), mods);
+    });
 }
 
 QString stateLetter(DataSetState state)

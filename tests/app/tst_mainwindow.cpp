@@ -20,20 +20,6 @@
 
 namespace {
 
-// A window made in `folder` as the program makes it: the working directory is the folder.
-std::unique_ptr<TForm1> makeWindow(const TableFolder &folder)
-{
-    const QString before = QDir::currentPath();
-    QDir::setCurrent(folder.path());
-    auto form = std::make_unique<TForm1>();
-    QDir::setCurrent(before);
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    if (!QTest::qWaitForWindowActive(form.get()))
-        qWarning("the main window did not become active; key tests may miss their target");
-    return form;
-}
-
 QList<QFrame *> views(const TForm1 &f)
 {
     return {f.Panel1, f.Panel2, f.Panel3, f.Panel4, f.Panel5, f.Panel11};
