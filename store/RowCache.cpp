@@ -43,6 +43,7 @@ const CachedRow *RowCache::get(int pos, int total, RowSource &source)
         return row;
     evict();
     load(pos, total, source);
+    Q_ASSERT(wellFormed(total));
     return find(pos);
 }
 
@@ -126,6 +127,7 @@ void RowCache::remember(int pos, const CachedRow &row)
         return;
     evict();
     addBlock(pos, {row});
+    Q_ASSERT(wellFormed());
 }
 
 void RowCache::insertAt(int pos, CachedRow row)
@@ -139,6 +141,7 @@ void RowCache::insertAt(int pos, CachedRow row)
             ++b.start;
         }
     }
+    Q_ASSERT(wellFormed());
 }
 
 void RowCache::removeAt(int pos)
@@ -155,6 +158,7 @@ void RowCache::removeAt(int pos)
         }
         ++it;
     }
+    Q_ASSERT(wellFormed());
 }
 
 void RowCache::replaceAt(int pos, CachedRow row)
@@ -215,4 +219,17 @@ std::optional<int> RowCache::positionOfRowid(qint64 rowid) const
             if (b.rows[i].rowid == rowid)
                 return b.start + int(i);
     return std::nullopt;
+}
+
+bool RowCache::wellFormed(int total) const
+{
+    if (int(m_blocks.size()) > maxBlocks)
+        return false;
+    int end = 0;
+    for (const Block &b : m_blocks) {
+        if (b.rows.empty() || b.start < end)
+            return false;
+        end = b.end();
+    }
+    return total < 0 || end <= total;
 }

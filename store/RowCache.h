@@ -35,6 +35,8 @@ public:
     std::optional<int> positionOf(const CachedRow &row, int total, const RowSource &source) const;
     std::optional<int> positionOfRowid(qint64 rowid) const;
 
+    int blockCount() const { return int(m_blocks.size()); }
+
 private:
     struct Block {
         int start = 0;
@@ -47,6 +49,9 @@ private:
     void evict();
     Block *blockBefore(int pos);
     Block *blockAfter(int pos);
+    // Blocks sorted, not empty, not overlapping, no more than the bound, and inside `total`
+    // rows when given: asserted after every change (assertions are on in the sanitizer build).
+    bool wellFormed(int total = -1) const;
 
     std::vector<Block> m_blocks; // sorted by start, never overlapping
     quint64 m_tick = 0;
