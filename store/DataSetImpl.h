@@ -21,8 +21,9 @@ public:
     virtual bool deleteRow(qint64 rowid) = 0;
     // The row just written, known without reading it back; nullopt when it must be read.
     virtual std::optional<CachedRow> rowAsWritten(qint64 rowid, const std::vector<QVariant> &values) const = 0;
-    // True when each write is one statement that nothing else (a trigger) adds to: SQLite
-    // undoes a failing statement by itself, so inside a caller's scope it needs no savepoint.
+    // True when each write is one statement that nothing else (a trigger) adds to and the
+    // engine undoes a failing statement by itself (SQLite does), so inside a caller's scope it
+    // needs no savepoint.
     virtual bool writesStandAlone() const = 0;
     virtual bool tryLock(qint64 rowid) = 0;
     virtual void unlock(qint64 rowid) = 0;
@@ -37,7 +38,7 @@ struct TDataSet::Impl {
     std::unique_ptr<RowSource> source;
     std::optional<Engine::ReadScope> openReads; // from the schema reads to the first rows
     RowWriter *writer = nullptr;
-    QString schema;       // whose changes by other copies drop the cache; empty for none
+    QString schema;       // the table whose changes by other copies drop the cache; empty for none
     bool writable = false;
 
     RowCache cache;

@@ -19,8 +19,8 @@ const QString tglKeluar = QStringLiteral("Tgl Barang Keluar");
 
 } // namespace
 
-InventoryStore::InventoryStore(const QString &directory)
-    : engine(directory),
+InventoryStore::InventoryStore(const StoreLocation &location)
+    : engine(location),
       TPersedian(engine, QStringLiteral("TPersedian"), QStringLiteral("tbpersediaan"), kode),
       TPenerimaan(engine, QStringLiteral("TPenerimaan"), QStringLiteral("tbpenerimaan")),
       TPengeluaran(engine, QStringLiteral("TPengeluaran"), QStringLiteral("tbpengeluaran")),

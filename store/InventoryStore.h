@@ -13,7 +13,7 @@
 
 class InventoryStore {
 public:
-    explicit InventoryStore(const QString &directory);
+    explicit InventoryStore(const StoreLocation &location);
     ~InventoryStore();
 
     // Stock table, receipt history, issue history, receipt entry, issue entry, in that order.

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-QuerySource::QuerySource(sqlite3 *db, const QString &table, const QStringList &columns, std::vector<FieldKind> kinds,
+QuerySource::QuerySource(EngineConnection *db, const QString &table, const QStringList &columns, std::vector<FieldKind> kinds,
                          const QString &where, const std::vector<QVariant> &params, const QString &orderBy)
     : m_kinds(std::move(kinds))
 {

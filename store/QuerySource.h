@@ -6,13 +6,13 @@
 #include <QStringList>
 #include <memory>
 
-struct sqlite3;
+class EngineConnection;
 class SqlStatement;
 
 class QuerySource : public RowSource {
 public:
     // `where` and `orderBy` are SQLite text over the quoted table; `params` bind ?1, ?2, ...
-    QuerySource(sqlite3 *db, const QString &table, const QStringList &columns, std::vector<FieldKind> kinds,
+    QuerySource(EngineConnection *db, const QString &table, const QStringList &columns, std::vector<FieldKind> kinds,
                 const QString &where, const std::vector<QVariant> &params, const QString &orderBy);
     ~QuerySource() override;
 

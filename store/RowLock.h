@@ -3,12 +3,15 @@
 // frees the moment its holder ends, however it ends. One descriptor is kept open per table.
 #pragma once
 
+#include "EngineConnection.h"
+
 #include <QString>
 
-class RowLock {
+// The SQLite engine's row locks.
+class RowLock : public EngineRowLocks {
 public:
     RowLock() = default;
-    ~RowLock();
+    ~RowLock() override;
     RowLock(const RowLock &) = delete;
     RowLock &operator=(const RowLock &) = delete;
 
@@ -17,8 +20,8 @@ public:
     void close();
     bool isOpen() const { return m_fd >= 0; }
 
-    bool tryLock(qint64 rowid); // false when another copy holds the row
-    void unlock(qint64 rowid);
+    bool tryLock(qint64 rowid) override; // false when another copy holds the row
+    void unlock(qint64 rowid) override;
 
 private:
     int m_fd = -1;

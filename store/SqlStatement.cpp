@@ -1,119 +1,19 @@
-// Thin RAII layer over sqlite3_stmt: the engine's message becomes a StoreError.
+// The engine's own statement behind one type that the store's code holds and passes around.
 #include "SqlStatement.h"
 
 #include "StoreError.h"
 
-#include <QDate>
-#include <sqlite3.h>
-
-SqlStatement::SqlStatement(sqlite3 *db, const QString &sql) : m_db(db)
+SqlStatement::SqlStatement(EngineConnection *db, const QString &sql)
 {
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
-        fail();
-}
-
-SqlStatement::~SqlStatement()
-{
-    sqlite3_finalize(m_stmt);
-}
-
-void SqlStatement::fail()
-{
-    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
-    if (m_stmt) {
-        sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
-    }
-    throw StoreError(message);
+    if (!db)
+        throw StoreError(QStringLiteral("No table is open."));
+    m_st = db->prepare(sql);
 }
 
 void SqlStatement::bindAll(const std::vector<QVariant> &values)
 {
     for (size_t i = 0; i < values.size(); ++i)
         bind(int(i) + 1, values[i]);
-}
-
-void SqlStatement::bind(int index, const QVariant &value)
-{
-    int rc = SQLITE_OK;
-    if (!value.isValid() || value.isNull()) {
-        rc = sqlite3_bind_null(m_stmt, index);
-    } else {
-        switch (value.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
-            break;
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
-            break;
-        case QMetaType::QDate: {
-            const QByteArray iso = value.toDate().toString(Qt::ISODate).toUtf8();
-            rc = sqlite3_bind_text(m_stmt, index, iso.constData(), int(iso.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob(m_stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-        }
-        }
-    }
-    if (rc != SQLITE_OK)
-        fail();
-}
-
-bool SqlStatement::step()
-{
-    const int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
-    fail();
-}
-
-void SqlStatement::reset()
-{
-    sqlite3_reset(m_stmt);
-    sqlite3_clear_bindings(m_stmt);
-}
-
-int SqlStatement::columnCount() const
-{
-    return sqlite3_column_count(m_stmt);
-}
-
-QVariant SqlStatement::column(int index) const
-{
-    switch (sqlite3_column_type(m_stmt, index)) {
-    case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_column_int64(m_stmt, index)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(m_stmt, index));
-    case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, index)),
-                                          sqlite3_column_bytes(m_stmt, index)));
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, index)),
-                                   sqlite3_column_bytes(m_stmt, index)));
-    default:
-        return QVariant();
-    }
-}
-
-qint64 SqlStatement::columnInt(int index) const
-{
-    return sqlite3_column_int64(m_stmt, index);
 }
 
 void SqlStatement::run()

@@ -4,14 +4,12 @@
 
 #include "DataSetImpl.h"
 #include "Engine.h"
-#include "RowLock.h"
 #include "SqlStatement.h"
 #include "StoreError.h"
 #include "TableColumns.h"
 #include "TableFiles.h"
 #include "TableSource.h"
 
-#include <QDir>
 
 struct TTable::TableImpl : RowWriter {
     QString tableName;
@@ -23,7 +21,8 @@ struct TTable::TableImpl : RowWriter {
     QString qualified;             // "schema"."table"
     bool keyed = false;
     QString markColumn;            // empty when the file has none
-    RowLock lock;
+    std::unique_ptr<EngineRowLocks> lock; // null while closed, or when no row can be locked
+    bool statementFailureKeepsScope = true;
     // Prepared once per opening: a Save asks for and sets the mark of every entry row.
     std::unique_ptr<SqlStatement> readMark;
     std::unique_ptr<SqlStatement> writeMark;
@@ -35,9 +34,13 @@ struct TTable::TableImpl : RowWriter {
     {
         return source->rowAsWritten(rowid, values);
     }
-    bool writesStandAlone() const override { return !source->hasTriggers(); }
-    bool tryLock(qint64 rowid) override { return lock.tryLock(rowid); }
-    void unlock(qint64 rowid) override { lock.unlock(rowid); }
+    bool writesStandAlone() const override { return !source->hasTriggers() && statementFailureKeepsScope; }
+    bool tryLock(qint64 rowid) override { return !lock || lock->tryLock(rowid); }
+    void unlock(qint64 rowid) override
+    {
+        if (lock)
+            lock->unlock(rowid);
+    }
 };
 
 TTable::TTable(Engine &engine, QString objectName, QString tableName, QString keyField, bool postingMark)
@@ -69,11 +72,11 @@ void TTable::doOpen()
     const Engine::Attached attached = engine().attach(t->tableName);
     try {
         d->openReads.emplace(engine());
-        sqlite3 *db = engine().handle();
+        EngineConnection *db = engine().handle();
         const auto shape = describe(db, attached.schema, t->tableName);
         if (!shape)
             throw StoreError(QStringLiteral("%1: Table '%2' not found in '%3'")
-                                 .arg(objectName(), t->tableName, TableFiles::fileName(t->tableName)));
+                                 .arg(objectName(), t->tableName, engine().connection().holderOf(t->tableName)));
         t->qualified = quoted(attached.schema) + u'.' + quoted(shape->name);
         const std::vector<Column> &columns = shape->columns;
         const QStringList names = bindFields(*this, columns);
@@ -106,10 +109,10 @@ void TTable::doOpen()
         d->source = std::move(source);
         d->writer = t.get();
         d->writable = writable;
-        d->schema = attached.schema;
+        d->schema = t->tableName;
     } catch (...) {
         d->openReads.reset();
-        t->lock.close();
+        t->lock.reset();
         t->source = nullptr;
         d->source.reset();
         d->writer = nullptr;
@@ -120,15 +123,16 @@ void TTable::doOpen()
 
 void TTable::didOpen()
 {
-    if (d->writable && !t->lock.open(QDir(engine().directory()).filePath(t->tableName + QStringLiteral(".lck"))))
-        d->writable = false; // without the side file no row could be locked against other copies
+    t->statementFailureKeepsScope = engine().statementFailureKeepsScope();
+    if (d->writable && !(t->lock = engine().connection().rowLocks(t->tableName)))
+        d->writable = false; // without row locks no row could be locked against other copies
 }
 
 void TTable::doClose()
 {
     t->readMark.reset();
     t->writeMark.reset();
-    t->lock.close(); // frees every row lock still held
+    t->lock.reset(); // frees every row lock still held
     t->source = nullptr;
     engine().detach(t->tableName);
 }

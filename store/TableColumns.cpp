@@ -1,7 +1,7 @@
 // Column kinds follow the declared type's words, as SQLite's own type affinity does.
 #include "TableColumns.h"
 
-#include "SqlStatement.h"
+#include "EngineConnection.h"
 #include "StoreError.h"
 #include "TDataSet.h"
 #include "TableFiles.h"
@@ -13,25 +13,9 @@ QString quoted(const QString &name)
     return TableFiles::quotedName(name);
 }
 
-// One statement for the name, the columns and the triggers: opening five tables ran a dozen
-// such reads, each prepared and each taking the file's lock on its own.
-std::optional<TableShape> describe(sqlite3 *db, const QString &schema, const QString &tableName)
+std::optional<TableShape> describe(EngineConnection *db, const QString &schema, const QString &tableName)
 {
-    SqlStatement st(db, QStringLiteral("SELECT m.name, p.name, p.type, EXISTS (SELECT 1 FROM %1.sqlite_master "
-                                       "WHERE type = 'trigger' AND tbl_name = m.name COLLATE NOCASE) "
-                                       "FROM %1.sqlite_master AS m, pragma_table_info(m.name, ?2) AS p "
-                                       "WHERE m.type = 'table' AND m.name = ?1 COLLATE NOCASE ORDER BY p.cid")
-                            .arg(quoted(schema)));
-    st.bind(1, tableName);
-    st.bind(2, schema);
-    std::optional<TableShape> shape;
-    while (st.step()) {
-        if (!shape)
-            shape = TableShape{st.column(0).toString(), {}, st.columnInt(3) != 0};
-        shape->columns.push_back({st.column(1).toString(), st.column(2).toString()});
-    }
-    st.reset();
-    return shape;
+    return db->describe(schema, tableName);
 }
 
 QString kindName(const QString &declaredType)
@@ -84,17 +68,9 @@ QStringList bindFields(const TDataSet &dataSet, const std::vector<Column> &colum
     return names;
 }
 
-bool hasUniqueIndex(sqlite3 *db, const QString &schema, const QString &table, const QString &column)
+bool hasUniqueIndex(EngineConnection *db, const QString &schema, const QString &table, const QString &column)
 {
-    SqlStatement st(db, QStringLiteral("SELECT 1 FROM pragma_index_list(?1, ?2) AS i WHERE i.\"unique\" "
-                                       "AND (SELECT count(*) FROM pragma_index_info(i.name, ?2)) = 1 "
-                                       "AND (SELECT name FROM pragma_index_info(i.name, ?2)) = ?3 COLLATE NOCASE"));
-    st.bind(1, table);
-    st.bind(2, schema);
-    st.bind(3, column);
-    const bool found = st.step();
-    st.reset();
-    return found;
+    return db->hasUniqueIndex(schema, table, column);
 }
 
 } // namespace TableColumns

@@ -1,4 +1,4 @@
-// The columns of a table file as SQLite declares them, and the binding of a data set's
+// The columns of a table as its engine declares them, and the binding of a data set's
 // declared fields to them by name, with the opening messages for a missing or mistyped column.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-struct sqlite3;
+class EngineConnection;
 class TDataSet;
 
 namespace TableColumns {
@@ -26,7 +26,7 @@ struct TableShape {
     bool hasTriggers = false;
 };
 // The table matched by name without regard to letter case; nullopt when there is none.
-std::optional<TableShape> describe(sqlite3 *db, const QString &schema, const QString &tableName);
+std::optional<TableShape> describe(EngineConnection *db, const QString &schema, const QString &tableName);
 // "String", "Float", "Date", "Integer", or the declared type as written.
 QString kindName(const QString &declaredType);
 std::optional<FieldKind> fieldKind(const QString &declaredType);
@@ -35,6 +35,6 @@ const Column *find(const std::vector<Column> &columns, const QString &name);
 // not found" or "<object>: Type mismatch for field '%s', expecting: %s actual: %s".
 QStringList bindFields(const TDataSet &dataSet, const std::vector<Column> &columns);
 // Whether a unique index of the table has `column` as its only column.
-bool hasUniqueIndex(sqlite3 *db, const QString &schema, const QString &table, const QString &column);
+bool hasUniqueIndex(EngineConnection *db, const QString &schema, const QString &table, const QString &column);
 
 } // namespace TableColumns

@@ -6,9 +6,8 @@
 
 #include <QDate>
 #include <algorithm>
-#include <sqlite3.h>
 
-TableSource::TableSource(sqlite3 *db, QString table, QStringList columns, std::vector<FieldKind> kinds, QString keyColumn,
+TableSource::TableSource(EngineConnection *db, QString table, QStringList columns, std::vector<FieldKind> kinds, QString keyColumn,
                          bool hasTriggers)
     : m_db(db), m_table(std::move(table)), m_columns(std::move(columns)), m_kinds(std::move(kinds)),
       m_key(keyColumn.isEmpty() ? QString() : TableFiles::quotedName(keyColumn)), m_hasTriggers(hasTriggers)
@@ -366,7 +365,7 @@ qint64 TableSource::insertRow(const std::vector<QVariant> &values)
     SqlStatement &st = kept(m_insert, m_insertSql);
     st.bindAll(values);
     st.run();
-    const qint64 rowid = sqlite3_last_insert_rowid(m_db);
+    const qint64 rowid = m_db->lastInsertRowid();
     if (rowid == m_lastRowid + 1)
         m_lastRowid = rowid; // still without gaps
     else
@@ -384,7 +383,7 @@ bool TableSource::updateRow(qint64 rowid, const std::vector<QVariant> &values)
     st.bindAll(values);
     st.bind(int(m_columns.size()) + 1, QVariant(rowid));
     st.run();
-    const bool changed = sqlite3_changes(m_db) > 0;
+    const bool changed = m_db->changes() > 0;
     if (old && changed)
         if (const auto now = fetchRowid(rowid); now && compare(*old, *now) != 0) {
             shiftSamples(*old, -1);
@@ -400,7 +399,7 @@ bool TableSource::deleteRow(qint64 rowid)
     st.bind(1, QVariant(rowid));
     st.run();
     m_dense = false; // until the rows are counted again
-    const bool removed = sqlite3_changes(m_db) > 0;
+    const bool removed = m_db->changes() > 0;
     if (old && removed)
         shiftSamples(*old, -1);
     return removed;

@@ -9,14 +9,14 @@
 #include <map>
 #include <memory>
 
-struct sqlite3;
+class EngineConnection;
 class SqlStatement;
 
 class TableSource : public RowSource {
 public:
     // `table` is the qualified, quoted table name; `keyColumn` empty for rowid order.
     // `hasTriggers`: the file has triggers on the table, so a written row is read back.
-    TableSource(sqlite3 *db, QString table, QStringList columns, std::vector<FieldKind> kinds, QString keyColumn,
+    TableSource(EngineConnection *db, QString table, QStringList columns, std::vector<FieldKind> kinds, QString keyColumn,
                 bool hasTriggers);
     ~TableSource() override;
 
@@ -54,7 +54,7 @@ private:
     QVariant anchorOf(const CachedRow &row, const Segment &s) const;
     QString fullOrder(bool descending) const;
 
-    sqlite3 *m_db;
+    EngineConnection *m_db;
     QString m_table;
     QStringList m_columns;
     std::vector<FieldKind> m_kinds;

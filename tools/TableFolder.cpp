@@ -4,15 +4,12 @@
 #include "StoreError.h"
 #include "TableFiles.h"
 
-#include <QDir>
-
-TableFolder::TableFolder(const QString &directory) : m_engine(directory)
+TableFolder::TableFolder(const StoreLocation &location) : m_engine(location)
 {
     for (const QString &name : TableFiles::tableNames()) {
         const Engine::Attached attached = m_engine.attach(name);
         if (!attached.writable)
-            throw StoreError(QStringLiteral("Table file cannot be written: %1")
-                                 .arg(QDir::toNativeSeparators(QDir(directory).filePath(TableFiles::fileName(name)))));
+            throw StoreError(QStringLiteral("Table file cannot be written: %1").arg(m_engine.placeOf(name)));
         m_qualified.insert(name, TableFiles::quotedName(attached.schema) + u'.' + TableFiles::quotedName(name));
     }
 }

@@ -9,8 +9,8 @@
 
 class TableFolder {
 public:
-    // Throws StoreError when a file is missing, no table file, or cannot be written.
-    explicit TableFolder(const QString &directory);
+    // Throws StoreError when a table is missing, damaged, or cannot be written.
+    explicit TableFolder(const StoreLocation &location);
 
     Engine &engine() { return m_engine; }
     // The table's name qualified by its schema, ready to go into SQL: "tbpenerimaan"."tbpenerimaan".

@@ -417,7 +417,6 @@ private slots:
         QCOMPARE(t.displayText(0, 1), QString("b"));
         sql(*dir, "tbpersediaan", "UPDATE tbpersediaan SET \"Nama Barang\"='renamed'");
         QCOMPARE(t.displayText(0, 1), QString("renamed"));
-        QVERIFY(store->engine.changedByOthers() || true);
     }
 
     void bindingObjectIsToldOfEveryChange()

@@ -1,0 +1,88 @@
+// The seam between the store and a database engine. Everything the store asks of an engine
+// goes through these three interfaces: a connection (tables, statements, write scopes and
+// savepoints, change notices), its prepared statements, and its row locks. Each engine
+// (store/sqlite/ for the table files) implements them; nothing above the store knows which
+// one runs. docs/engines.md tells how a third engine is added.
+//
+// Statements are written in the SQL both engines take: tables qualified by the schema that
+// attach() gives, parameters as ?1, ?2, ..., and `rowid` as the stable row key that reads page
+// by and writes address rows by.
+#pragma once
+
+#include "TableColumns.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+// One prepared statement; reads are reset after every use, so no read stays open between calls.
+class EngineStatement {
+public:
+    virtual ~EngineStatement() = default;
+    virtual void bind(int index, const QVariant &value) = 0; // 1-based; invalid binds NULL
+    virtual bool step() = 0;                                 // true while a row is there
+    virtual void reset() = 0;                                // ends the read, clears the bindings
+    virtual int columnCount() const = 0;
+    virtual QVariant column(int index) const = 0; // NULL as an invalid QVariant, dates as ISO text
+    virtual qint64 columnInt(int index) const = 0;
+};
+
+// Locks on rows of one table against other copies of the program. Freed by the engine or the
+// operating system when the holder ends or loses its connection, however that happens; a
+// reader never waits for one.
+class EngineRowLocks {
+public:
+    virtual ~EngineRowLocks() = default;
+    virtual bool tryLock(qint64 rowid) = 0; // false when another copy holds the row
+    virtual void unlock(qint64 rowid) = 0;
+};
+
+class EngineConnection {
+public:
+    virtual ~EngineConnection() = default;
+
+    // ---- tables
+    struct Attached {
+        QString schema; // SQL schema name to qualify the table with
+        bool writable;
+    };
+    // Makes one of the tables reachable, refusing a missing or damaged one with a clear message;
+    // attach and detach are counted per table.
+    virtual Attached attach(const QString &tableName) = 0;
+    virtual void detach(const QString &tableName) = 0;
+    virtual QString schemaOf(const QString &tableName) const = 0; // empty when not attached
+    virtual bool isOpen() const = 0;                              // false until a table is attached
+    // The table matched by name without regard to letter case, its columns with their declared
+    // types (the row key left out) and whether triggers of the user's act on it.
+    virtual std::optional<TableColumns::TableShape> describe(const QString &schema, const QString &tableName) = 0;
+    virtual bool hasUniqueIndex(const QString &schema, const QString &table, const QString &column) = 0;
+    // Where the user is told a table lives: the file's path, or the table in the database; and
+    // the short name of what holds it: the file's name, or the database's.
+    virtual QString placeOf(const QString &tableName) const = 0;
+    virtual QString holderOf(const QString &tableName) const = 0;
+
+    // ---- statements
+    virtual std::unique_ptr<EngineStatement> prepare(const QString &sql) = 0;
+    virtual void exec(const QString &sql) = 0;
+    virtual qint64 lastInsertRowid() const = 0; // of the last INSERT run
+    virtual qint64 changes() const = 0;         // rows the last write statement changed
+
+    // ---- write scopes: depth 1 is the transaction (one writer at a time), deeper ones savepoints
+    enum class ScopeStep { Open, Commit, Rollback, Release };
+    virtual void scopeStep(int depth, ScopeStep step) = 0;
+    // Whether a failed statement leaves its scope usable (SQLite undoes the statement alone);
+    // where it does not, every row write runs in a savepoint of its own.
+    virtual bool statementFailureKeepsScope() const = 0;
+    // One read transaction while no write scope is open; false when none was begun.
+    virtual bool beginRead() = 0;
+    virtual void endRead() = 0;
+
+    // ---- change notices
+    // A number that grows whenever another connection commits to the table; cheap enough to ask
+    // before every cell a grid paints.
+    virtual quint64 changesByOthers(const QString &tableName) = 0;
+
+    // ---- row locks: null when none can be had, and the table is then only read
+    virtual std::unique_ptr<EngineRowLocks> rowLocks(const QString &tableName) = 0;
+};

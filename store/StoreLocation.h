@@ -1,0 +1,21 @@
+// Where the five tables live: a folder of table files (the default, and all the program knows
+// without being told otherwise), or a PostgreSQL database named by a libpq connection string.
+// Server mode is chosen by the caller, never guessed from the text.
+#pragma once
+
+#include <QString>
+
+struct StoreLocation {
+    StoreLocation(QString folder) : directory(std::move(folder)) {} // NOLINT: a folder is the usual place
+    static StoreLocation server(QString conninfo)
+    {
+        StoreLocation location{QString()};
+        location.conninfo = std::move(conninfo);
+        location.isServer = true;
+        return location;
+    }
+
+    QString directory;
+    QString conninfo; // libpq connection string or URI; passwords come from libpq's own files
+    bool isServer = false;
+};

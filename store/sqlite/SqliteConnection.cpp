@@ -1,0 +1,431 @@
+// The one SQLite connection over the table files of a directory. Files are opened through
+// URIs so that a missing file is never created, and a file that is no sound database is
+// refused before anything could write to it.
+#include "SqliteConnection.h"
+
+#include "RowLock.h"
+#include "SqlStatement.h"
+#include "SqliteStatement.h"
+#include "StoreError.h"
+#include "TableFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+#include <QtEndian>
+#include <array>
+#include <optional>
+#include <sqlite3.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+
+QString uriOf(const QString &path, bool writable)
+{
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
+           + (writable ? QStringLiteral("?mode=rw") : QStringLiteral("?mode=ro"));
+}
+
+// Reads the file header ourselves: SQLite takes an empty file for an empty database and
+// reads a truncated one until it meets the missing pages, and neither has our table.
+// `wal` tells whether the header marks the file for the write-ahead log.
+QString headerFault(const QString &path, bool &wal)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    const qint64 size = file.size();
+    if (size == 0)
+        return QStringLiteral("file is empty");
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        return QStringLiteral("file is not a database");
+    const auto *bytes = reinterpret_cast<const uchar *>(header.constData());
+    wal = bytes[18] == 2 || bytes[19] == 2;
+    qint64 pageSize = qFromBigEndian<quint16>(bytes + 16);
+    if (pageSize == 1)
+        pageSize = 65536;
+    const quint32 pages = qFromBigEndian<quint32>(bytes + 28);
+    const bool pagesValid = qFromBigEndian<quint32>(bytes + 24) == qFromBigEndian<quint32>(bytes + 92);
+    // A hot journal beside the file may legitimately hold pages the file still lacks.
+    const bool hotJournal = QFileInfo::exists(path + QStringLiteral("-journal"));
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
+        return QStringLiteral("file is not a database");
+    if (!hotJournal && (size % pageSize != 0 || (pagesValid && pages > 0 && size < qint64(pages) * pageSize)))
+        return QStringLiteral("database disk image is malformed");
+    return {};
+}
+
+bool canWrite(const QString &path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
+    // The journal is created beside the file, so the directory must be writable too.
+    return ::access(file.constData(), W_OK) == 0 && ::access(dir.constData(), W_OK) == 0;
+}
+
+} // namespace
+
+
+struct SqliteConnection::Impl {
+    struct Schema {
+        QString tableName;
+        QString schema;
+        bool writable = false;
+        int refs = 0;
+        qint64 dataVersion = -1;
+        quint64 changes = 0;
+        std::unique_ptr<SqliteStatement> versionQuery;
+        std::optional<quint32> counterAtPoll; // the file's change counter read before the last poll
+        sqlite3_file *file = nullptr;         // SQLite's own handle of the file, for that counter
+    };
+
+    QString directory;
+    sqlite3 *db = nullptr;
+    std::vector<Schema> schemas;
+
+    // The statements that open, commit and roll back a write scope, prepared once per depth:
+    // a Save opens several scopes per row, and parsing their text each time cost more than
+    // the row's own writes.
+    std::vector<std::array<std::unique_ptr<SqliteStatement>, 4>> scopeStatements;
+    std::unique_ptr<SqliteStatement> beginRead, endRead;
+
+    void run(SqliteStatement &st)
+    {
+        while (st.step()) {
+        }
+        st.reset();
+    }
+
+    Schema *find(const QString &tableName)
+    {
+        for (Schema &s : schemas)
+            if (s.tableName.compare(tableName, Qt::CaseInsensitive) == 0)
+                return &s;
+        return nullptr;
+    }
+
+    void exec(const QString &sql) const
+    {
+        char *error = nullptr;
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+            const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(db));
+            sqlite3_free(error);
+            throw StoreError(message);
+        }
+    }
+
+    // The file change counter in the header, which SQLite raises whenever a connection unlocks
+    // the file after changing it, documented as the way for readers to notice changes; nullopt
+    // in WAL mode, where it is not kept up. Read without a lock: a value read while another
+    // connection commits is either the old one (our check then comes before that commit) or
+    // not the one we compare with.
+    std::optional<quint32> changeCounter(Schema &s) const
+    {
+        if (!s.file && (sqlite3_file_control(db, s.schema.toUtf8().constData(), SQLITE_FCNTL_FILE_POINTER, &s.file) != SQLITE_OK
+                        || !s.file || !s.file->pMethods)) {
+            s.file = nullptr;
+            return std::nullopt;
+        }
+        uchar header[10]; // bytes 18 to 27
+        if (s.file->pMethods->xRead(s.file, header, sizeof header, 18) != SQLITE_OK || header[0] == 2 || header[1] == 2)
+            return std::nullopt;
+        return qFromBigEndian<quint32>(header + 6);
+    }
+
+    void poll(Schema &s)
+    {
+        // PRAGMA data_version takes and drops a shared lock on the file, several system calls;
+        // grids ask before every cell they show. While the change counter stands where it stood
+        // before the last poll, no connection can have committed to the file since.
+        const std::optional<quint32> counter = changeCounter(s);
+        if (counter && s.counterAtPoll == counter && s.dataVersion >= 0)
+            return;
+        s.counterAtPoll = counter;
+        if (!s.versionQuery)
+            s.versionQuery = std::make_unique<SqliteStatement>(db, QStringLiteral("PRAGMA %1.data_version").arg(TableFiles::quotedName(s.schema)));
+        qint64 version = s.dataVersion;
+        if (s.versionQuery->step())
+            version = s.versionQuery->columnInt(0);
+        s.versionQuery->reset();
+        if (s.dataVersion >= 0 && version != s.dataVersion)
+            ++s.changes;
+        s.dataVersion = version;
+    }
+
+    void closeIfUnused()
+    {
+        for (const Schema &s : schemas)
+            if (s.refs > 0)
+                return;
+        closeConnection();
+    }
+
+    void closeConnection()
+    {
+        schemas.clear(); // finalizes the prepared statements before the connection closes
+        scopeStatements.clear();
+        beginRead.reset();
+        endRead.reset();
+        // Every data set finalizes its statements as it closes; a query still open once its
+        // tables have closed would keep the connection busy, so as a last resort the connection
+        // is left to close itself with that query's last statement instead of staying open.
+        if (sqlite3_close(db) == SQLITE_BUSY)
+            sqlite3_close_v2(db);
+        db = nullptr;
+    }
+};
+
+SqliteConnection::SqliteConnection(QString directory) : d(std::make_unique<Impl>())
+{
+    d->directory = std::move(directory);
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    if (d->db)
+        d->closeConnection();
+}
+
+bool SqliteConnection::isOpen() const
+{
+    return d->db != nullptr;
+}
+
+QString SqliteConnection::placeOf(const QString &tableName) const
+{
+    return QDir::toNativeSeparators(QDir(d->directory).filePath(TableFiles::fileName(tableName)));
+}
+
+QString SqliteConnection::holderOf(const QString &tableName) const
+{
+    return TableFiles::fileName(tableName);
+}
+
+EngineConnection::Attached SqliteConnection::attach(const QString &tableName)
+{
+    if (Impl::Schema *s = d->find(tableName)) {
+        if (s->refs > 0 || s->schema == QLatin1String("main")) {
+            ++s->refs;
+            return {s->schema, s->writable};
+        }
+    }
+    const QString path = QDir(d->directory).filePath(tableName + QStringLiteral(".db"));
+    const QString shown = QDir::toNativeSeparators(path);
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw StoreError(QStringLiteral("Table '%1' does not exist.").arg(shown));
+    if (!info.isFile())
+        throw StoreError(QStringLiteral("Table '%1' is not a file.").arg(shown));
+    bool wal = false;
+    if (const QString fault = headerFault(path, wal); !fault.isEmpty())
+        throw StoreError(QStringLiteral("Cannot open table '%1':\n%2").arg(shown, fault));
+
+    const bool writable = canWrite(path);
+    const QString uri = uriOf(path, writable);
+    const bool first = d->db == nullptr;
+    const QString schema = first ? QStringLiteral("main") : tableName;
+    if (first) {
+        sqlite3 *db = nullptr;
+        const int rc = sqlite3_open_v2(uri.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+            sqlite3_close(db);
+            throw StoreError(QStringLiteral("Cannot open table '%1':\n%2").arg(shown, message));
+        }
+        d->db = db;
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_extended_result_codes(db, 0);
+    } else {
+        SqliteStatement attachIt(d->db, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(TableFiles::quotedName(schema)));
+        attachIt.bind(1, uri);
+        try {
+            d->run(attachIt);
+        } catch (const StoreError &e) {
+            throw StoreError(QStringLiteral("Cannot open table '%1':\n%2").arg(shown, e.message()));
+        }
+    }
+    // Reading the schema makes SQLite look at the whole header now rather than at first use.
+    try {
+        d->exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(TableFiles::quotedName(schema)));
+        // A connection keeps a file in rollback mode unless its header asks for the log.
+        if (writable && wal)
+            d->exec(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(TableFiles::quotedName(schema)));
+    } catch (const StoreError &e) {
+        if (first) {
+            sqlite3_close(d->db);
+            d->db = nullptr;
+        } else {
+            d->exec(QStringLiteral("DETACH DATABASE %1").arg(TableFiles::quotedName(schema)));
+        }
+        throw StoreError(QStringLiteral("Cannot open table '%1':\n%2").arg(shown, e.message()));
+    }
+    if (Impl::Schema *old = d->find(tableName); old && old->schema == schema) {
+        old->refs = 1;
+        old->writable = writable;
+        old->file = nullptr;
+        old->counterAtPoll.reset();
+    } else {
+        Impl::Schema s;
+        s.tableName = tableName;
+        s.schema = schema;
+        s.writable = writable;
+        s.refs = 1;
+        d->schemas.push_back(std::move(s));
+    }
+    d->poll(*d->find(tableName));
+    return {schema, writable};
+}
+
+void SqliteConnection::detach(const QString &tableName)
+{
+    Impl::Schema *s = d->find(tableName);
+    if (!s || s->refs == 0)
+        return;
+    if (--s->refs > 0)
+        return;
+    if (s->schema != QLatin1String("main")) {
+        s->versionQuery.reset();
+        const QString schema = s->schema;
+        d->schemas.erase(d->schemas.begin() + (s - d->schemas.data()));
+        try {
+            d->exec(QStringLiteral("DETACH DATABASE %1").arg(TableFiles::quotedName(schema)));
+        } catch (const StoreError &) {
+            // Detaching fails only inside an open transaction; the file goes with the connection.
+        }
+    }
+    d->closeIfUnused();
+}
+
+QString SqliteConnection::schemaOf(const QString &tableName) const
+{
+    if (Impl::Schema *s = d->find(tableName); s && s->refs > 0)
+        return s->schema;
+    return {};
+}
+
+// One statement for the name, the columns and the triggers: opening five tables ran a dozen
+// such reads, each prepared and each taking the file's lock on its own.
+std::optional<TableColumns::TableShape> SqliteConnection::describe(const QString &schema, const QString &tableName)
+{
+    SqliteStatement st(d->db, QStringLiteral("SELECT m.name, p.name, p.type, EXISTS (SELECT 1 FROM %1.sqlite_master "
+                                             "WHERE type = 'trigger' AND tbl_name = m.name COLLATE NOCASE) "
+                                             "FROM %1.sqlite_master AS m, pragma_table_info(m.name, ?2) AS p "
+                                             "WHERE m.type = 'table' AND m.name = ?1 COLLATE NOCASE ORDER BY p.cid")
+                                  .arg(TableFiles::quotedName(schema)));
+    st.bind(1, tableName);
+    st.bind(2, schema);
+    std::optional<TableColumns::TableShape> shape;
+    while (st.step()) {
+        if (!shape)
+            shape = TableColumns::TableShape{st.column(0).toString(), {}, st.columnInt(3) != 0};
+        shape->columns.push_back({st.column(1).toString(), st.column(2).toString()});
+    }
+    st.reset();
+    return shape;
+}
+
+bool SqliteConnection::hasUniqueIndex(const QString &schema, const QString &table, const QString &column)
+{
+    SqliteStatement st(d->db, QStringLiteral("SELECT 1 FROM pragma_index_list(?1, ?2) AS i WHERE i.\"unique\" "
+                                             "AND (SELECT count(*) FROM pragma_index_info(i.name, ?2)) = 1 "
+                                             "AND (SELECT name FROM pragma_index_info(i.name, ?2)) = ?3 COLLATE NOCASE"));
+    st.bind(1, table);
+    st.bind(2, schema);
+    st.bind(3, column);
+    const bool found = st.step();
+    st.reset();
+    return found;
+}
+
+std::unique_ptr<EngineStatement> SqliteConnection::prepare(const QString &sql)
+{
+    if (!d->db)
+        throw StoreError(QStringLiteral("No table is open."));
+    return std::make_unique<SqliteStatement>(d->db, sql);
+}
+
+void SqliteConnection::exec(const QString &sql)
+{
+    if (!d->db)
+        throw StoreError(QStringLiteral("No table is open."));
+    d->exec(sql);
+}
+
+qint64 SqliteConnection::lastInsertRowid() const
+{
+    return sqlite3_last_insert_rowid(d->db);
+}
+
+qint64 SqliteConnection::changes() const
+{
+    return sqlite3_changes(d->db);
+}
+
+void SqliteConnection::scopeStep(int depth, ScopeStep step)
+{
+    if (!d->db)
+        throw StoreError(QStringLiteral("No table is open."));
+    if (int(d->scopeStatements.size()) < depth)
+        d->scopeStatements.resize(size_t(depth));
+    const int index = int(step);
+    std::unique_ptr<SqliteStatement> &st = d->scopeStatements[size_t(depth - 1)][size_t(index)];
+    if (!st) {
+        static const char *const outer[] = {"BEGIN IMMEDIATE", "COMMIT", "ROLLBACK", nullptr};
+        static const char *const inner[] = {"SAVEPOINT s%1", "RELEASE s%1", "ROLLBACK TO s%1", "RELEASE s%1"};
+        if (depth == 1 && !outer[index])
+            return;
+        const QString sql = depth == 1 ? QString::fromLatin1(outer[index]) : QString::fromLatin1(inner[index]).arg(depth);
+        st = std::make_unique<SqliteStatement>(d->db, sql);
+    }
+    d->run(*st);
+}
+
+bool SqliteConnection::beginRead()
+{
+    if (!d->db || !sqlite3_get_autocommit(d->db))
+        return false;
+    try {
+        if (!d->beginRead)
+            d->beginRead = std::make_unique<SqliteStatement>(d->db, QStringLiteral("BEGIN DEFERRED"));
+        d->run(*d->beginRead);
+        return true;
+    } catch (const StoreError &) {
+        return false; // without it every read simply takes its own lock
+    }
+}
+
+void SqliteConnection::endRead()
+{
+    if (!d->db || sqlite3_get_autocommit(d->db))
+        return;
+    try {
+        if (!d->endRead)
+            d->endRead = std::make_unique<SqliteStatement>(d->db, QStringLiteral("COMMIT"));
+        d->run(*d->endRead);
+    } catch (const StoreError &) {
+        // Nothing was written; dropping the transaction frees the locks just as well.
+        sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+quint64 SqliteConnection::changesByOthers(const QString &tableName)
+{
+    Impl::Schema *s = d->find(tableName);
+    if (!s || s->refs == 0)
+        return s ? s->changes : 0;
+    d->poll(*s);
+    return s->changes;
+}
+
+std::unique_ptr<EngineRowLocks> SqliteConnection::rowLocks(const QString &tableName)
+{
+    auto lock = std::make_unique<RowLock>();
+    if (!lock->open(QDir(d->directory).filePath(tableName + QStringLiteral(".lck"))))
+        return nullptr;
+    return lock;
+}
