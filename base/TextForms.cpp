@@ -238,4 +238,40 @@ std::optional<QDate> parseDate(const QString &text, const QDate &today)
     return date;
 }
 
+QString interchangeNumber(double value)
+{
+    return formatNumber(value).replace(decimalSeparator(locale()), u'.');
+}
+
+QString withLocaleSeparator(const QString &numberText)
+{
+    const QChar sep = decimalSeparator(locale());
+    if (sep == u'.' || numberText.contains(sep))
+        return numberText;
+    return QString(numberText).replace(u'.', sep);
+}
+
+QString isoDate(const QDate &date)
+{
+    return date.isValid() ? date.toString(Qt::ISODate) : QString();
+}
+
+std::optional<QDate> parseIsoDate(const QString &text)
+{
+    static const QRegularExpression iso(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    const QString trimmed = text.trimmed();
+    if (!iso.match(trimmed).hasMatch())
+        return std::nullopt;
+    const QDate date = QDate::fromString(trimmed, Qt::ISODate);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+QString localDateText(const QString &text)
+{
+    const auto date = parseIsoDate(text);
+    return date ? formatDate(*date) : text;
+}
+
 } // namespace TextForms

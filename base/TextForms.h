@@ -29,4 +29,18 @@ QString formatDate(const QDate &date);
 // two numbers are day and month (in the format's order) of `today`'s year.
 std::optional<QDate> parseDate(const QString &text, const QDate &today = QDate::currentDate());
 
+// The interchange forms of files, pastes and command lines, the same in every locale: numbers
+// with "." as their decimal point and dates in ISO form (YYYY-MM-DD). They are taken beside
+// the locale's own forms, never in their place.
+QString interchangeNumber(double value);          // formatNumber with "."
+// The number text with its "." turned into the locale's separator; unchanged when the text
+// already holds the locale's separator or the locale's separator is ".".
+QString withLocaleSeparator(const QString &numberText);
+QString isoDate(const QDate &date);               // empty for an invalid date
+// A text in ISO form that is a real date; nullopt otherwise.
+std::optional<QDate> parseIsoDate(const QString &text);
+// The locale's short form of an ISO date text; any other text unchanged, for the locale's
+// own reading to take or refuse.
+QString localDateText(const QString &text);
+
 } // namespace TextForms

@@ -17,8 +17,9 @@ TTable InventoryStore::*const tables[] = {&InventoryStore::TPersedian, &Inventor
 int check(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    if (!CommandLine::parse(parser, checkSubcommand, arguments, 1))
-        return CommandLine::Usage;
+    int exitCode = CommandLine::Success;
+    if (!CommandLine::parse(parser, checkSubcommand, arguments, 1, exitCode))
+        return exitCode;
     const QString directory = parser.positionalArguments().at(0);
 
     bool anyFailed = false;
@@ -46,4 +47,5 @@ int check(const QStringList &arguments)
 
 } // namespace
 
-const Subcommand checkSubcommand = {"check", "check DIR", check};
+const Subcommand checkSubcommand = {"check", "check DIR", check, false,
+                                    "Open the five tables as the program does and say what fails."};

@@ -1,9 +1,16 @@
-// Shared option reading and failure printing of the inventory-cli subcommands.
+// Shared option reading, help, failure printing and file conventions of the inventory-cli
+// subcommands.
 #include "CommandLine.h"
 
 #include "FailureText.h"
+#include "StoreError.h"
+#include "TextForms.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTextStream>
+#include <cstdio>
+#include <functional>
 #include <optional>
 
 namespace CommandLine {
@@ -16,6 +23,11 @@ QTextStream &err()
     return stream;
 }
 
+bool asksForHelp(const QStringList &arguments)
+{
+    return arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"));
+}
+
 } // namespace
 
 int fail(const QString &message)
@@ -24,38 +36,114 @@ int fail(const QString &message)
     return Failure;
 }
 
-bool parse(QCommandLineParser &parser, const Subcommand &command, const QStringList &arguments, int positional)
+bool parse(QCommandLineParser &parser, const Subcommand &command, const QStringList &arguments, int positional,
+           int &exitCode)
 {
+    if (asksForHelp(arguments)) {
+        QTextStream(stdout) << commandHelp(command, parser);
+        exitCode = Success;
+        return false;
+    }
     QString mistake;
     if (!parser.parse(QStringList{QStringLiteral("inventory-cli")} + arguments))
         mistake = parser.errorText();
     else if (parser.positionalArguments().size() < positional)
-        mistake = QStringLiteral("Missing argument.");
+        mistake = QStringLiteral("missing argument");
     else if (parser.positionalArguments().size() > positional)
-        mistake = QStringLiteral("Too many arguments.");
+        mistake = QStringLiteral("too many arguments");
     if (mistake.isEmpty())
         return true;
-    usageMistake(command, mistake);
+    exitCode = usageMistake(command, mistake);
     return false;
 }
 
 int usageMistake(const Subcommand &command, const QString &mistake)
 {
-    err() << mistake << Qt::endl << "usage: inventory-cli " << command.synopsis << Qt::endl;
+    err() << "inventory-cli " << command.name << ": " << mistake << Qt::endl
+          << "Try 'inventory-cli help " << command.name << "'." << Qt::endl;
     return Usage;
 }
 
-std::optional<qint64> wholeNumber(const QCommandLineParser &parser, const QString &option, qint64 minimum,
-                                  qint64 maximum)
+QString commandHelp(const Subcommand &command, const QCommandLineParser &parser)
+{
+    QString text;
+    QTextStream out(&text);
+    out << "Usage: inventory-cli " << command.synopsis << Qt::endl << command.summary << Qt::endl;
+    // Qt words the options; its own usage line would not name the command.
+    const QString qtHelp = parser.helpText();
+    if (const qsizetype options = qtHelp.indexOf(QLatin1String("Options:")); options >= 0)
+        out << Qt::endl << qtHelp.mid(options);
+    out.flush();
+    return text;
+}
+
+std::optional<qint64> wholeNumber(const Subcommand &command, const QCommandLineParser &parser, const QString &option,
+                                  qint64 minimum, qint64 maximum)
 {
     bool ok = false;
     const qint64 value = parser.value(option).toLongLong(&ok);
     if (!ok || value < minimum || value > maximum) {
-        err() << "--" << option << " takes a whole number from " << minimum << " to " << maximum << ", not '"
-              << parser.value(option) << "'" << Qt::endl;
+        usageMistake(command, QStringLiteral("--%1 takes a whole number from %2 to %3, not '%4'")
+                                  .arg(option)
+                                  .arg(minimum)
+                                  .arg(maximum)
+                                  .arg(parser.value(option)));
         return std::nullopt;
     }
     return value;
+}
+
+QString dateArgument(const QString &text)
+{
+    return TextForms::localDateText(text);
+}
+
+void report(const QString &line)
+{
+    QTextStream(stdout) << line << Qt::endl;
+}
+
+QString rows(qint64 count, const QString &what)
+{
+    QString words = what;
+    if (count == 1)
+        words.replace(QLatin1String("rows"), QLatin1String("row"));
+    return TextForms::locale().toString(count) + u' ' + words;
+}
+
+void writeFileOrStdout(const QString &path, const std::function<void(const QString &path)> &write)
+{
+    if (path != QLatin1String("-")) {
+        write(path);
+        return;
+    }
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw StoreError(QStringLiteral("Cannot make a temporary folder: %1").arg(scratch.errorString()));
+    const QString file = scratch.filePath(QStringLiteral("out"));
+    write(file);
+    QFile in(file);
+    QFile out;
+    if (!in.open(QIODevice::ReadOnly) || !out.open(stdout, QIODevice::WriteOnly))
+        throw StoreError(QStringLiteral("Cannot write to standard output"));
+    while (!in.atEnd()) {
+        const QByteArray block = in.read(1 << 16);
+        if (out.write(block) != block.size())
+            throw StoreError(QStringLiteral("Cannot write to standard output: %1").arg(out.errorString()));
+    }
+}
+
+QByteArray readFileOrStdin(const QString &path)
+{
+    QFile file;
+    const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
+                                                   : (file.setFileName(path), file.open(QIODevice::ReadOnly));
+    if (!opened)
+        throw StoreError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw StoreError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    return data;
 }
 
 } // namespace CommandLine

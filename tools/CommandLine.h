@@ -1,5 +1,6 @@
-// What every subcommand of inventory-cli shares: reading its options, and printing a failure
-// as the program's failure box words it.
+// What every subcommand of inventory-cli shares: reading its options and its help, printing
+// a failure as the program's failure box words it, saying what a command did, and the
+// conventions of dates and of "-" for standard input and output.
 #pragma once
 
 #include "Commands.h"
@@ -7,7 +8,10 @@
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+
+class QIODevice;
 
 namespace CommandLine {
 
@@ -17,15 +21,36 @@ enum ExitCode { Success = 0, Failure = 1, Usage = 2 };
 int fail(const QString &message);
 
 // Parses the arguments of `command` with `parser`, which holds the subcommand's options, and
-// demands exactly `positional` positional arguments. On a mistake it prints the mistake and
-// the synopsis to stderr and returns false.
-bool parse(QCommandLineParser &parser, const Subcommand &command, const QStringList &arguments, int positional);
+// demands exactly `positional` positional arguments. With --help or -h among the arguments it
+// prints the command's help to stdout and returns Success in `exitCode`; on a mistake it
+// prints the mistake and a hint to stderr and returns Usage in `exitCode`. Returns true only
+// when the command is to run.
+bool parse(QCommandLineParser &parser, const Subcommand &command, const QStringList &arguments, int positional,
+           int &exitCode);
 
-// Prints the mistake and the synopsis of `command` to stderr; returns Usage.
+// Prints the mistake and a hint to stderr; returns Usage.
 int usageMistake(const Subcommand &command, const QString &mistake);
 
+// The help of one command: synopsis, summary and the options of `parser`.
+QString commandHelp(const Subcommand &command, const QCommandLineParser &parser);
+
 // A whole number given to an option, within the bounds; nullopt (after printing why) otherwise.
-std::optional<qint64> wholeNumber(const QCommandLineParser &parser, const QString &option, qint64 minimum,
-                                  qint64 maximum);
+std::optional<qint64> wholeNumber(const Subcommand &command, const QCommandLineParser &parser, const QString &option,
+                                  qint64 minimum, qint64 maximum);
+
+// A date given on the command line: ISO form (YYYY-MM-DD) in every locale, turned into the
+// locale's short form; any other text as typed, for the store to read or refuse.
+QString dateArgument(const QString &text);
+
+// Prints one line on stdout saying what the command did.
+void report(const QString &line);
+// "2,000 receipt rows" with the locale's thousands separator; "1 receipt row".
+QString rows(qint64 count, const QString &what);
+
+// "-" is standard output: the file is written to a temporary file by `write` and copied out.
+// Any other path is written by `write` directly.
+void writeFileOrStdout(const QString &path, const std::function<void(const QString &path)> &write);
+// The whole of a file, or of standard input for "-".
+QByteArray readFileOrStdin(const QString &path);
 
 } // namespace CommandLine

@@ -9,7 +9,8 @@ struct Subcommand {
     const char *name;
     const char *synopsis; // after "inventory-cli "
     int (*run)(const QStringList &arguments);
-    bool paints = false; // needs fonts and a painter: runs under a GUI application
+    bool paints = false;  // needs fonts and a painter: runs under a GUI application
+    const char *summary = ""; // one sentence for the help and the manual page
 };
 
 extern const Subcommand createSubcommand;
@@ -17,3 +18,6 @@ extern const Subcommand checkSubcommand;
 extern const Subcommand generateSubcommand;
 extern const Subcommand postSubcommand;
 extern const Subcommand reportSubcommand;
+extern const Subcommand exportSubcommand;
+extern const Subcommand importSubcommand;
+extern const Subcommand backupSubcommand;

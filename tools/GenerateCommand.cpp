@@ -112,24 +112,22 @@ int run(const QStringList &arguments)
     parser.addOption({issuesOption, QStringLiteral("Issue history rows."), QStringLiteral("N")});
     parser.addOption({seedOption, QStringLiteral("Seed of the made-up values."), QStringLiteral("S"),
                       QStringLiteral("1")});
-    if (!CommandLine::parse(parser, generateSubcommand, arguments, 1))
-        return CommandLine::Usage;
+    int exitCode = CommandLine::Success;
+    if (!CommandLine::parse(parser, generateSubcommand, arguments, 1, exitCode))
+        return exitCode;
     for (const QString &required : {itemsOption, receiptsOption, issuesOption}) {
         if (!parser.isSet(required)) {
-            QTextStream(stderr) << "--" << required << " is required" << Qt::endl
-                                << "usage: inventory-cli " << generateSubcommand.synopsis << Qt::endl;
-            return CommandLine::Usage;
+            return CommandLine::usageMistake(generateSubcommand, QStringLiteral("--%1 is required").arg(required));
         }
     }
-    const auto items = CommandLine::wholeNumber(parser, itemsOption, 0, maxItems);
-    const auto receipts = CommandLine::wholeNumber(parser, receiptsOption, 0, maxRows);
-    const auto issues = CommandLine::wholeNumber(parser, issuesOption, 0, maxRows);
-    const auto seed = CommandLine::wholeNumber(parser, seedOption, 0, 1'000'000'000);
+    const auto items = CommandLine::wholeNumber(generateSubcommand, parser, itemsOption, 0, maxItems);
+    const auto receipts = CommandLine::wholeNumber(generateSubcommand, parser, receiptsOption, 0, maxRows);
+    const auto issues = CommandLine::wholeNumber(generateSubcommand, parser, issuesOption, 0, maxRows);
+    const auto seed = CommandLine::wholeNumber(generateSubcommand, parser, seedOption, 0, 1'000'000'000);
     if (!items || !receipts || !issues || !seed)
         return CommandLine::Usage;
     if (*items == 0 && *receipts + *issues > 0) {
-        QTextStream(stderr) << "history rows need at least one item" << Qt::endl;
-        return CommandLine::Usage;
+        return CommandLine::usageMistake(generateSubcommand, QStringLiteral("history rows need at least one item"));
     }
 
     const QString directory = parser.positionalArguments().at(0);
@@ -141,9 +139,13 @@ int run(const QStringList &arguments)
     } catch (const StoreError &e) {
         return CommandLine::fail(e.message());
     }
+    CommandLine::report(QStringLiteral("generated ") + CommandLine::rows(*items, QStringLiteral("stock rows, "))
+                        + CommandLine::rows(*receipts, QStringLiteral("receipt rows and "))
+                        + CommandLine::rows(*issues, QStringLiteral("issue rows")));
     return CommandLine::Success;
 }
 
 } // namespace
 
-const Subcommand generateSubcommand = {"generate", "generate DIR --items N --receipts N --issues N [--seed S]", run};
+const Subcommand generateSubcommand = {"generate", "generate DIR --items N --receipts N --issues N [--seed S]", run, false,
+                                       "Fill empty tables with N made-up rows each, for benchmarks."};

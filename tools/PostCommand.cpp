@@ -18,11 +18,12 @@ int post(const QStringList &arguments)
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("listing"), QStringLiteral("Write the entry listing to FILE.pdf."),
                       QStringLiteral("FILE.pdf")});
-    if (!CommandLine::parse(parser, postSubcommand, arguments, 2))
-        return CommandLine::Usage;
+    int exitCode = CommandLine::Success;
+    if (!CommandLine::parse(parser, postSubcommand, arguments, 2, exitCode))
+        return exitCode;
     const QString kind = parser.positionalArguments().at(0);
     if (kind != QLatin1String("receipts") && kind != QLatin1String("issues"))
-        return CommandLine::usageMistake(postSubcommand, QStringLiteral("Post what: receipts or issues?"));
+        return CommandLine::usageMistake(postSubcommand, QStringLiteral("post what: receipts or issues?"));
     const bool receipts = kind == QLatin1String("receipts");
     const QString listingFile = parser.value(QStringLiteral("listing"));
 
@@ -35,12 +36,16 @@ int post(const QStringList &arguments)
                                 : ReportDesigns::createQPengeluaran_(std::make_unique<DataSetReportSource>(entries));
         const ShowListing showListing = [&] {
             if (!listingFile.isEmpty())
-                writeReportPdf(*listing, listingFile);
+                CommandLine::writeFileOrStdout(listingFile, [&](const QString &path) { writeReportPdf(*listing, path); });
         };
+        const qint64 waiting = entries.recordCount();
         if (receipts)
             postReceipts(store, showListing);
         else
             postIssues(store, showListing);
+        CommandLine::report(QStringLiteral("posted ")
+                            + CommandLine::rows(waiting - entries.recordCount(),
+                                                receipts ? QStringLiteral("receipt rows") : QStringLiteral("issue rows")));
     } catch (const UserError &e) {
         return CommandLine::fail(e.message());
     }
@@ -49,4 +54,5 @@ int post(const QStringList &arguments)
 
 } // namespace
 
-const Subcommand postSubcommand = {"post", "post receipts|issues DIR [--listing FILE.pdf]", post, true};
+const Subcommand postSubcommand = {"post", "post receipts|issues DIR [--listing FILE.pdf]", post, true,
+                                   "Post the entry rows as Save does; --listing - writes the entry listing to stdout."};

@@ -1,4 +1,4 @@
-// inventory-cli report stock DIR --pdf FILE, report receipts|issues DIR --from TEXT --until TEXT
+// inventory-cli report stock DIR --pdf FILE, report receipts|issues DIR --from DATE --until DATE
 // --pdf FILE: the reports of the "Print" buttons, written as PDF. The date texts go into the
 // statement exactly as the window's date boxes would pass them.
 #include "CommandLine.h"
@@ -16,20 +16,21 @@ int report(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("pdf"), QStringLiteral("The PDF file to write."), QStringLiteral("FILE")});
-    parser.addOption({QStringLiteral("from"), QStringLiteral("First date (receipts, issues)."), QStringLiteral("TEXT")});
-    parser.addOption({QStringLiteral("until"), QStringLiteral("Last date (receipts, issues)."), QStringLiteral("TEXT")});
-    if (!CommandLine::parse(parser, reportSubcommand, arguments, 2))
-        return CommandLine::Usage;
+    parser.addOption({QStringLiteral("from"), QStringLiteral("First date (receipts, issues)."), QStringLiteral("DATE")});
+    parser.addOption({QStringLiteral("until"), QStringLiteral("Last date (receipts, issues)."), QStringLiteral("DATE")});
+    int exitCode = CommandLine::Success;
+    if (!CommandLine::parse(parser, reportSubcommand, arguments, 2, exitCode))
+        return exitCode;
     const QString kind = parser.positionalArguments().at(0);
     const bool stock = kind == QLatin1String("stock");
     if (!stock && kind != QLatin1String("receipts") && kind != QLatin1String("issues"))
-        return CommandLine::usageMistake(reportSubcommand, QStringLiteral("Report what: stock, receipts or issues?"));
+        return CommandLine::usageMistake(reportSubcommand, QStringLiteral("report what: stock, receipts or issues?"));
     if (!parser.isSet(QStringLiteral("pdf")))
-        return CommandLine::usageMistake(reportSubcommand, QStringLiteral("--pdf FILE is needed."));
+        return CommandLine::usageMistake(reportSubcommand, QStringLiteral("--pdf FILE is needed"));
     if (!stock && !(parser.isSet(QStringLiteral("from")) && parser.isSet(QStringLiteral("until"))))
-        return CommandLine::usageMistake(reportSubcommand, QStringLiteral("--from and --until are needed."));
-    const QString from = parser.value(QStringLiteral("from"));
-    const QString until = parser.value(QStringLiteral("until"));
+        return CommandLine::usageMistake(reportSubcommand, QStringLiteral("--from and --until are needed"));
+    const QString from = CommandLine::dateArgument(parser.value(QStringLiteral("from")));
+    const QString until = CommandLine::dateArgument(parser.value(QStringLiteral("until")));
 
     try {
         InventoryStore store(parser.positionalArguments().at(1));
@@ -44,7 +45,8 @@ int report(const QStringList &arguments)
             selectIssueRange(store, from, until);
             design = ReportDesigns::createQPengeluaran(std::make_unique<DataSetReportSource>(store.SPengeluaran));
         }
-        writeReportPdf(*design, parser.value(QStringLiteral("pdf")));
+        CommandLine::writeFileOrStdout(parser.value(QStringLiteral("pdf")),
+                                       [&](const QString &path) { writeReportPdf(*design, path); });
     } catch (const UserError &e) {
         return CommandLine::fail(e.message());
     }
@@ -53,5 +55,6 @@ int report(const QStringList &arguments)
 
 } // namespace
 
-const Subcommand reportSubcommand = {"report", "report stock DIR --pdf FILE | report receipts|issues DIR --from TEXT --until TEXT --pdf FILE",
-                                     report, true};
+const Subcommand reportSubcommand = {"report", "report stock DIR --pdf FILE | report receipts|issues DIR --from DATE --until DATE --pdf FILE",
+                                     report, true,
+                                     "Write a report as PDF; FILE - is stdout. Dates in ISO form or the locale's short form."};

@@ -1,0 +1,194 @@
+// Reading rows from text records into a table, and writing a data set's rows as records.
+#include "RowTransfer.h"
+
+#include "Engine.h"
+#include "StoreError.h"
+#include "TDataSet.h"
+#include "TField.h"
+#include "TTable.h"
+#include "TextForms.h"
+
+#include <QIODevice>
+#include <QSet>
+
+namespace RowTransfer {
+
+namespace {
+
+qsizetype characters(const QString &text)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++count) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size())
+            ++i;
+    }
+    return count;
+}
+
+QString interchangeText(const TField &field, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (field.kind()) {
+    case FieldKind::Float:
+        return TextForms::interchangeNumber(value.toDouble());
+    case FieldKind::Date:
+        return TextForms::isoDate(value.toDate());
+    case FieldKind::String:
+        break;
+    }
+    return field.textOf(value);
+}
+
+QByteArray csvLine(const QStringList &fields)
+{
+    return Csv::record(fields).toUtf8();
+}
+
+} // namespace
+
+QVariant interchangeValue(const TField &field, const QString &text)
+{
+    switch (field.kind()) {
+    case FieldKind::String:
+        if (characters(text) > field.size())
+            throw StoreError(QStringLiteral("'%1' is longer than the %2 characters of field '%3'")
+                                 .arg(text)
+                                 .arg(field.size())
+                                 .arg(field.fieldName()));
+        return field.valueOfText(text);
+    case FieldKind::Date:
+        if (const auto iso = TextForms::parseIsoDate(text))
+            return *iso;
+        return field.valueOfText(text);
+    case FieldKind::Float:
+        try {
+            return field.valueOfText(text);
+        } catch (const StoreError &) {
+            const QString local = TextForms::withLocaleSeparator(text);
+            if (local == text)
+                throw;
+            try {
+                return field.valueOfText(local);
+            } catch (const StoreError &) {
+            }
+            throw; // the message about the text as written
+        }
+    }
+    return {};
+}
+
+std::vector<const TField *> fieldsOfHeader(const TDataSet &dataSet, const Csv::Record &header)
+{
+    std::vector<const TField *> fields;
+    QSet<const TField *> seen;
+    for (const QString &name : header.fields) {
+        const TField *field = dataSet.findField(name);
+        if (!field)
+            throw StoreError(QStringLiteral("Line %1: '%2' is no field of %3").arg(header.line).arg(name, dataSet.objectName()));
+        if (seen.contains(field))
+            throw StoreError(QStringLiteral("Line %1: field '%2' is named twice").arg(header.line).arg(name));
+        seen.insert(field);
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+Rows read(std::vector<const TField *> fields, const std::vector<Csv::Record> &records, size_t first)
+{
+    Rows rows;
+    rows.fields = std::move(fields);
+    const size_t columns = rows.fields.size();
+    rows.lines.reserve(records.size());
+    rows.values.reserve(records.size());
+    for (size_t r = first; r < records.size(); ++r) {
+        const Csv::Record &record = records[r];
+        if (size_t(record.fields.size()) != columns)
+            throw StoreError(QStringLiteral("Line %1: %2 values where %3 are expected")
+                                 .arg(record.line)
+                                 .arg(record.fields.size())
+                                 .arg(columns));
+        std::vector<QVariant> values;
+        values.reserve(columns);
+        for (size_t c = 0; c < columns; ++c) {
+            try {
+                values.push_back(interchangeValue(*rows.fields[c], record.fields[qsizetype(c)]));
+            } catch (const StoreError &e) {
+                throw StoreError(QStringLiteral("Line %1, field '%2': %3")
+                                     .arg(record.line)
+                                     .arg(rows.fields[c]->fieldName(), e.message()));
+            }
+        }
+        rows.lines.push_back(record.line);
+        rows.values.push_back(std::move(values));
+    }
+    return rows;
+}
+
+int append(TTable &table, const Rows &rows, const TField *key)
+{
+    table.finishPending();
+    size_t keyColumn = rows.fields.size();
+    for (size_t c = 0; c < rows.fields.size(); ++c) {
+        if (rows.fields[c] == key)
+            keyColumn = c;
+    }
+    std::vector<TField *> targets;
+    for (const TField *field : rows.fields)
+        targets.push_back(&table.fieldByName(field->fieldName()));
+
+    Engine::Transaction transaction(table.engine());
+    try {
+        for (size_t r = 0; r < rows.values.size(); ++r) {
+            const std::vector<QVariant> &values = rows.values[r];
+            if (keyColumn < values.size() && table.findKey(values[keyColumn].toString()))
+                throw StoreError(QStringLiteral("Line %1, field '%2': item '%3' is in the stock already")
+                                     .arg(rows.lines[r])
+                                     .arg(key->fieldName(), values[keyColumn].toString()));
+            table.append();
+            for (size_t c = 0; c < values.size(); ++c)
+                targets[c]->setValue(values[c]);
+            table.post();
+        }
+    } catch (...) {
+        if (table.isPending())
+            table.cancel();
+        throw;
+    }
+    transaction.commit();
+    return int(rows.values.size());
+}
+
+qint64 writeCsv(TDataSet &dataSet, QIODevice &out)
+{
+    QStringList header;
+    for (const auto &field : dataSet.fields())
+        header << field->fieldName();
+    out.write(csvLine(header));
+    qint64 count = 0;
+    QStringList values;
+    for (dataSet.first(); !dataSet.eof(); dataSet.next()) {
+        values.clear();
+        for (const auto &field : dataSet.fields())
+            values << interchangeText(*field, field->value());
+        if (out.write(csvLine(values)) < 0)
+            throw StoreError(QStringLiteral("Cannot write: %1").arg(out.errorString()));
+        ++count;
+    }
+    return count;
+}
+
+QString tabSeparated(const TDataSet &dataSet, const std::vector<int> &displayRows)
+{
+    QString text;
+    const int columns = int(dataSet.fields().size());
+    for (const int row : displayRows) {
+        QStringList values;
+        for (int c = 0; c < columns; ++c)
+            values << dataSet.displayText(row, c);
+        text += Csv::record(values, u'\t');
+    }
+    return text;
+}
+
+} // namespace RowTransfer

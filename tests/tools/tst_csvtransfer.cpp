@@ -1,0 +1,250 @@
+// CSV in and out of the tables: the record reader and writer on the texts spreadsheets write,
+// and inventory-cli export and import on real table folders, in two locales, refusing a file
+// whole at its first bad line.
+#include "CliRun.h"
+#include "Csv.h"
+#include "StoreError.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Records = QList<QStringList>;
+Q_DECLARE_METATYPE(Records)
+
+class TstCsvTransfer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void records_data();
+    void records();
+    void writtenRecordsReadBack();
+    void damagedRecords_data();
+    void damagedRecords();
+    void importSpreadsheetFile();
+    void exportImportRoundTrip();
+    void exportRangeToStdout();
+    void badLineRefusesWholeFile_data();
+    void badLineRefusesWholeFile();
+};
+
+namespace {
+
+Records fieldsOf(const std::vector<Csv::Record> &records)
+{
+    Records out;
+    for (const Csv::Record &r : records)
+        out << r.fields;
+    return out;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A receipt entry file as a spreadsheet saves it ("CSV UTF-8"): byte-order mark, CRLF, quotes
+// only where a value needs them, a line break inside a quoted name, doubled quotes, dates and
+// numbers in the Indonesian forms and in the interchange forms.
+const char spreadsheetFile[] =
+    "\xEF\xBB\xBFKode Barang,Nama Barang,No.Faktur,Nama Suplier,Tgl.Penerimaan,Banyak Barang Masuk,Harga\r\n"
+    "K001,\"Kain \"\"Putih\"\"\r\nlebar\",F-1,\"PT. Sinar, Tekstil\",20/12/2026,\"2,5\",1000\r\n"
+    "K002,Kain Blacu,F-2,CV. Maju Jaya,2026-12-21,3.5,\"12,25\"\r\n"
+    "B001,Benang,,,,,\r\n";
+
+} // namespace
+
+void TstCsvTransfer::records_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Records>("expected");
+    QTest::newRow("plain, LF") << "a,b\n1,2\n" << Records{{"a", "b"}, {"1", "2"}};
+    QTest::newRow("CRLF, no final break") << "a,b\r\n1,2" << Records{{"a", "b"}, {"1", "2"}};
+    QTest::newRow("empty fields") << ",,\n" << Records{{"", "", ""}};
+    QTest::newRow("quoted delimiter and doubled quote")
+        << "\"x,y\",\"say \"\"hi\"\"\"\n" << Records{{"x,y", "say \"hi\""}};
+    QTest::newRow("line breaks inside quotes") << "\"one\r\ntwo\nthree\",z\n" << Records{{"one\r\ntwo\nthree", "z"}};
+    QTest::newRow("byte-order mark, empty lines skipped")
+        << QString(QChar(0xFEFF)) + "a\n\n\nb\n" << Records{{"a"}, {"b"}};
+    QTest::newRow("empty quoted field") << "\"\",a\n" << Records{{"", "a"}};
+    QTest::newRow("non-ASCII") << "Kain Sutra ünü ✓,𝄞\n" << Records{{"Kain Sutra ünü ✓", "𝄞"}};
+}
+
+void TstCsvTransfer::records()
+{
+    QFETCH(QString, text);
+    QFETCH(Records, expected);
+    QCOMPARE(fieldsOf(Csv::parse(text)), expected);
+}
+
+void TstCsvTransfer::writtenRecordsReadBack()
+{
+    const Records records{{"plain", "with,comma", "with \"quote\"", "two\r\nlines", " padded ", ""},
+                          {"tab\there", "", "", "", "", "x"}};
+    for (const QChar delimiter : {QChar(u','), QChar(u'\t')}) {
+        QString text;
+        for (const QStringList &r : records)
+            text += Csv::record(r, delimiter);
+        QCOMPARE(fieldsOf(Csv::parse(text, delimiter)), records);
+    }
+    QCOMPARE(Csv::record({"a", "b c", "d\"e"}), QStringLiteral("a,b c,\"d\"\"e\"\r\n"));
+    // Lines are counted where a record starts, line breaks in quotes included.
+    const auto parsed = Csv::parse(QStringLiteral("h\n\"1\n2\n3\"\nnext\n"));
+    QCOMPARE(parsed.at(2).line, 5);
+}
+
+void TstCsvTransfer::damagedRecords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("quote left open") << "a\nb\n\"c\nd\n" << "Line 3: a quoted value is never closed";
+    QTest::newRow("text after closing quote") << "a\n\"b\"c,d\n" << "Line 2: text after a closing quote";
+}
+
+void TstCsvTransfer::damagedRecords()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    try {
+        Csv::parse(text);
+        QFAIL("damaged text was read");
+    } catch (const StoreError &e) {
+        QCOMPARE(e.message(), message);
+    }
+}
+
+void TstCsvTransfer::importSpreadsheetFile()
+{
+    QTemporaryDir dir;
+    QCOMPARE(cli({"create", dir.path()}).exitCode, 0);
+    const QString file = dir.filePath("penerimaan.csv");
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(spreadsheetFile);
+    out.close();
+
+    const CliRun run = cli({"import", "receipt-entries", dir.path(), file}, {}, inLocale("id_ID.UTF-8"));
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray("imported 3 receipt entry rows\n"));
+    // Unposted, with the line total set as a post of the grid sets it.
+    QCOMPARE(storedRows(dir.path(), "tbpenerimaan_"),
+             (QStringList{"K001|Kain \"Putih\"\r\nlebar|F-1|PT. Sinar, Tekstil|2026-12-20|2.5|1000.0|2500.0|~",
+                          "K002|Kain Blacu|F-2|CV. Maju Jaya|2026-12-21|3.5|12.25|42.875|~",
+                          "B001|Benang|~|~|~|~|~|0.0|~"}));
+    QVERIFY(storedRows(dir.path(), "tbpenerimaan").isEmpty());
+
+    // From standard input too; in a US English locale the same numbers read with ".", and a
+    // comma (no decimal separator there) is refused.
+    const QByteArray us = "Kode Barang,Tgl Barang Keluar,Banyak Barang Keluar\n"
+                          "K001,12/20/2026,1.5\nK002,2026-01-31,2\n";
+    QCOMPARE(cli({"import", "issue-entries", dir.path(), "-"}, us, inLocale("en_US.UTF-8")).out,
+             QByteArray("imported 2 issue entry rows\n"));
+    QCOMPARE(storedRows(dir.path(), "tbpengeluaran_", "\"Kode Barang\", \"Tgl Barang Keluar\", \"Banyak Barang Keluar\""),
+             (QStringList{"K001|2026-12-20|1.5", "K002|2026-01-31|2.0"}));
+    const CliRun comma = cli({"import", "issue-entries", dir.path(), "-"},
+                             "Kode Barang,Banyak Barang Keluar\nK003,\"1,5\"\n", inLocale("en_US.UTF-8"));
+    QCOMPARE(comma.exitCode, 1);
+    QCOMPARE(comma.err, QStringLiteral("Line 2, field 'Banyak Barang Keluar': '1,5' is not a valid floating point "
+                                       "value for field 'Banyak Barang Keluar'\n"));
+}
+
+void TstCsvTransfer::exportImportRoundTrip()
+{
+    QTemporaryDir dir;
+    const QString from = dir.filePath("from"), to = dir.filePath("to");
+    QCOMPARE(cli({"create", from, "--demo"}).exitCode, 0);
+    QCOMPARE(cli({"create", to}).exitCode, 0);
+    for (const char *table : {"stock", "receipt-entries", "issue-entries"}) {
+        const QString file = dir.filePath(QString::fromLatin1(table) + ".csv");
+        const CliRun exported = cli({"export", table, from, file}, {}, inLocale("id_ID.UTF-8"));
+        QCOMPARE(exported.exitCode, 0);
+        QVERIFY2(exported.out.startsWith("exported "), exported.out.constData());
+        QCOMPARE(cli({"import", table, to, file}, {}, inLocale("en_US.UTF-8")).exitCode, 0);
+        // The same file again from the copy, in any locale.
+        QCOMPARE(cli({"export", table, to, "-"}, {}, inLocale("de_DE.UTF-8")).out, fileBytes(file));
+    }
+    QCOMPARE(storedRows(to, "tbpersediaan"), storedRows(from, "tbpersediaan"));
+    QCOMPARE(storedRows(to, "tbpenerimaan_"), storedRows(from, "tbpenerimaan_"));
+    QCOMPARE(storedRows(to, "tbpengeluaran_"), storedRows(from, "tbpengeluaran_"));
+    QCOMPARE(fileBytes(dir.filePath("stock.csv")).left(66),
+             QByteArray("Kode Barang,Nama Barang,Banyak Barang Masuk,Banyak Barang Keluar,S"));
+}
+
+void TstCsvTransfer::exportRangeToStdout()
+{
+    QTemporaryDir dir;
+    QCOMPARE(cli({"create", dir.path(), "--demo"}).exitCode, 0);
+    const QStringList all = storedRows(dir.path(), "tbpenerimaan", "\"Tgl.Penerimaan\"");
+    qsizetype inFebruary = 0;
+    for (const QString &date : all)
+        inFebruary += date.startsWith("2026-02");
+    QVERIFY(inFebruary > 0 && inFebruary < all.size());
+    // ISO dates on the command line in every locale, the locale's own too.
+    for (const auto &[locale, first, last] : {std::tuple{"id_ID.UTF-8", "2026-02-01", "28/02/2026"},
+                                              std::tuple{"en_US.UTF-8", "2/1/2026", "2026-02-28"}}) {
+        const CliRun run = cli({"export", "receipts", dir.path(), "-", "--from", first, "--until", last}, {}, inLocale(locale));
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QString());
+        const auto records = Csv::parse(QString::fromUtf8(run.out));
+        QCOMPARE(qsizetype(records.size()), inFebruary + 1);
+        for (size_t r = 1; r < records.size(); ++r)
+            QVERIFY(records[r].fields.at(4).startsWith("2026-02-"));
+    }
+    QCOMPARE(cli({"export", "stock", dir.path(), "-", "--from", "2026-01-01", "--until", "2026-01-02"}).exitCode, 2);
+}
+
+void TstCsvTransfer::badLineRefusesWholeFile_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("message");
+    const QByteArray head = "Kode Barang,Nama Barang,Tgl.Penerimaan,Harga\n";
+    const QByteArray good = "K001,Kain,2026-01-02,5\n";
+    QTest::newRow("number") << "receipt-entries" << head + good + good + "K001,Kain,2026-01-02,5x\n"
+                            << "Line 4, field 'Harga': '5x' is not a valid floating point value for field 'Harga'";
+    QTest::newRow("date that is no date") << "receipt-entries" << head + good + "K001,Kain,2026-02-30,5\n"
+                                          << "Line 3, field 'Tgl.Penerimaan': '2026-02-30' is not a valid date.";
+    QTest::newRow("text longer than the field")
+        << "receipt-entries" << head + good + "K001,Kain Katun Putih Lebar 150 cm,2026-01-02,5\n"
+        << "Line 3, field 'Nama Barang': 'Kain Katun Putih Lebar 150 cm' is longer than the 20 characters of field "
+           "'Nama Barang'";
+    QTest::newRow("line after a quoted line break")
+        << "receipt-entries" << head + "K001,\"Kain\nPutih\",2026-01-02,5\nK001,Kain,2026-13-01,5\n"
+        << "Line 4, field 'Tgl.Penerimaan': '2026-13-01' is not a valid date.";
+    QTest::newRow("too few values") << "receipt-entries" << head + good + "K001,Kain\n"
+                                    << "Line 3: 2 values where 4 are expected.";
+    QTest::newRow("unknown field") << "issue-entries" << head << "Line 1: 'Tgl.Penerimaan' is no field of TPengeluaran_.";
+    QTest::newRow("field named twice") << "stock" << QByteArray("Kode Barang,Kode Barang\nX,Y\n")
+                                       << "Line 1: field 'Kode Barang' is named twice.";
+    QTest::newRow("item in the stock") << "stock" << QByteArray("Kode Barang,Nama Barang\nZ001,Baru\nK001,Lama\n")
+                                       << "Line 3, field 'Kode Barang': item 'K001' is in the stock already.";
+    QTest::newRow("item twice in the file") << "stock" << QByteArray("Kode Barang\nZ001\nZ002\nZ001\n")
+                                            << "Line 4, field 'Kode Barang': item 'Z001' is in the stock already.";
+    QTest::newRow("not UTF-8") << "stock" << QByteArray("Kode Barang\nZ\xE9\n") << "- is not UTF-8 text.";
+    QTest::newRow("empty file") << "stock" << QByteArray() << "- has no header row.";
+}
+
+void TstCsvTransfer::badLineRefusesWholeFile()
+{
+    QFETCH(QString, table);
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QCOMPARE(cli({"create", dir.path(), "--demo"}).exitCode, 0);
+    const QStringList names{"tbpersediaan", "tbpenerimaan_", "tbpengeluaran_"};
+    QList<QStringList> before;
+    for (const QString &name : names)
+        before << storedRows(dir.path(), name);
+
+    const CliRun run = cli({"import", table, dir.path(), "-"}, csv);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, message + u'\n');
+    QVERIFY(run.out.isEmpty());
+    for (qsizetype i = 0; i < names.size(); ++i)
+        QCOMPARE(storedRows(dir.path(), names.at(i)), before.at(i));
+}
+
+QTEST_GUILESS_MAIN(TstCsvTransfer)
+#include "tst_csvtransfer.moc"
