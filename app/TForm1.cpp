@@ -5,6 +5,7 @@
 #include "DataSetReportSource.h"
 #include "DateRangeSelection.h"
 #include "Fonts.h"
+#include "GridClipboard.h"
 #include "InventoryStore.h"
 #include "IssuePosting.h"
 #include "LineTotalRule.h"
@@ -236,6 +237,13 @@ void TForm1::buildViews()
     setTabOrder(DBNavigator3->focusButton(), Button4);
     setTabOrder(Button4, Edit4);
     setTabOrder(Edit4, Edit5);
+
+    // Rows to and from spreadsheets: the entry and stock grids take pastes as new rows.
+    new GridClipboard(*DBGrid1, &s.TPenerimaan_);
+    new GridClipboard(*DBGrid2, &s.TPersedian, s.TPersedianKodeBarang);
+    new GridClipboard(*DBGrid3, &s.TPengeluaran_);
+    new GridClipboard(*DBGrid4);
+    new GridClipboard(*DBGrid5);
 
     for (QFrame *panel : {Panel1, Panel2, Panel3, Panel4, Panel5})
         fitPanelToControls(panel);

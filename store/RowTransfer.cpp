@@ -178,14 +178,14 @@ qint64 writeCsv(TDataSet &dataSet, QIODevice &out)
     return count;
 }
 
-QString tabSeparated(const TDataSet &dataSet, const std::vector<int> &displayRows)
+QString tabSeparated(const TDataSet &dataSet, const std::vector<const TField *> &fields,
+                     const std::vector<int> &displayRows)
 {
     QString text;
-    const int columns = int(dataSet.fields().size());
     for (const int row : displayRows) {
         QStringList values;
-        for (int c = 0; c < columns; ++c)
-            values << dataSet.displayText(row, c);
+        for (const TField *field : fields)
+            values << dataSet.displayText(row, field->index());
         text += Csv::record(values, u'\t');
     }
     return text;

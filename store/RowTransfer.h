@@ -41,8 +41,9 @@ int append(TTable &table, const Rows &rows, const TField *key = nullptr);
 // The header and every row of `dataSet` from its first, in the interchange forms, as CSV in
 // UTF-8. Returns the number of rows written.
 qint64 writeCsv(TDataSet &dataSet, QIODevice &out);
-// Rows of `dataSet` as a grid shows them (display rows), as tab-separated lines of the text
-// forms, the way spreadsheets take a paste.
-QString tabSeparated(const TDataSet &dataSet, const std::vector<int> &displayRows);
+// The values of `fields` on display rows of `dataSet` (rows as a grid counts them), as
+// tab-separated lines of the text forms the grid shows, the way spreadsheets take a paste.
+QString tabSeparated(const TDataSet &dataSet, const std::vector<const TField *> &fields,
+                     const std::vector<int> &displayRows);
 
 } // namespace RowTransfer
