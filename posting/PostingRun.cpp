@@ -29,6 +29,7 @@ void runPosting(InventoryStore &store, const PostingRun &run, const ShowListing 
 
     {
         Engine::Transaction transaction(store.engine);
+        store.TPersedian.holdForSave();
         // Under the write lock, so the marks read now are the ones another copy left.
         run.entryTable.first();
         while (!run.entryTable.eof()) {

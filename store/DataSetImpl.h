@@ -27,6 +27,8 @@ public:
     virtual bool writesStandAlone() const = 0;
     virtual bool tryLock(qint64 rowid) = 0;
     virtual void unlock(qint64 rowid) = 0;
+    // False while rows are only tested, not locked (a Save holding the table): nothing to unlock.
+    virtual bool locksRows() const = 0;
 };
 
 struct TDataSet::Impl {

@@ -36,6 +36,15 @@ public:
     virtual ~EngineRowLocks() = default;
     virtual bool tryLock(qint64 rowid) = 0; // false when another copy holds the row
     virtual void unlock(qint64 rowid) = 0;
+
+    // A Save's hold on the whole table, shared by the Saves of every copy (see
+    // TTable::holdForSave). An engine without one keeps these defaults: the Save then locks its
+    // rows one by one and holds them until the commit, as any write scope does.
+    virtual bool holdPosting() { return false; }
+    virtual void releasePosting() {}
+    virtual bool postingByOthers() const { return false; } // true while another copy holds it
+    // While holding: true when no other copy holds the row; takes nothing.
+    virtual bool isFree(qint64) const { return false; }
 };
 
 class EngineConnection {

@@ -28,26 +28,75 @@ void RowLock::close()
 
 namespace {
 
-bool setLock(int fd, short type, qint64 rowid)
+// Rowids span 2^64 values and lock offsets only 2^63, so rowids are folded onto the bytes
+// [0, 2^62) by their low 62 bits, in unsigned arithmetic that cannot overflow: every rowid from
+// 0 to 2^62 - 1 keeps a byte of its own (its own number, as it always had), and the rare
+// rowids that share a byte (such as -1 and 2^62 - 1, or 0, 2^62 and -2^63) only refuse each
+// other, as a lock held on the one is then held on the others too: a lock is never missed.
+constexpr quint64 rowBytes = quint64(1) << 62;
+constexpr off_t postingByte = off_t(rowBytes); // no rowid folds onto it
+
+off_t byteOf(qint64 rowid)
+{
+    return off_t(quint64(rowid) & (rowBytes - 1));
+}
+
+struct flock lockOf(short type, off_t byte)
 {
     struct flock fl = {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
-    fl.l_start = off_t(rowid >= 0 ? rowid : (qint64(1) << 62) - rowid); // rowids may be negative
+    fl.l_start = byte;
     fl.l_len = 1;
     fl.l_pid = 0; // required for open-file-description locks
+    return fl;
+}
+
+bool setLock(int fd, short type, off_t byte)
+{
+    struct flock fl = lockOf(type, byte);
     return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+// True when another descriptor holds a lock that a lock of `type` on `byte` would meet.
+bool heldByOthers(int fd, short type, off_t byte)
+{
+    struct flock fl = lockOf(type, byte);
+    if (::fcntl(fd, F_OFD_GETLK, &fl) != 0)
+        return true; // unknown: the caller refuses rather than miss a lock
+    return fl.l_type != F_UNLCK;
 }
 
 } // namespace
 
 bool RowLock::tryLock(qint64 rowid)
 {
-    return m_fd < 0 || setLock(m_fd, F_WRLCK, rowid);
+    return m_fd < 0 || setLock(m_fd, F_WRLCK, byteOf(rowid));
 }
 
 void RowLock::unlock(qint64 rowid)
 {
     if (m_fd >= 0)
-        setLock(m_fd, F_UNLCK, rowid);
+        setLock(m_fd, F_UNLCK, byteOf(rowid));
+}
+
+bool RowLock::isFree(qint64 rowid) const
+{
+    return m_fd < 0 || !heldByOthers(m_fd, F_WRLCK, byteOf(rowid));
+}
+
+bool RowLock::holdPosting()
+{
+    return m_fd >= 0 && setLock(m_fd, F_RDLCK, postingByte);
+}
+
+void RowLock::releasePosting()
+{
+    if (m_fd >= 0)
+        setLock(m_fd, F_UNLCK, postingByte);
+}
+
+bool RowLock::postingByOthers() const
+{
+    return m_fd >= 0 && heldByOthers(m_fd, F_WRLCK, postingByte);
 }

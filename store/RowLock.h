@@ -1,6 +1,7 @@
 // Locks on rows of one table against other copies of the program: one byte per rowid of a
 // side file "<table>.lck", held with an open-file-description lock, which the operating system
 // frees the moment its holder ends, however it ends. One descriptor is kept open per table.
+// One more byte, beyond every row's, tells the other copies that a Save is writing the table.
 #pragma once
 
 #include "EngineConnection.h"
@@ -22,6 +23,10 @@ public:
 
     bool tryLock(qint64 rowid) override; // false when another copy holds the row
     void unlock(qint64 rowid) override;
+    bool isFree(qint64 rowid) const override;
+    bool holdPosting() override;
+    void releasePosting() override;
+    bool postingByOthers() const override;
 
 private:
     int m_fd = -1;

@@ -592,7 +592,7 @@ void TDataSet::finishPending()
 
 void TDataSet::releaseLock(qint64 rowid)
 {
-    if (!d->writer)
+    if (!d->writer || !d->writer->locksRows())
         return;
     RowWriter *writer = d->writer;
     // Held until our change is committed, so no other copy reads the row before it.

@@ -10,6 +10,15 @@
 #include "TableFiles.h"
 #include "TableSource.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+#include <algorithm>
+
+namespace {
+
+constexpr int busyWaitMs = 5000; // as long as the engine waits for another copy's write lock
+
+} // namespace
 
 struct TTable::TableImpl : RowWriter {
     QString tableName;
@@ -35,11 +44,38 @@ struct TTable::TableImpl : RowWriter {
         return source->rowAsWritten(rowid, values);
     }
     bool writesStandAlone() const override { return !source->hasTriggers() && statementFailureKeepsScope; }
-    bool tryLock(qint64 rowid) override { return !lock || lock->tryLock(rowid); }
+    bool tryLock(qint64 rowid) override
+    {
+        if (!lock)
+            return true;
+        return savePosting ? lock->isFree(rowid) : lockUnlessSaving(rowid);
+    }
     void unlock(qint64 rowid) override
     {
         if (lock)
             lock->unlock(rowid);
+    }
+    bool locksRows() const override { return !savePosting; }
+
+    bool savePosting = false; // this copy's Save holds the table (holdForSave)
+
+    bool lockUnlessSaving(qint64 rowid)
+    {
+        // Another copy's Save may be writing this row without a lock on it: the row is ours
+        // only once no Save is seen after the row lock is taken. While a Save runs, the row is
+        // let go (so the Save does not stumble on it) and asked for again, for as long as the
+        // engine waits for another copy's write lock.
+        QDeadlineTimer deadline(busyWaitMs);
+        for (int pause = 1;; pause = std::min(pause * 2, 20)) {
+            if (!lock->tryLock(rowid))
+                return false;
+            if (!lock->postingByOthers())
+                return true;
+            lock->unlock(rowid);
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(ulong(pause));
+        }
     }
 };
 
@@ -59,11 +95,6 @@ TTable::~TTable()
 const QString &TTable::tableName() const
 {
     return t->tableName;
-}
-
-bool TTable::canModify() const
-{
-    return TDataSet::canModify();
 }
 
 void TTable::doOpen()
@@ -133,6 +164,7 @@ void TTable::doClose()
     t->readMark.reset();
     t->writeMark.reset();
     t->lock.reset(); // frees every row lock still held
+    t->savePosting = false;
     t->source = nullptr;
     engine().detach(t->tableName);
 }
@@ -216,4 +248,32 @@ void TTable::markPosted()
     t->writeMark->bind(1, QVariant(row->rowid));
     t->writeMark->run();
     tx.commit();
+}
+
+// A Save touches thousands of stock rows. Holding a kernel lock on each until the commit made
+// every further lock walk a growing list; instead the Save holds one shared lock on the table
+// (the posting byte of its lock file) for its transaction and only tests each row:
+// - a row in edit in another copy is refused, as before ("Record locked by another user.");
+// - an edit in another copy takes its row lock first and then looks at the posting byte: while
+//   a Save holds it, the edit lets the row go and waits (see lockUnlessSaving).
+// Either the edit saw the byte free, so its row lock came before the Save took the byte and
+// the Save's test meets it; or it saw the byte held and backs off until the Save's commit, after
+// which it reads the row as committed. No other copy can read a row the Save has changed but
+// not committed and write over it. The byte is shared so that Saves of two copies (which the
+// engine runs one after the other) do not refuse each other; it is let go when the transaction
+// ends.
+void TTable::holdForSave()
+{
+    checkActive();
+    if (t->savePosting || !engine().inTransaction() || !t->lock)
+        return;
+    finishPending(); // a row locked before the hold must still be unlocked after it
+    if (!t->lock->holdPosting())
+        return; // rows are then locked one by one and held until the commit, as any write scope does
+    t->savePosting = true;
+    engine().whenWritesEnd(this, [impl = t.get()] {
+        impl->savePosting = false;
+        if (impl->lock)
+            impl->lock->releasePosting();
+    });
 }

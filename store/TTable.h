@@ -14,7 +14,6 @@ public:
     ~TTable() override;
 
     const QString &tableName() const;
-    bool canModify() const override; // false when the file could only be opened for reading
 
     // Exact seek on the key: true and current when a row has exactly that code; else unchanged.
     bool findKey(const QString &text);
@@ -24,6 +23,10 @@ public:
     // The current row's posting mark (entry tables only).
     bool isPosted() const;
     void markPosted();
+
+    // For the rest of the open write transaction (a Save), rows of this table are tested
+    // against the other copies' locks instead of locked one by one; see TTable.cpp.
+    void holdForSave();
 
 protected:
     void doOpen() override;

@@ -170,7 +170,9 @@ int TableSource::count()
         throw;
     }
     st.reset();
-    m_dense = m_key.isEmpty() && n > 0 && m_lastRowid - m_firstRowid + 1 == n;
+    // In unsigned arithmetic: rowids may span the whole 64-bit range, and their distance then
+    // overflows a signed number.
+    m_dense = m_key.isEmpty() && n > 0 && quint64(m_lastRowid) - quint64(m_firstRowid) == quint64(n) - 1;
     m_samplesValid = false; // counted again: the file may have changed under us
     m_samples.clear();
     return n;
@@ -366,8 +368,8 @@ qint64 TableSource::insertRow(const std::vector<QVariant> &values)
     st.bindAll(values);
     st.run();
     const qint64 rowid = m_db->lastInsertRowid();
-    if (rowid == m_lastRowid + 1)
-        m_lastRowid = rowid; // still without gaps
+    if (rowid > m_lastRowid && quint64(rowid) - quint64(m_lastRowid) == 1)
+        m_lastRowid = rowid; // still without gaps (and no overflow past the largest rowid)
     else
         m_dense = false;
     if (m_samplesValid)

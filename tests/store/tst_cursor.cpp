@@ -7,6 +7,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <limits>
 #include <memory>
 
 using namespace StoreFixture;
@@ -527,6 +528,46 @@ private slots:
                 QVERIFY(t.displayText(row, 0) < t.displayText(row + 1, 0));
         }
         QCOMPARE(t.displayText(rows - 1, 0), action == "edit key" ? QString("99999") : QString("01999"));
+    }
+
+    void historyRowsAtExtremeRowids_data()
+    {
+        constexpr qint64 min = std::numeric_limits<qint64>::min(), max = std::numeric_limits<qint64>::max();
+        QTest::addColumn<QList<qint64>>("rowids");
+        QTest::newRow("both ends") << QList<qint64>{min, 0, max};
+        QTest::newRow("across zero") << QList<qint64>{-1, 0, 1};
+        QTest::newRow("the smallest") << QList<qint64>{min, min + 1};
+        QTest::newRow("the largest") << QList<qint64>{max - 1, max};
+    }
+    void historyRowsAtExtremeRowids()
+    {
+        QFETCH(QList<qint64>, rowids);
+        openWith({});
+        QStringList expected;
+        for (const qint64 rowid : rowids) {
+            expected << QStringLiteral("F%1").arg(expected.size());
+            sql(*dir, "tbpenerimaan", QStringLiteral("INSERT INTO tbpenerimaan (rowid, \"No.Faktur\") VALUES (%1, '%2')")
+                                          .arg(rowid).arg(expected.last()));
+        }
+        TTable &t = store->TPenerimaan;
+        t.refresh();
+        auto texts = [&t] {
+            QStringList all;
+            for (int row = t.displayRowCount() - 1; row >= 0; --row) // from the end: no neighbour read first
+                all.prepend(t.displayText(row, 2));
+            return all;
+        };
+        QCOMPARE(texts(), expected);
+        t.last();
+        QCOMPARE(store->TPenerimaanNoFaktur->text(), expected.last());
+        // After the largest rowid SQLite picks a free one of its own choosing.
+        t.append();
+        store->TPenerimaanNoFaktur->setText("new");
+        t.post();
+        QCOMPARE(t.recordCount(), int(rowids.size()) + 1);
+        QCOMPARE(texts().count("new"), 1);
+        t.refresh();
+        QCOMPARE(texts().count("new"), 1);
     }
 
     void keyedBigTableFindsPositionsWithoutReadingItAll()

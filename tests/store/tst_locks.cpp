@@ -1,6 +1,7 @@
 // Other copies of the program on the same files: a row in edit is locked against them until
-// it is posted or dropped, the lock dies with its holder, a lock taken inside a write scope is
-// held until the scope ends, and their posted changes show after a refresh. The other copy is
+// it is posted or dropped, the lock dies with its holder, a lock taken inside a write scope (or
+// a Save's hold on the table) is held until the scope ends, rows at any rowid lock their own
+// row, and their posted changes show after a refresh. The other copy is
 // this test program started again with a role argument.
 #include "InventoryStore.h"
 #include "StoreFixture.h"
@@ -10,6 +11,7 @@
 #include <QProcess>
 #include <QTest>
 #include <cstdio>
+#include <limits>
 
 using namespace StoreFixture;
 
@@ -103,12 +105,23 @@ private slots:
         QCOMPARE(otherCopy({"try-edit"}), QString("edited"));
     }
 
+    void lockTakenInAWriteScopeIsHeldUntilTheScopeEnds_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("row locks") << false;
+        // A Save holds the posting byte instead: the other copy's edit waits for the commit,
+        // and gives up when the engine would.
+        QTest::newRow("Save's hold") << true;
+    }
     void lockTakenInAWriteScopeIsHeldUntilTheScopeEnds()
     {
+        QFETCH(bool, save);
         InventoryStore store(dir.path());
         store.open();
         {
             Engine::Transaction tx(store.engine);
+            if (save)
+                store.TPersedian.holdForSave();
             store.TPersedian.first();
             store.TPersedian.edit();
             store.TPersedianStockAkhir->setNumber(10);
@@ -119,6 +132,51 @@ private slots:
             tx.commit();
         }
         QCOMPARE(otherCopy({"try-edit"}), QString("edited"));
+    }
+
+    void rowsAtExtremeRowidsLockAndPost_data()
+    {
+        QTest::addColumn<qint64>("rowid");
+        QTest::newRow("-2^63") << std::numeric_limits<qint64>::min();
+        QTest::newRow("-1") << qint64(-1);
+        QTest::newRow("0") << qint64(0);
+        QTest::newRow("2^62") << (qint64(1) << 62);
+        QTest::newRow("2^63-1") << std::numeric_limits<qint64>::max();
+    }
+    void rowsAtExtremeRowidsLockAndPost()
+    {
+        QFETCH(qint64, rowid);
+        sql(dir, "tbpersediaan", QStringLiteral("DELETE FROM tbpersediaan; INSERT INTO tbpersediaan (rowid, \"Kode Barang\", "
+                                                "\"Stock Akhir\") VALUES (%1, 'A1', 1)").arg(rowid));
+        InventoryStore store(dir.path());
+        store.open();
+        TTable &t = store.TPersedian;
+        t.first();
+        for (const bool save : {false, true}) {
+            Engine::Transaction tx(store.engine);
+            if (save)
+                t.holdForSave();
+            QCOMPARE(editOutcome(t), QString("edited"));
+            store.TPersedianStockAkhir->setNumber(store.TPersedianStockAkhir->number() + 1);
+            t.post();
+            tx.commit();
+        }
+        QCOMPARE(store.TPersedianStockAkhir->text(), QString("3"));
+
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(), {"hold", dir.path()});
+        QVERIFY(holder.waitForReadyRead(20000));
+        QCOMPARE(QString::fromUtf8(holder.readLine()).trimmed(), QString("edited"));
+        QCOMPARE(editOutcome(t), QString("TPersedian: Record locked by another user."));
+        {
+            Engine::Transaction tx(store.engine);
+            t.holdForSave();
+            QCOMPARE(editOutcome(t), QString("TPersedian: Record locked by another user."));
+        }
+        holder.kill();
+        QVERIFY(holder.waitForFinished(20000));
+        QCOMPARE(editOutcome(t), QString("edited"));
+        t.cancel();
     }
 
     void rolledBackScopeLeavesNothingAndTheTableFollows()
