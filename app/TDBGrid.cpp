@@ -47,6 +47,8 @@ TDBGrid::TDBGrid(TDataSource &source, QWidget *parent)
 
     m_editor->hide();
     m_editor->setFrame(false);
+    // Tab never lands in the editor: the grid opens it, and passes its focus on to it.
+    m_editor->setFocusPolicy(Qt::ClickFocus);
     m_editor->installEventFilter(this);
     connect(m_editor, &QLineEdit::textEdited, this, [this] { m_editorModified = true; });
 
@@ -330,8 +332,10 @@ bool TDBGrid::handleKey(QKeyEvent *event)
         return true;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        if (ctrl)
-            return false;
+        if (ctrl) {
+            leaveByKey(event->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
+            return true;
+        }
         finishEditor();
         if (event->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier)) {
             if (m_column < lastColumn)
@@ -513,6 +517,26 @@ void TDBGrid::focusLeft(Qt::FocusReason reason)
     QWidget *now = QApplication::focusWidget();
     if (now && now != this && now != m_editor && now->window() == window())
         leaveGrid();
+}
+
+void TDBGrid::leaveByKey(bool forward)
+{
+    // Tab is the grid's own; Ctrl+Tab goes on to the neighbouring control of the tab order, as
+    // Qt does for the controls that keep Tab. The grid is left first (a refused text stops here),
+    // so the focus chain starts from the grid itself and not from its editor.
+    if (m_editor->hasFocus() || window()->focusWidget() == m_editor)
+        setFocus(Qt::OtherFocusReason);
+    leaveGrid();
+    QWidget::focusNextPrevChild(forward);
+}
+
+void TDBGrid::focusInEvent(QFocusEvent *event)
+{
+    // An editor left open (it holds a refused text) takes the keys when the user comes back to
+    // the grid. The grid's own focus changes (closing the editor) come with no user's reason.
+    QTableView::focusInEvent(event);
+    if (isEditorOpen() && event->reason() != Qt::OtherFocusReason)
+        m_editor->setFocus(event->reason());
 }
 
 void TDBGrid::leaveGrid()

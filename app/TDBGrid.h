@@ -45,6 +45,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -70,6 +71,7 @@ private:
     void moveToRow(int row);            // as a click does; an untouched new row is dropped first
     void setColumn(int column);
     void focusLeft(Qt::FocusReason reason);
+    void leaveByKey(bool forward);     // Ctrl+Tab, Ctrl+Shift+Tab
     void leaveGrid();
 
     void syncCurrent();

@@ -51,16 +51,43 @@ void TDBNavigator::updateButtons()
     const bool active = ds.active();
     const bool modifiable = active && ds.canModify();
     const bool pending = active && ds.isPending();
-    m_buttons[First]->setEnabled(active && !ds.bof());
-    m_buttons[Prior]->setEnabled(active && !ds.bof());
-    m_buttons[Next]->setEnabled(active && !ds.eof());
-    m_buttons[Last]->setEnabled(active && !ds.eof());
-    m_buttons[Insert]->setEnabled(modifiable);
-    m_buttons[Delete]->setEnabled(modifiable && ds.displayRowCount() > 0);
-    m_buttons[Edit]->setEnabled(modifiable && !pending);
-    m_buttons[Post]->setEnabled(modifiable && pending);
-    m_buttons[Cancel]->setEnabled(modifiable && pending);
-    m_buttons[Refresh]->setEnabled(modifiable);
+    const std::array<bool, ButtonCount> enabled = {
+        active && !ds.bof(),     active && !ds.bof(),  active && !ds.eof(), active && !ds.eof(),
+        modifiable,              modifiable && ds.displayRowCount() > 0,     modifiable && !pending,
+        modifiable && pending,   modifiable && pending, modifiable,
+    };
+    focusNearestEnabled(enabled);
+    for (int i = 0; i < ButtonCount; ++i)
+        m_buttons[i]->setEnabled(enabled[i]);
+}
+
+void TDBNavigator::focusNearestEnabled(const std::array<bool, ButtonCount> &enabled)
+{
+    // Before the focused button is disabled, its focus and its tab stop go to the nearest
+    // enabled button (the left one of two as near): Qt would pass the focus out of the group.
+    if (enabled[m_focused])
+        return;
+    for (int distance = 1; distance < ButtonCount; ++distance) {
+        for (int i : {m_focused - distance, m_focused + distance}) {
+            if (i < 0 || i >= ButtonCount || !enabled[i])
+                continue;
+            const bool hadFocus = window()->focusWidget() == m_buttons[m_focused];
+            setFocusedButton(i);
+            if (hadFocus)
+                m_buttons[i]->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void TDBNavigator::placeInTabOrder(QWidget *before, QWidget *after)
+{
+    QWidget *previous = before;
+    for (QPushButton *b : m_buttons) {
+        setTabOrder(previous, b);
+        previous = b;
+    }
+    setTabOrder(previous, after);
 }
 
 void TDBNavigator::press(Button which)
@@ -108,7 +135,7 @@ bool TDBNavigator::eventFilter(QObject *watched, QEvent *event)
             for (int i = index + (key == Qt::Key_Left ? -1 : 1); i >= 0 && i < ButtonCount;
                  i += (key == Qt::Key_Left ? -1 : 1)) {
                 if (m_buttons[i]->isEnabled()) {
-                    m_buttons[i]->setFocus(Qt::OtherFocusReason);
+                    m_buttons[i]->setFocus(Qt::TabFocusReason); // a keyboard move: the focus mark shows
                     break;
                 }
             }

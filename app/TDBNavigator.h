@@ -1,6 +1,6 @@
 // The record navigator: ten buttons side by side on one binding object, each enabled only when
-// its action can apply. The group is one stop in the tab order; Left and Right move the focus
-// among its buttons and Space presses the focused one.
+// its action can apply. The group is one stop in the tab order, on an enabled button; Left and
+// Right move the focus among its buttons and Space presses the focused one.
 #pragma once
 
 #include <QWidget>
@@ -18,8 +18,10 @@ public:
     TDBNavigator(TDataSource &source, QWidget *parent = nullptr);
 
     QPushButton *button(Button which) const { return m_buttons[which]; }
-    // The button that Tab reaches.
+    // The button that Tab reaches: always an enabled one while any is.
     QPushButton *focusButton() const { return m_buttons[m_focused]; }
+    // Puts the ten buttons, in their order, between two controls of the window's tab order.
+    void placeInTabOrder(QWidget *before, QWidget *after);
     void updateButtons();
 
 protected:
@@ -29,6 +31,7 @@ protected:
 private:
     void press(Button which);
     void setFocusedButton(int index);
+    void focusNearestEnabled(const std::array<bool, ButtonCount> &enabled);
 
     TDataSource &m_source;
     std::array<QPushButton *, ButtonCount> m_buttons{};

@@ -197,8 +197,7 @@ void TForm1::buildViews()
     connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
     // Connected after the starting text is set: only the user's changes search.
     connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
-    setTabOrder(DBGrid2, DBNavigator1->focusButton());
-    setTabOrder(DBNavigator1->focusButton(), Button5);
+    DBNavigator1->placeInTabOrder(DBGrid2, Button5);
     setTabOrder(Button5, Edit1);
 
     // Issue entry view.
@@ -218,8 +217,7 @@ void TForm1::buildViews()
     Edit2 = makeEdit(Panel4, "Edit2", QStringLiteral("Tanggal"), 481, 137, 121);
     Label2 = makeLabel(Panel4, "Label2", QStringLiteral("Sampai"), 441, 169);
     Edit3 = makeEdit(Panel4, "Edit3", QStringLiteral("Tanggal"), 481, 161, 121);
-    setTabOrder(DBGrid4, DBNavigator2->focusButton());
-    setTabOrder(DBNavigator2->focusButton(), Button3);
+    DBNavigator2->placeInTabOrder(DBGrid4, Button3);
     setTabOrder(Button3, Edit2);
     setTabOrder(Edit2, Edit3);
 
@@ -233,8 +231,7 @@ void TForm1::buildViews()
     Button4 = makeButton(Panel5, "Button4", QStringLiteral("Print"), 449, 97);
     connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
     DBNavigator3 = nameGrid(new TDBNavigator(s.DsPengeluaran, Panel5), "DBNavigator3", 41, 129, 240, 25);
-    setTabOrder(DBGrid5, DBNavigator3->focusButton());
-    setTabOrder(DBNavigator3->focusButton(), Button4);
+    DBNavigator3->placeInTabOrder(DBGrid5, Button4);
     setTabOrder(Button4, Edit4);
     setTabOrder(Edit4, Edit5);
 
@@ -298,6 +295,9 @@ void TForm1::showView(QFrame *panel)
     panel->setVisible(true);
     // The client area takes exactly the size of the visible view.
     m_client->setFixedSize(panel->size());
+    // The clerk types into the view's grid at once, on its table's current row.
+    if (auto *grid = panel->findChild<TDBGrid *>())
+        grid->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::PenerimaanBarang1Click()

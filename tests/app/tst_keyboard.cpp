@@ -10,7 +10,9 @@
 #include "TForm1.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTextLayout>
 #include <QtTest>
 
 namespace {
@@ -53,6 +55,29 @@ void checkGridAgrees(TForm1 &f, TDBGrid *grid)
         QVERIFY(grid->visualRect(grid->currentIndex()).contains(grid->cellEditor()->geometry()));
 }
 
+QString focusName()
+{
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("none");
+}
+
+// Where each line after the first begins when the box's label lays out its text.
+QList<int> lineStarts(const QLabel *label)
+{
+    QTextLayout layout(label->text(), label->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QList<int> starts;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label->contentsRect().width());
+        if (line.textStart() > 0)
+            starts << line.textStart();
+    }
+    layout.endLayout();
+    return starts;
+}
+
 } // namespace
 
 class TestKeyboard : public QObject {
@@ -60,6 +85,12 @@ class TestKeyboard : public QObject {
 private slots:
     void keysAfterFailureBox_data();
     void keysAfterFailureBox();
+    void shownViewGridHasFocus_data();
+    void shownViewGridHasFocus();
+    void tabOrder_data();
+    void tabOrder();
+    void navigatorKeepsFocus();
+    void failureBoxOverWindow();
 };
 
 void TestKeyboard::keysAfterFailureBox_data()
@@ -128,6 +159,142 @@ void TestKeyboard::keysAfterFailureBox()
                                     : view == QLatin1String("issue") ? &InventoryStore::TPengeluaran_
                                                                      : &InventoryStore::TPersedian;
     QCOMPARE(folder.rows(table), rows);
+}
+
+void TestKeyboard::shownViewGridHasFocus_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("grid");
+    QTest::newRow("receipt entry") << "PenerimaanBarang1" << "DBGrid1";
+    QTest::newRow("issue entry") << "PengeluaranBarang1" << "DBGrid3";
+    QTest::newRow("stock from Entry") << "PersediaanBarang1" << "DBGrid2";
+    QTest::newRow("stock from Laporan") << "Persediaan1" << "DBGrid2";
+    QTest::newRow("receipt history") << "Penerimaan1" << "DBGrid4";
+    QTest::newRow("issue history") << "Pengeluaran1" << "DBGrid5";
+}
+
+// A shown view's grid has the focus on its table's current row: what is typed next goes there.
+void TestKeyboard::shownViewGridHasFocus()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, grid);
+    TableFolder folder;
+    folder.addRows(&InventoryStore::TPersedian, stockRows);
+    folder.addRows(&InventoryStore::TPenerimaan, {{"A1", "Kain", "F1", "Sup", "01/03/2026", "5", "20", "100"},
+                                                  {"A2", "Kain", "F2", "Sup", "02/03/2026", "5", "20", "100"}});
+    folder.addRows(&InventoryStore::TPengeluaran, {{"A1", "Kain", "01/03/2026", "1"}, {"A2", "Kain", "02/03/2026", "1"}});
+    folder.addRows(&InventoryStore::TPenerimaan_, {{"A1", "Kain", "F1", "Sup", "01/03/2026", "5", "20", "100"},
+                                                   {"A2", "Kain", "F2", "Sup", "02/03/2026", "5", "20", "100"}});
+    folder.addRows(&InventoryStore::TPengeluaran_, {{"A1", "Kain", "01/03/2026", "1"}, {"A2", "Kain", "02/03/2026", "1"}});
+    auto f = makeWindow(folder);
+    auto *g = f->findChild<TDBGrid *>(grid);
+    g->dataSet().last();
+    f->findChild<QAction *>(action)->trigger();
+    QApplication::processEvents();
+    QCOMPARE(focusName(), grid);
+    QCOMPARE(g->currentIndex(), g->model()->index(1, 0));
+    typeIntoWindow(f.get(), "'Z' Enter");
+    QCOMPARE(g->dataSet().displayText(1, 0), QStringLiteral("Z"));
+    QCOMPARE(g->dataSet().displayText(0, 0), QStringLiteral("A1"));
+}
+
+void TestKeyboard::tabOrder_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("forward"); // reached from the grid by Ctrl+Tab, then Tab after Tab
+    QTest::newRow("receipt entry") << "PenerimaanBarang1" << QStringList{"Button1", "DBGrid1"};
+    QTest::newRow("issue entry") << "PengeluaranBarang1" << QStringList{"Button2", "DBGrid3"};
+    // At the first row "First" and "Prior" are disabled: the navigator's stop is "Next".
+    QTest::newRow("stock from Entry") << "PersediaanBarang1" << QStringList{"Next", "Edit1", "DBGrid2"};
+    QTest::newRow("stock from Laporan") << "Persediaan1" << QStringList{"Next", "Button5", "Edit1", "DBGrid2"};
+    // An empty table leaves only "Insert" and "Refresh" enabled.
+    QTest::newRow("receipt history") << "Penerimaan1" << QStringList{"Insert", "Button3", "Edit2", "Edit3", "DBGrid4"};
+    QTest::newRow("issue history") << "Pengeluaran1" << QStringList{"Insert", "Button4", "Edit4", "Edit5", "DBGrid5"};
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab leave the grid for the next and the previous control; Tab keeps
+// moving between the grid's cells.
+void TestKeyboard::tabOrder()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, forward);
+    TableFolder folder;
+    folder.addRows(&InventoryStore::TPersedian, stockRows);
+    auto f = makeWindow(folder);
+    f->findChild<QAction *>(action)->trigger();
+    QApplication::processEvents();
+    auto *grid = qobject_cast<TDBGrid *>(QApplication::focusWidget());
+    QVERIFY(grid);
+    typeIntoWindow(f.get(), "Tab");
+    QCOMPARE(focusName(), grid->objectName());
+    QCOMPARE(grid->currentColumn(), 1);
+    QStringList reached;
+    typeIntoWindow(f.get(), "C-Tab");
+    reached << focusName();
+    while (reached.size() < forward.size()) {
+        typeIntoWindow(f.get(), "Tab");
+        reached << focusName();
+    }
+    QCOMPARE(reached, forward);
+    typeIntoWindow(f.get(), "C-S-Backtab");
+    QCOMPARE(focusName(), forward.at(forward.size() - 2));
+}
+
+// The navigator's stop follows its enabled buttons, and a press that disables the focused
+// button hands the focus to the nearest enabled one, which shows the focus mark.
+void TestKeyboard::navigatorKeepsFocus()
+{
+    TableFolder folder;
+    folder.addRows(&InventoryStore::TPersedian, stockRows);
+    auto f = makeWindow(folder);
+    f->Persediaan1->trigger();
+    QApplication::processEvents();
+    typeIntoWindow(f.get(), "C-Tab Right");
+    QCOMPARE(focusName(), QStringLiteral("Last"));
+    QPushButton *insert = f->DBNavigator1->button(TDBNavigator::Insert);
+    const QImage unfocused = insert->grab().toImage();
+    typeIntoWindow(f.get(), "Space");
+    QCOMPARE(f->store().TPersedianKodeBarang->text(), QStringLiteral("AAAAA"));
+    QCOMPARE(focusName(), QStringLiteral("Insert"));
+    QVERIFY(insert->grab().toImage() != unfocused);
+    typeIntoWindow(f.get(), "S-Backtab");
+    QCOMPARE(focusName(), QStringLiteral("DBGrid2"));
+    typeIntoWindow(f.get(), "C-Tab");
+    QCOMPARE(focusName(), QStringLiteral("Insert"));
+}
+
+// The box sits centred over the main window, active or not, and a long text wraps at the
+// spaces between the message's words, never inside a quoted part.
+void TestKeyboard::failureBoxOverWindow()
+{
+    TableFolder folder;
+    auto f = makeWindow(folder);
+    f->move(102, 138);
+    f->PengeluaranBarang1->trigger();
+    QTest::mouseClick(f->DBGrid3->viewport(), Qt::LeftButton, {}, QPoint(40, 40));
+    BoxAnswerer answerer;
+    int boxes = 0;
+    bool brokenInQuotes = false;
+    answerer.onBox = [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY2((box->frameGeometry().center() - f->frameGeometry().center()).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("box %1,%2 %3x%4").arg(box->x()).arg(box->y()).arg(box->width()).arg(box->height())));
+        const QString text = QString(box->text()).replace(QChar::Nbsp, u' ');
+        const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        const QList<int> starts = lineStarts(label);
+        for (int start : starts)
+            brokenInQuotes = brokenInQuotes || text.left(start).count(u'\'') % 2 == 1;
+        boxes += starts.isEmpty() ? 0 : 1;
+    };
+    typeIntoWindow(f.get(), "Down Tab Tab Tab");
+    for (int length = 20; length <= 60; length += 4) {
+        QApplication::setActiveWindow(nullptr);
+        typeIntoWindow(f.get(), QStringLiteral("'") + QStringLiteral("1e").repeated(length / 2) + QStringLiteral("' Enter Esc"));
+        QTRY_COMPARE(answerer.texts.size(), (length - 20) / 4 + 1);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+    }
+    QVERIFY(boxes > 0);
+    QVERIFY(!brokenInQuotes);
 }
 
 APP_TEST_MAIN(TestKeyboard)
