@@ -9,8 +9,9 @@ namespace FontSubstitutes {
 
 // The font to use for `requested`: itself when its family is installed, otherwise a copy
 // with the substitute's family (and weight or stretch where the substitute needs one).
-// Arial and MS Sans Serif -> Liberation Sans, Bookman Old Style -> URW Bookman (bold -> Demi),
-// Impact -> DejaVu Sans Condensed, bold.
+// Arial -> Liberation Sans, Bookman Old Style -> URW Bookman (bold -> Demi), Impact -> DejaVu
+// Sans Condensed, bold; MS Sans Serif -> the sans face and pixel size (Liberation Sans 10 for 11)
+// whose text widths come nearest to its own.
 QFont substituted(const QFont &requested);
 
 } // namespace FontSubstitutes

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QtTest>
 #include <memory>
 
@@ -56,6 +57,7 @@ private slots:
     void menuShowsView();
     void stockViewTwoForms();
     void everyControlNamed();
+    void layoutFitsSubstituteFont();
     void search_data();
     void search();
     void searchPostsPendingRowFirst();
@@ -165,6 +167,39 @@ void TestMainWindow::everyControlNamed()
     }
     QCOMPARE(captions, (QStringList{"Entry", "Penerimaan Barang", "Pengeluaran Barang", "Persediaan Barang",
                                     "Laporan", "Penerimaan", "Pengeluaran", "Persediaan", "Exit"}));
+}
+
+// The window's face is missing here: its substitute gives the date-range labels their drawn
+// widths within a pixel, and every grid, with rows enough for a vertical scroll bar, shows all
+// its columns without a horizontal one.
+void TestMainWindow::layoutFitsSubstituteFont()
+{
+    TableFolder folder;
+    QList<QStringList> stock, receipts, issues;
+    for (int i = 0; i < 20; ++i) {
+        const QString code = QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0'));
+        stock << QStringList{code, "Kain", "10", "4", "6"};
+        receipts << QStringList{code, "Kain", "F1", "Sup", "01/03/2026", "5", "20", "100"};
+        issues << QStringList{code, "Kain", "01/03/2026", "1"};
+    }
+    folder.addRows(&InventoryStore::TPersedian, stock);
+    folder.addRows(&InventoryStore::TPenerimaan, receipts);
+    folder.addRows(&InventoryStore::TPenerimaan_, receipts);
+    folder.addRows(&InventoryStore::TPengeluaran, issues);
+    folder.addRows(&InventoryStore::TPengeluaran_, issues);
+    auto f = makeWindow(folder);
+    for (auto [label, width] : {std::pair{f->Label1, 19}, {f->Label2, 35}, {f->Label3, 19}, {f->Label4, 35}})
+        QVERIFY2(std::abs(label->width() - width) <= 1, qPrintable(label->objectName() + u' ' + QString::number(label->width())));
+    for (QAction *view : {f->PenerimaanBarang1, f->PengeluaranBarang1, f->Persediaan1, f->Penerimaan1, f->Pengeluaran1}) {
+        view->trigger();
+        QApplication::processEvents();
+        auto *grid = qobject_cast<TDBGrid *>(QApplication::focusWidget());
+        QVERIFY(grid);
+        QVERIFY2(grid->verticalScrollBar()->isVisible(), qPrintable(grid->objectName()));
+        QVERIFY2(!grid->horizontalScrollBar()->isVisible(), qPrintable(grid->objectName()));
+        const int last = grid->model()->columnCount() - 1;
+        QVERIFY(grid->columnViewportPosition(last) + grid->columnWidth(last) <= grid->viewport()->width());
+    }
 }
 
 void TestMainWindow::search_data()
