@@ -3,9 +3,11 @@
 #pragma once
 
 #include "ReportPage.h"
+#include "ReportTextMetrics.h"
 
-#include <QFont>
+#include <QLineF>
 #include <QPointF>
+#include <QRawFont>
 #include <vector>
 
 class QPainter;
@@ -19,9 +21,25 @@ public:
     // Device units per tenth of a millimetre on `painter`'s device at zoom 1.
     static double unitsPerTenth(const QPainter &painter);
 
-private:
-    const QFont &fontFor(const ReportFont &font, double dotsPerInch);
+    // Whether the white box of primitive `index` would change nothing: nothing painted before
+    // it since the sheet (or a white box holding it) was blank reaches into it.
+    static bool whiteBoxChangesNothing(const ReportPage &page, std::size_t index);
 
-    std::vector<std::pair<ReportFont, QFont>> m_fonts;
-    double m_fontDotsPerInch = 0;
+private:
+    enum class Batch { None, WhiteBoxes, BlackBoxes, Lines, Glyphs };
+    // Paints what is gathered when the next primitive is of another batch.
+    void gather(QPainter &painter, Batch batch);
+    void flush(QPainter &painter);
+    void fill(QPainter &painter, const std::vector<QRectF> &boxes, Qt::GlobalColor color);
+    // Glyphs gathered into one run while they share a font; drawGlyphs paints what is gathered.
+    void addGlyphs(QPainter &painter, const ReportTextMetrics::GlyphRun &run, QPointF offset);
+    void drawGlyphs(QPainter &painter);
+
+    ReportTextMetrics m_text;
+    Batch m_batch = Batch::None;
+    std::vector<QRectF> m_boxes;
+    std::vector<QLineF> m_lines;
+    QRawFont m_glyphFont;
+    QList<quint32> m_glyphIndexes;
+    QList<QPointF> m_glyphPositions;
 };

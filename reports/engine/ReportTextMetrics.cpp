@@ -1,12 +1,19 @@
 // Hinting is off both here and in the painter, so text drawn at any scale keeps the widths
-// measured here; hinted glyphs would snap to each device's pixels and drift.
+// measured here; hinted glyphs would snap to each device's pixels and drift. Widths and laid
+// out lines are kept per distinct text: a long report repeats its names, dates and amounts on
+// every page, and shaping them again is most of what text costs. The caches are bounded (a
+// column of distinct numbers would otherwise grow them with the report) by starting afresh.
 #include "ReportTextMetrics.h"
 
 #include "FontSubstitutes.h"
 
+#include <QGlyphRun>
+#include <QTextLayout>
+
 namespace {
 
 constexpr double kTenthsPerInch = 254.0;
+constexpr qsizetype kMaxCachedTexts = 8192;
 
 bool breaksAfter(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('-'); }
 
@@ -38,29 +45,73 @@ QFont ReportTextMetrics::deviceFont(const ReportFont &font, double dotsPerInch)
     return FontSubstitutes::substituted(f);
 }
 
-const QFontMetricsF &ReportTextMetrics::metrics(const ReportFont &font)
+ReportTextMetrics::Face &ReportTextMetrics::face(const ReportFont &font)
 {
-    for (const auto &[f, m] : m_metrics)
-        if (f == font)
-            return m;
-    m_metrics.emplace_back(font, QFontMetricsF(deviceFont(font, kTenthsPerInch), &m_device));
-    return m_metrics.back().second;
+    for (const auto &f : m_faces)
+        if (f->font == font)
+            return *f;
+    const QFont device = deviceFont(font, kTenthsPerInch);
+    m_faces.push_back(std::make_unique<Face>(Face{font, device, QFontMetricsF(device, &m_device), {}, {}}));
+    return *m_faces.back();
+}
+
+void ReportTextMetrics::makeRoom()
+{
+    if (++m_cached <= kMaxCachedTexts)
+        return;
+    for (const auto &f : m_faces) {
+        f->widths.clear();
+        f->lines.clear();
+    }
+    m_cached = 1;
 }
 
 double ReportTextMetrics::width(const QString &text, const ReportFont &font)
 {
-    return metrics(font).horizontalAdvance(text);
+    Face &f = face(font);
+    if (const auto found = f.widths.constFind(text); found != f.widths.cend())
+        return *found;
+    makeRoom();
+    return *f.widths.insert(text, f.metrics.horizontalAdvance(text));
 }
 
 double ReportTextMetrics::lineHeight(const ReportFont &font)
 {
-    return metrics(font).height();
+    return face(font).metrics.height();
+}
+
+const ReportTextMetrics::Line &ReportTextMetrics::line(const QString &text, const ReportFont &font)
+{
+    Face &f = face(font);
+    if (const auto found = f.lines.constFind(text); found != f.lines.cend())
+        return *found;
+    makeRoom();
+    // As a single-line, unclipped QPainter::drawText sets it: line breaks count as spaces.
+    QString single = text;
+    single.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    QTextLayout layout(single, f.deviceFont, &m_device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine textLine = layout.createLine();
+    textLine.setLineWidth(0x01000000);
+    layout.endLayout();
+    Line laidOut;
+    for (const QGlyphRun &run : layout.glyphRuns())
+        laidOut.runs.push_back({run.rawFont(), run.glyphIndexes(), run.positions()});
+    laidOut.advance = textLine.horizontalAdvance();
+    return *f.lines.insert(text, std::move(laidOut));
 }
 
 QStringList ReportTextMetrics::breakLines(const QString &text, const ReportFont &font, double width)
 {
-    const QFontMetricsF &m = metrics(font);
+    const QFontMetricsF &m = face(font).metrics;
     const auto fits = [&](const QString &s) { return m.horizontalAdvance(withoutTrailingSpaces(s)) <= width; };
+    // Most texts are one line that fits: every shorter start of it fits then too.
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))
+        && this->width(withoutTrailingSpaces(text), font) <= width)
+        return {text};
 
     QStringList lines;
     QString paragraph = text;

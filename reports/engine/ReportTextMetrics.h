@@ -1,17 +1,35 @@
 // Measures report text once, in tenths of a millimetre, whatever screen or printer shows it
-// later: widths, line height and the line breaking of elements that do not fit their text.
+// later: widths, line height, the line breaking of elements that do not fit their text, and
+// the glyphs of a line for the painter, laid out once per distinct text and font.
 #pragma once
 
 #include "ReportFont.h"
 
+#include <QFont>
 #include <QFontMetricsF>
+#include <QRawFont>
+#include <QHash>
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 class ReportTextMetrics {
 public:
+    // One line of text as the painter draws it: glyphs placed from the top left corner of
+    // its box, one run per font the line needed, and the advance right alignment takes off.
+    struct GlyphRun {
+        QRawFont font;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+    struct Line {
+        std::vector<GlyphRun> runs;
+        double advance = 0;
+    };
+
     ReportTextMetrics();
 
     double width(const QString &text, const ReportFont &font);
@@ -19,16 +37,28 @@ public:
     // Lines no wider than `width`: a line may end after a space or a hyphen (which stay on
     // it) or at a line break; a word wider than `width` is broken between characters.
     QStringList breakLines(const QString &text, const ReportFont &font, double width);
+    // `text` laid out on one line; the reference stays valid until the next call.
+    const Line &line(const QString &text, const ReportFont &font);
 
     // The font for a device of `dotsPerInch` logical resolution, sized so that its em is the
     // design's height in tenths of a millimetre when one tenth is one unit of the painter.
     static QFont deviceFont(const ReportFont &font, double dotsPerInch);
 
 private:
-    const QFontMetricsF &metrics(const ReportFont &font);
+    struct Face {
+        ReportFont font;
+        QFont deviceFont;
+        QFontMetricsF metrics;
+        QHash<QString, double> widths;
+        QHash<QString, Line> lines;
+    };
+    Face &face(const ReportFont &font);
+    // Counts one more cached text, dropping them all first when the caches are full.
+    void makeRoom();
 
     // Measuring device: 254 dots per inch, so one dot is one tenth of a millimetre and the
     // figures never depend on a screen's resolution or on a printer's.
     QImage m_device;
-    std::vector<std::pair<ReportFont, QFontMetricsF>> m_metrics;
+    std::vector<std::unique_ptr<Face>> m_faces;
+    qsizetype m_cached = 0;
 };

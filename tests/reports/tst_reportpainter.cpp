@@ -1,0 +1,174 @@
+// The page painter against the plainest painting of the same primitives (each on its own,
+// with its own pen, brush and drawText): whatever it gathers, joins or leaves out must show
+// the same ink, on the five designs' pages and on small pages where a white box matters.
+#include "FakeSource.h"
+#include "ReportDesigns.h"
+#include "ReportPainter.h"
+#include "ReportTextMetrics.h"
+#include "RunPages.h"
+#include "SampleRows.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTest>
+
+Q_DECLARE_METATYPE(ReportPage)
+
+namespace {
+
+constexpr double kDotsPerInch = 150;
+
+QImage blankSheet(QSizeF sheet)
+{
+    const double perTenth = kDotsPerInch / 254.0;
+    QImage image(qRound(sheet.width() * perTenth), qRound(sheet.height() * perTenth), QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(kDotsPerInch / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    return image;
+}
+
+QImage painted(const ReportPage &page, QSizeF sheet)
+{
+    QImage image = blankSheet(sheet);
+    QPainter painter(&image);
+    ReportPainter().paint(painter, page);
+    return image;
+}
+
+// One call per primitive, every state set for it: the painting the painter must match.
+QImage paintedPlainly(const ReportPage &page, QSizeF sheet)
+{
+    QImage image = blankSheet(sheet);
+    QPainter painter(&image);
+    const double scale = kDotsPerInch / 254.0;
+    painter.scale(scale, scale);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QPen hairline(Qt::black, 0);
+    hairline.setCosmetic(true);
+    for (const PagePrimitive &p : page.primitives) {
+        const QRectF box = p.box();
+        switch (p.kind) {
+        case PrimitiveKind::WhiteFill:
+            painter.fillRect(box, Qt::white);
+            break;
+        case PrimitiveKind::Rectangle:
+            painter.fillRect(box, Qt::white);
+            painter.setPen(hairline);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(box);
+            break;
+        case PrimitiveKind::SideLines:
+            painter.setPen(hairline);
+            painter.drawLine(box.topLeft(), box.bottomLeft());
+            painter.drawLine(box.topRight(), box.bottomRight());
+            break;
+        case PrimitiveKind::Rule:
+            painter.fillRect(box, Qt::black);
+            break;
+        case PrimitiveKind::Text:
+            painter.setPen(Qt::black);
+            painter.setFont(ReportTextMetrics::deviceFont(page.fonts.at(p.font), kDotsPerInch));
+            painter.drawText(box, (p.alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine
+                                 | Qt::TextDontClip,
+                             page.texts.at(std::size_t(p.text)));
+            break;
+        }
+    }
+    return image;
+}
+
+// Glyph edges may differ by a shade where a glyph lands a 64th of a unit apart; ink that is
+// there in one and missing in the other differs by far more.
+int pixelsApart(const QImage &a, const QImage &b)
+{
+    int apart = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *p = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *q = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            apart += std::abs(qGray(p[x]) - qGray(q[x])) > 96;
+    }
+    return apart;
+}
+
+ReportPage pageOf(std::initializer_list<std::pair<PrimitiveKind, QRectF>> primitives)
+{
+    ReportPage page;
+    for (const auto &[kind, box] : primitives)
+        if (kind == PrimitiveKind::Text)
+            page.addText(box, QStringLiteral("Benang 12,5"), ReportFont::base(), false);
+        else
+            page.add(kind, box);
+    return page;
+}
+
+} // namespace
+
+class TestReportPainter : public QObject {
+    Q_OBJECT
+private slots:
+    void designPagesMatchPlainPainting_data();
+    void designPagesMatchPlainPainting();
+    void whiteBoxesMatchPlainPainting_data();
+    void whiteBoxesMatchPlainPainting();
+};
+
+void TestReportPainter::designPagesMatchPlainPainting_data()
+{
+    QTest::addColumn<int>("design");
+    QTest::newRow("QPenerimaan_") << 0;
+    QTest::newRow("QPenerimaan") << 1;
+    QTest::newRow("QPengeluaran_") << 2;
+    QTest::newRow("QPengeluaran") << 3;
+    QTest::newRow("QPersediaan") << 4;
+}
+
+void TestReportPainter::designPagesMatchPlainPainting()
+{
+    QFETCH(int, design);
+    using Factory = std::unique_ptr<ReportDesign> (*)(std::unique_ptr<ReportSource>);
+    const std::vector<std::pair<Factory, std::vector<FakeSource::Row>>> designs = {
+        {ReportDesigns::createQPenerimaan_, SampleRows::receipts()},
+        {ReportDesigns::createQPenerimaan, SampleRows::receipts()},
+        {ReportDesigns::createQPengeluaran_, SampleRows::issues()},
+        {ReportDesigns::createQPengeluaran, SampleRows::issues()},
+        {ReportDesigns::createQPersediaan, SampleRows::stock(45)},
+    };
+    auto d = designs[std::size_t(design)].first(std::make_unique<FakeSource>(designs[std::size_t(design)].second));
+    const QSizeF sheet = PageSetup::sheetSize(d->printerSettings.orientation);
+    for (const ReportPage &page : runPages(*d))
+        QCOMPARE(pixelsApart(painted(page, sheet), paintedPlainly(page, sheet)), 0);
+}
+
+void TestReportPainter::whiteBoxesMatchPlainPainting_data()
+{
+    using K = PrimitiveKind;
+    QTest::addColumn<ReportPage>("page");
+    QTest::newRow("white box over side lines")
+        << pageOf({{K::SideLines, {100, 100, 400, 60}}, {K::WhiteFill, {90, 110, 200, 30}}});
+    QTest::newRow("white box over a rule") << pageOf({{K::Rule, {100, 100, 400, 4}}, {K::WhiteFill, {150, 90, 50, 30}}});
+    QTest::newRow("white box over text") << pageOf({{K::Text, {100, 100, 400, 45}}, {K::WhiteFill, {120, 110, 30, 10}}});
+    QTest::newRow("white box over an outline")
+        << pageOf({{K::Rectangle, {100, 100, 400, 200}}, {K::WhiteFill, {80, 150, 40, 40}}});
+    QTest::newRow("white box then text on blank paper")
+        << pageOf({{K::WhiteFill, {100, 100, 400, 45}}, {K::Text, {100, 100, 400, 45}}});
+    QTest::newRow("rows of a band")
+        << pageOf({{K::WhiteFill, {100, 100, 1000, 63}}, {K::SideLines, {100, 100, 300, 63}},
+                   {K::WhiteFill, {110, 105, 250, 45}}, {K::Text, {110, 105, 250, 45}},
+                   {K::WhiteFill, {100, 163, 1000, 63}}, {K::SideLines, {100, 163, 300, 63}},
+                   {K::WhiteFill, {110, 168, 250, 45}}, {K::Text, {110, 168, 250, 45}}});
+    QTest::newRow("nested cells") << pageOf({{K::Rectangle, {100, 100, 800, 130}}, {K::Rectangle, {100, 100, 500, 130}},
+                                             {K::Rectangle, {100, 100, 200, 130}}});
+}
+
+void TestReportPainter::whiteBoxesMatchPlainPainting()
+{
+    QFETCH(ReportPage, page);
+    const QSizeF sheet(2100, 2970);
+    QCOMPARE(pixelsApart(painted(page, sheet), paintedPlainly(page, sheet)), 0);
+}
+
+QTEST_MAIN(TestReportPainter)
+#include "tst_reportpainter.moc"
