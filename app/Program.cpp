@@ -6,13 +6,31 @@
 #include "TForm1.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
 #include <memory>
+
+namespace {
+
+// The table files of the working directory, unless `--server CONNINFO` names a database.
+StoreLocation storeLocation(const QApplication &app)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption server(QStringLiteral("server"), QString(), QStringLiteral("CONNINFO"));
+    parser.addOption(server);
+    parser.parse(app.arguments());
+    if (parser.isSet(server))
+        return StoreLocation::server(parser.value(server));
+    return StoreLocation(QDir::currentPath());
+}
+
+} // namespace
 
 int runProgram(QApplication &app)
 {
     std::unique_ptr<TForm1> Form1;
     try {
-        Form1 = std::make_unique<TForm1>();
+        Form1 = std::make_unique<TForm1>(storeLocation(app));
     } catch (const UserError &error) {
         showStartupFailure(error);
         return 1;

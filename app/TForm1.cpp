@@ -104,8 +104,12 @@ private:
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent)
-    : QMainWindow(parent), m_store(std::make_unique<InventoryStore>(QDir::currentPath()))
+TForm1::TForm1(QWidget *parent) : TForm1(QDir::currentPath(), parent)
+{
+}
+
+TForm1::TForm1(const StoreLocation &location, QWidget *parent)
+    : QMainWindow(parent), m_store(std::make_unique<InventoryStore>(location))
 {
     setWindowTitle(QStringLiteral("Form1"));
     setFont(windowFont());

@@ -3,6 +3,8 @@
 // the store) for its whole life; making it opens the five tables.
 #pragma once
 
+#include "StoreLocation.h"
+
 #include <QMainWindow>
 #include <memory>
 
@@ -23,7 +25,8 @@ class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
     // Opens the tables of the working directory; throws StoreError when one cannot be opened.
-    explicit TForm1(QWidget *parent = nullptr);
+    explicit TForm1(QWidget *parent = nullptr); // on the table files of the working directory
+    explicit TForm1(const StoreLocation &location, QWidget *parent = nullptr);
     ~TForm1() override;
 
     InventoryStore &store() const { return *m_store; }

@@ -5,7 +5,7 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
           libsqlite3-dev xvfb xauth xdotool fonts-liberation fonts-urw-base35 fonts-dejavu-core fonts-dejavu-extra
-          poppler-utils clang libclang-rt-14-dev)
+          poppler-utils clang libclang-rt-14-dev postgresql-15 postgresql-common libpq-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -2,6 +2,7 @@
 #include "Engine.h"
 
 #include "StoreError.h"
+#include "postgres/PostgresConnection.h"
 #include "sqlite/SqliteConnection.h"
 
 #include <utility>
@@ -12,7 +13,7 @@ namespace {
 std::unique_ptr<EngineConnection> connect(const StoreLocation &location)
 {
     if (location.isServer)
-        throw StoreError(QStringLiteral("Server mode is not available in this build."));
+        return std::make_unique<PostgresConnection>(location.conninfo);
     return std::make_unique<SqliteConnection>(location.directory);
 }
 

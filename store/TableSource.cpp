@@ -28,7 +28,7 @@ TableSource::TableSource(EngineConnection *db, QString table, QStringList column
     m_deleteSql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(m_table);
     m_keyIndex = m_key.isEmpty() ? -1 : int(m_columns.indexOf(keyColumn));
     if (m_key.isEmpty()) {
-        m_segments.push_back({QStringLiteral("1"), QStringLiteral("rowid"), true});
+        m_segments.push_back({QStringLiteral("TRUE"), QStringLiteral("rowid"), true});
     } else {
         // SQLite sorts NULL first; a unique index allows several NULLs, kept in rowid order.
         m_segments.push_back({m_key + QStringLiteral(" IS NULL"), QStringLiteral("rowid"), true});
@@ -271,8 +271,8 @@ std::vector<CachedRow> TableSource::fetch(int start, int n, int total, const Cac
     }
     // No known neighbour: skip from the nearer end.
     if (start <= total / 2)
-        return select(QStringLiteral("1"), fullOrder(false), n, {}, start);
-    auto rows = select(QStringLiteral("1"), fullOrder(true), n, {}, total - start - n);
+        return select(QStringLiteral("TRUE"), fullOrder(false), n, {}, start);
+    auto rows = select(QStringLiteral("TRUE"), fullOrder(true), n, {}, total - start - n);
     std::reverse(rows.begin(), rows.end());
     return rows;
 }

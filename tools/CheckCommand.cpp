@@ -1,6 +1,6 @@
-// inventory-cli check DIR: opens the five tables as the program does at start and says what
-// fails. The program stops at the first table that fails; to name every failing one, each
-// table is opened once more on its own.
+// inventory-cli check DIR|--server CONNINFO: opens the five tables as the program does at start
+// and says what fails. The program stops at the first table that fails; to name every failing
+// one, each table is opened once more on its own.
 #include "CommandLine.h"
 #include "Commands.h"
 #include "InventoryStore.h"
@@ -18,13 +18,13 @@ int check(const QStringList &arguments)
 {
     QCommandLineParser parser;
     int exitCode = CommandLine::Success;
-    if (!CommandLine::parse(parser, checkSubcommand, arguments, 1, exitCode))
+    const auto location = CommandLine::parseStore(parser, checkSubcommand, arguments, 1, exitCode);
+    if (!location)
         return exitCode;
-    const QString directory = parser.positionalArguments().at(0);
 
     bool anyFailed = false;
     for (TTable InventoryStore::*table : tables) {
-        InventoryStore store(directory);
+        InventoryStore store(*location);
         try {
             (store.*table).open();
         } catch (const StoreError &e) {
@@ -34,7 +34,7 @@ int check(const QStringList &arguments)
     }
     // All five together, as at start: this can still fail where each alone opens.
     if (!anyFailed) {
-        InventoryStore store(directory);
+        InventoryStore store(*location);
         try {
             store.open();
         } catch (const StoreError &e) {
@@ -47,5 +47,5 @@ int check(const QStringList &arguments)
 
 } // namespace
 
-const Subcommand checkSubcommand = {"check", "check DIR", check, false,
+const Subcommand checkSubcommand = {"check", "check DIR|--server CONNINFO", check, false,
                                     "Open the five tables as the program does and say what fails."};

@@ -57,6 +57,26 @@ bool parse(QCommandLineParser &parser, const Subcommand &command, const QStringL
     return false;
 }
 
+std::optional<StoreLocation> parseStore(QCommandLineParser &parser, const Subcommand &command, const QStringList &arguments,
+                                        int positional, int &exitCode)
+{
+    const QString server = QStringLiteral("server");
+    parser.addOption({server, QStringLiteral("The tables in a PostgreSQL database (libpq address) instead of DIR."),
+                      QStringLiteral("CONNINFO")});
+    // Parsed once to learn whether DIR is there at all.
+    const bool onServer = parser.parse(QStringList{QStringLiteral("inventory-cli")} + arguments) && parser.isSet(server);
+    if (!parse(parser, command, arguments, onServer ? positional - 1 : positional, exitCode))
+        return std::nullopt;
+    if (onServer)
+        return StoreLocation::server(parser.value(server));
+    return StoreLocation(parser.positionalArguments().constLast());
+}
+
+QString placeText(const StoreLocation &location)
+{
+    return location.isServer ? QStringLiteral("database '%1'").arg(location.conninfo) : location.directory;
+}
+
 int usageMistake(const Subcommand &command, const QString &mistake)
 {
     err() << "inventory-cli " << command.name << ": " << mistake << Qt::endl

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Commands.h"
+#include "StoreLocation.h"
 
 #include <QCommandLineParser>
 #include <QString>
@@ -27,6 +28,14 @@ int fail(const QString &message);
 // when the command is to run.
 bool parse(QCommandLineParser &parser, const Subcommand &command, const QStringList &arguments, int positional,
            int &exitCode);
+
+// As parse(), for a command whose last positional argument is the folder of tables DIR, which
+// `--server CONNINFO` takes the place of (`positional` counts DIR). nullopt when the command is
+// not to run, with `exitCode` set as parse() sets it.
+std::optional<StoreLocation> parseStore(QCommandLineParser &parser, const Subcommand &command, const QStringList &arguments,
+                                        int positional, int &exitCode);
+// The folder, or the server's address, as the report line names it.
+QString placeText(const StoreLocation &location);
 
 // Prints the mistake and a hint to stderr; returns Usage.
 int usageMistake(const Subcommand &command, const QString &mistake);

@@ -1,13 +1,10 @@
-// inventory-cli create DIR [--demo]: the five empty table files, or with the demo stock.
+// inventory-cli create DIR|--server CONNINFO [--demo]: the five empty tables, or with the demo stock.
 #include "CommandLine.h"
 #include "Commands.h"
 #include "DemoTables.h"
 #include "StoreError.h"
-#include "TableFiles.h"
+#include "StoreTables.h"
 #include "TableFolder.h"
-
-#include <QDir>
-#include <QFile>
 
 namespace {
 
@@ -16,32 +13,35 @@ int create(const QStringList &arguments)
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("demo"), QStringLiteral("Fill the tables with a small demo stock.")});
     int exitCode = CommandLine::Success;
-    if (!CommandLine::parse(parser, createSubcommand, arguments, 1, exitCode))
+    const auto location = CommandLine::parseStore(parser, createSubcommand, arguments, 1, exitCode);
+    if (!location)
         return exitCode;
-    const QString directory = parser.positionalArguments().at(0);
+    const QString place = CommandLine::placeText(*location);
     try {
-        TableFiles::createAll(directory);
+        StoreTables::create(*location);
     } catch (const StoreError &e) {
         return CommandLine::fail(e.message());
     }
     if (!parser.isSet(QStringLiteral("demo"))) {
-        CommandLine::report(QStringLiteral("created the five empty tables in %1").arg(directory));
+        CommandLine::report(QStringLiteral("created the five empty tables in %1").arg(place));
         return CommandLine::Success;
     }
     try {
-        TableFolder folder(directory);
+        TableFolder folder(*location);
         fillDemoTables(folder);
     } catch (const StoreError &e) {
-        // Take the fresh files away again, so that a second try starts clean.
-        for (const QString &table : TableFiles::tableNames())
-            QFile::remove(QDir(directory).filePath(TableFiles::fileName(table)));
+        // Take the fresh tables away again, so that a second try starts clean.
+        try {
+            StoreTables::remove(*location);
+        } catch (const StoreError &) {
+        }
         return CommandLine::fail(e.message());
     }
-    CommandLine::report(QStringLiteral("created the five tables in %1 with the demo stock").arg(directory));
+    CommandLine::report(QStringLiteral("created the five tables in %1 with the demo stock").arg(place));
     return CommandLine::Success;
 }
 
 } // namespace
 
-const Subcommand createSubcommand = {"create", "create DIR [--demo]", create, false,
+const Subcommand createSubcommand = {"create", "create DIR|--server CONNINFO [--demo]", create, false,
                                      "Create the five empty tables in DIR, or with a small demo stock."};

@@ -1,17 +1,16 @@
-// inventory-cli generate DIR --items N --receipts N --issues N [--seed S]: bulk data for the
-// benchmarks. Everything is made inside SQLite by INSERT ... SELECT over a counting recursive
-// CTE in one transaction, so 10^6 rows take seconds; the quantities, prices, dates and items
+// inventory-cli generate DIR|--server CONNINFO --items N --receipts N --issues N [--seed S]: bulk
+// data for the benchmarks. Everything is made inside the engine by INSERT ... SELECT over a
+// counting recursive CTE in one transaction, so 10^6 rows take seconds; the quantities, prices, dates and items
 // come from a small integer hash of the row number and the seed, so a seed always gives the
 // same tables. The stock rows are summed from the history rows at the end.
 #include "CommandLine.h"
 #include "Commands.h"
 #include "SqlStatement.h"
 #include "StoreError.h"
+#include "StoreTables.h"
 #include "TableFiles.h"
 #include "TableFolder.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -34,7 +33,22 @@ QString numbered(qint64 count, qint64 seed, int salt, const QString &lists = QSt
         .arg(lists.isEmpty() ? QString() : QStringLiteral(", ") + lists);
 }
 
-void generate(TableFolder &folder, qint64 items, qint64 receipts, qint64 issues, qint64 seed)
+// The two places where the engines' SQL differs and no common form exists: date arithmetic,
+// and a join that keeps the counter as the outer loop (SQLite's CROSS JOIN ... ON, which the
+// server does not take; its planner keeps the order of a plain join over a CTE anyway).
+struct Dialect {
+    QString join;
+    QString dayOf; // %1: a day number from 2025-01-01
+};
+
+Dialect dialectOf(const StoreLocation &location)
+{
+    if (location.isServer)
+        return {QStringLiteral("JOIN"), QStringLiteral("DATE '2025-01-01' + %1")};
+    return {QStringLiteral("CROSS JOIN"), QStringLiteral("date('2025-01-01', '+' || %1 || ' days')")};
+}
+
+void generate(TableFolder &folder, const Dialect &dialect, qint64 items, qint64 receipts, qint64 issues, qint64 seed)
 {
     Engine &engine = folder.engine();
     const QString stock = folder.table(QStringLiteral("tbpersediaan"));
@@ -58,27 +72,30 @@ void generate(TableFolder &folder, qint64 items, qint64 receipts, qint64 issues,
                                         "colour(c, name) AS (VALUES (0, 'Putih'), (1, 'Hitam'), (2, 'Merah'), "
                                         "(3, 'Biru'), (4, 'Hijau'), (5, 'Kuning'), (6, 'Abu'), (7, 'Coklat'), "
                                         "(8, 'Ungu'), (9, 'Krem'))"))
-                + QStringLiteral("INSERT INTO %1 SELECT char(65 + j / 10000) || substr('000' || (j % 10000), -4), "
+                + QStringLiteral("INSERT INTO %1 SELECT substr('ABCDEFGHIJKLMNOPQRSTUVWXYZ', 1 + j / 10000, 1) "
+                                 "|| substr(CAST(10000 + j % 10000 AS TEXT), 2), "
                                  "kind.name || ' ' || colour.name, 0, 0, 0 FROM h "
-                                 "CROSS JOIN kind ON kind.k = a % 8 CROSS JOIN colour ON colour.c = b % 10")
-                      .arg(stock));
+                                 "%2 kind ON kind.k = a % 8 %2 colour ON colour.c = b % 10")
+                      .arg(stock, dialect.join));
     engine.exec(numbered(receipts, seed, 2,
                          QStringLiteral("supplier(s, name) AS (VALUES (0, 'PT. Sinar Tekstil'), "
                                         "(1, 'CV. Maju Jaya'), (2, 'PT. Indo Rayon'), (3, 'UD. Warna Abadi'), "
                                         "(4, 'PT. Kapas Nusantara'), (5, 'CV. Batik Makmur'))"))
                 + QStringLiteral("INSERT INTO %1 SELECT item.\"Kode Barang\", item.\"Nama Barang\", "
-                                 "'F' || substr('00000000' || (j + 1), -9), supplier.name, "
-                                 "date('2025-01-01', '+' || (c % 730) || ' days'), 10 + b % 91, "
+                                 "'F' || substr(CAST(1000000000 + j + 1 AS TEXT), 2), supplier.name, "
+                                 "%4, 10 + b % 91, "
                                  "1000 * (5 + c % 96), (10 + b % 91) * 1000 * (5 + c % 96) FROM h "
-                                 "CROSS JOIN %2 AS item ON item.rowid = 1 + a % %3 CROSS JOIN supplier ON supplier.s = b % 6")
+                                 "%5 %2 AS item ON item.rowid = 1 + a % %3 %5 supplier ON supplier.s = b % 6")
                       .arg(receiptHistory, stock)
-                      .arg(items));
+                      .arg(items)
+                      .arg(dialect.dayOf.arg(QStringLiteral("(c % 730)")), dialect.join));
     engine.exec(numbered(issues, seed, 3)
                 + QStringLiteral("INSERT INTO %1 SELECT item.\"Kode Barang\", item.\"Nama Barang\", "
-                                 "date('2025-01-01', '+' || (c % 730) || ' days'), 1 + b % 20 FROM h "
-                                 "CROSS JOIN %2 AS item ON item.rowid = 1 + a % %3")
+                                 "%4, 1 + b % 20 FROM h "
+                                 "%5 %2 AS item ON item.rowid = 1 + a % %3")
                       .arg(issueHistory, stock)
-                      .arg(items));
+                      .arg(items)
+                      .arg(dialect.dayOf.arg(QStringLiteral("(c % 730)")), dialect.join));
 
     engine.exec(QStringLiteral("UPDATE %1 SET \"Banyak Barang Masuk\" = total.sum FROM "
                                "(SELECT \"Kode Barang\" AS code, sum(\"Banyak Barang Masuk\") AS sum FROM %2 GROUP BY 1) "
@@ -93,15 +110,6 @@ void generate(TableFolder &folder, qint64 items, qint64 receipts, qint64 issues,
     transaction.commit();
 }
 
-bool anyTableFile(const QString &directory)
-{
-    for (const QString &table : TableFiles::tableNames()) {
-        if (QFileInfo::exists(QDir(directory).filePath(TableFiles::fileName(table))))
-            return true;
-    }
-    return false;
-}
-
 int run(const QStringList &arguments)
 {
     QCommandLineParser parser;
@@ -113,7 +121,8 @@ int run(const QStringList &arguments)
     parser.addOption({seedOption, QStringLiteral("Seed of the made-up values."), QStringLiteral("S"),
                       QStringLiteral("1")});
     int exitCode = CommandLine::Success;
-    if (!CommandLine::parse(parser, generateSubcommand, arguments, 1, exitCode))
+    const auto location = CommandLine::parseStore(parser, generateSubcommand, arguments, 1, exitCode);
+    if (!location)
         return exitCode;
     for (const QString &required : {itemsOption, receiptsOption, issuesOption}) {
         if (!parser.isSet(required)) {
@@ -130,12 +139,11 @@ int run(const QStringList &arguments)
         return CommandLine::usageMistake(generateSubcommand, QStringLiteral("history rows need at least one item"));
     }
 
-    const QString directory = parser.positionalArguments().at(0);
     try {
-        if (!anyTableFile(directory))
-            TableFiles::createAll(directory);
-        TableFolder folder(directory);
-        generate(folder, *items, *receipts, *issues, *seed);
+        if (!StoreTables::anyExists(*location))
+            StoreTables::create(*location);
+        TableFolder folder(*location);
+        generate(folder, dialectOf(*location), *items, *receipts, *issues, *seed);
     } catch (const StoreError &e) {
         return CommandLine::fail(e.message());
     }
@@ -147,5 +155,5 @@ int run(const QStringList &arguments)
 
 } // namespace
 
-const Subcommand generateSubcommand = {"generate", "generate DIR --items N --receipts N --issues N [--seed S]", run, false,
+const Subcommand generateSubcommand = {"generate", "generate DIR|--server CONNINFO --items N --receipts N --issues N [--seed S]", run, false,
                                        "Fill empty tables with N made-up rows each, for benchmarks."};

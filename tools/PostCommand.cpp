@@ -1,4 +1,4 @@
-// inventory-cli post receipts|issues DIR [--listing FILE.pdf]: posts the entry rows as "Save"
+// inventory-cli post receipts|issues DIR|--server CONNINFO [--listing FILE.pdf]: posts the entry rows as "Save"
 // does, writing the entry listing as PDF where the window would show it in the preview.
 #include "CommandLine.h"
 #include "Commands.h"
@@ -19,7 +19,8 @@ int post(const QStringList &arguments)
     parser.addOption({QStringLiteral("listing"), QStringLiteral("Write the entry listing to FILE.pdf."),
                       QStringLiteral("FILE.pdf")});
     int exitCode = CommandLine::Success;
-    if (!CommandLine::parse(parser, postSubcommand, arguments, 2, exitCode))
+    const auto location = CommandLine::parseStore(parser, postSubcommand, arguments, 2, exitCode);
+    if (!location)
         return exitCode;
     const QString kind = parser.positionalArguments().at(0);
     if (kind != QLatin1String("receipts") && kind != QLatin1String("issues"))
@@ -28,7 +29,7 @@ int post(const QStringList &arguments)
     const QString listingFile = parser.value(QStringLiteral("listing"));
 
     try {
-        InventoryStore store(parser.positionalArguments().at(1));
+        InventoryStore store(*location);
         store.open();
         installLineTotalRule(store);
         TTable &entries = receipts ? store.TPenerimaan_ : store.TPengeluaran_;
@@ -54,5 +55,5 @@ int post(const QStringList &arguments)
 
 } // namespace
 
-const Subcommand postSubcommand = {"post", "post receipts|issues DIR [--listing FILE.pdf]", post, true,
+const Subcommand postSubcommand = {"post", "post receipts|issues DIR|--server CONNINFO [--listing FILE.pdf]", post, true,
                                    "Post the entry rows as Save does; --listing - writes the entry listing to stdout."};

@@ -1,4 +1,4 @@
-// inventory-cli report stock DIR --pdf FILE, report receipts|issues DIR --from DATE --until DATE
+// inventory-cli report stock DIR|--server CONNINFO --pdf FILE, report receipts|issues DIR|--server CONNINFO --from DATE --until DATE
 // --pdf FILE: the reports of the "Print" buttons, written as PDF. The date texts go into the
 // statement exactly as the window's date boxes would pass them.
 #include "CommandLine.h"
@@ -19,7 +19,8 @@ int report(const QStringList &arguments)
     parser.addOption({QStringLiteral("from"), QStringLiteral("First date (receipts, issues)."), QStringLiteral("DATE")});
     parser.addOption({QStringLiteral("until"), QStringLiteral("Last date (receipts, issues)."), QStringLiteral("DATE")});
     int exitCode = CommandLine::Success;
-    if (!CommandLine::parse(parser, reportSubcommand, arguments, 2, exitCode))
+    const auto location = CommandLine::parseStore(parser, reportSubcommand, arguments, 2, exitCode);
+    if (!location)
         return exitCode;
     const QString kind = parser.positionalArguments().at(0);
     const bool stock = kind == QLatin1String("stock");
@@ -33,7 +34,7 @@ int report(const QStringList &arguments)
     const QString until = CommandLine::dateArgument(parser.value(QStringLiteral("until")));
 
     try {
-        InventoryStore store(parser.positionalArguments().at(1));
+        InventoryStore store(*location);
         store.open();
         std::unique_ptr<ReportDesign> design;
         if (stock) {
@@ -55,6 +56,6 @@ int report(const QStringList &arguments)
 
 } // namespace
 
-const Subcommand reportSubcommand = {"report", "report stock DIR --pdf FILE | report receipts|issues DIR --from DATE --until DATE --pdf FILE",
+const Subcommand reportSubcommand = {"report", "report stock DIR|--server CONNINFO --pdf FILE | report receipts|issues DIR|--server CONNINFO --from DATE --until DATE --pdf FILE",
                                      report, true,
                                      "Write a report as PDF; FILE - is stdout. Dates in ISO form or the locale's short form."};

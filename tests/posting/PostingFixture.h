@@ -1,30 +1,29 @@
-// A folder of fresh table files and an open store on it, with helpers to put rows into tables
-// and read them back as text, for the posting tests.
+// Fresh tables (in a folder, or on the run's test server) and an open store on them, with
+// helpers to put rows into tables and read them back as text, for the posting tests.
 #pragma once
 
 #include "InventoryStore.h"
 #include "LineTotalRule.h"
-#include "TableFiles.h"
 #include "TableRows.h"
+#include "TestStore.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 #include <memory>
 
 struct PostingFixture {
-    QTemporaryDir dir;
+    TestStore place;
     std::unique_ptr<InventoryStore> store;
 
     PostingFixture()
     {
-        TableFiles::createAll(dir.path());
+        place.createAll();
         reopen();
     }
 
     void reopen()
     {
         store.reset();
-        store = std::make_unique<InventoryStore>(dir.path());
+        store = std::make_unique<InventoryStore>(place.location());
         store->open();
         installLineTotalRule(*store);
     }

@@ -34,7 +34,7 @@ QProcess *startChild(QObject *parent, const QStringList &arguments)
 int childMain(const QStringList &args)
 {
     const QString mode = args.value(0);
-    InventoryStore store(args.value(1));
+    InventoryStore store(TestStore::locationOf(args.value(1)));
     store.open();
     installLineTotalRule(store);
     try {
@@ -211,7 +211,7 @@ private slots:
                 f.addRow(s.TPengeluaran_, issueEntry(code, "Barang", "1"));
         }
 
-        QProcess *holder = startChild(this, {"hold", f.dir.path(), "R2"});
+        QProcess *holder = startChild(this, {"hold", f.place.argument(), "R2"});
         QVERIFY(holder->waitForReadyRead(10000));
         QCOMPARE(holder->readLine().trimmed(), QByteArray("ready"));
 
@@ -263,7 +263,7 @@ private slots:
 
         QList<QProcess *> copies;
         for (const char *mode : {"receipts", "receipts", "issues", "issues"})
-            copies << startChild(this, {mode, f.dir.path()});
+            copies << startChild(this, {mode, f.place.argument()});
         for (QProcess *copy : copies) {
             QVERIFY(copy->waitForFinished(60000));
             QCOMPARE(copy->exitCode(), 0);

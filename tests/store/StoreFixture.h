@@ -3,13 +3,13 @@
 #pragma once
 
 #include "TableFiles.h"
+#include "TestStore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sqlite3.h>
 
 namespace StoreFixture {
 
@@ -21,14 +21,7 @@ inline QString path(const QTemporaryDir &dir, const QString &table)
 // Runs SQL on one table file through a connection of its own.
 inline void sql(const QTemporaryDir &dir, const QString &table, const QString &text)
 {
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open_v2(QFile::encodeName(path(dir, table)).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
-    char *error = nullptr;
-    const int rc = sqlite3_exec(db, text.toUtf8().constData(), nullptr, nullptr, &error);
-    const QString message = QString::fromUtf8(error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-    QVERIFY2(rc == SQLITE_OK, qPrintable(message));
+    TestStore::sqlOnFile(path(dir, table), text);
 }
 
 inline void createAll(const QTemporaryDir &dir)

@@ -1,0 +1,41 @@
+// Table files for a folder, tables in a database for a server.
+#include "StoreTables.h"
+
+#include "TableFiles.h"
+#include "postgres/PostgresTables.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace StoreTables {
+
+void create(const StoreLocation &location)
+{
+    if (location.isServer)
+        PostgresTables::createAll(location.conninfo);
+    else
+        TableFiles::createAll(location.directory);
+}
+
+bool anyExists(const StoreLocation &location)
+{
+    if (location.isServer)
+        return PostgresTables::anyExists(location.conninfo);
+    for (const QString &table : TableFiles::tableNames())
+        if (QFileInfo::exists(QDir(location.directory).filePath(TableFiles::fileName(table))))
+            return true;
+    return false;
+}
+
+void remove(const StoreLocation &location)
+{
+    if (location.isServer) {
+        PostgresTables::dropAll(location.conninfo);
+        return;
+    }
+    for (const QString &table : TableFiles::tableNames())
+        QFile::remove(QDir(location.directory).filePath(TableFiles::fileName(table)));
+}
+
+} // namespace StoreTables

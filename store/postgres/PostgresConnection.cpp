@@ -1,0 +1,362 @@
+// Connecting and connecting again, the catalog reads, write scopes, notifications.
+#include "PostgresConnection.h"
+
+#include "PostgresLink.h"
+#include "PostgresRowLocks.h"
+#include "PostgresStatement.h"
+#include "StoreError.h"
+
+namespace {
+
+// Every session: the text forms the statements read and write, the wait for the writer
+// lock (as long as a file's busy timeout is short, a Save of many rows must be waited for),
+// and the channel the tables' triggers notify on.
+const char *const sessionSetup = "SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 3; "
+                                 "SET lock_timeout = '30s'; SET application_name = 'inventory'; LISTEN inventory_changes";
+
+QString lostMessage(PGconn *conn)
+{
+    return QStringLiteral("The connection to the database server was lost; the action was undone and the next one "
+                          "connects again.\n%1")
+        .arg(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+}
+
+// A password given in the address would sit on a command line or in a script: libpq's
+// password file, service file or environment are where it belongs.
+void refusePassword(const QString &conninfo)
+{
+    char *error = nullptr;
+    PQconninfoOption *options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
+    if (!options) {
+        const QString message = QString::fromUtf8(error ? error : "").trimmed();
+        PQfreemem(error);
+        throw StoreError(QStringLiteral("Cannot connect to the database server:\n%1").arg(message));
+    }
+    bool hasPassword = false;
+    for (PQconninfoOption *o = options; o->keyword; ++o)
+        if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val)
+            hasPassword = true;
+    PQconninfoFree(options);
+    if (hasPassword)
+        throw StoreError(QStringLiteral("A password does not belong in the server address: give it in the password "
+                                        "file (~/.pgpass), a service file or PGPASSWORD."));
+}
+
+} // namespace
+
+PostgresConnection::Impl::~Impl()
+{
+    if (conn)
+        PQfinish(conn);
+}
+
+PostgresConnection::Impl::Table *PostgresConnection::Impl::find(const QString &tableName)
+{
+    for (Table &t : tables)
+        if (t.name.compare(tableName, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+void PostgresConnection::Impl::fail(PGresult *result)
+{
+    QString message;
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+        message = lostMessage(conn);
+        if (depth > 0)
+            lostInScope = true;
+    } else if (const char *primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr) {
+        message = QString::fromUtf8(primary);
+    } else {
+        message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    }
+    if (result)
+        PQclear(result);
+    throw StoreError(message);
+}
+
+PGresult *PostgresConnection::Impl::checked(PGresult *result)
+{
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        return result;
+    fail(result);
+}
+
+void PostgresConnection::Impl::run(const QString &sql)
+{
+    ensureConnected();
+    PQclear(checked(PQexec(conn, sql.toUtf8().constData())));
+}
+
+void PostgresConnection::Impl::ensureConnected()
+{
+    if (conn && PQstatus(conn) == CONNECTION_OK)
+        return;
+    if (lostInScope)
+        throw StoreError(lostMessage(conn));
+    if (conn) {
+        PQreset(conn);
+    } else {
+        refusePassword(conninfo);
+        conn = PQconnectdb(conninfo.toUtf8().constData());
+    }
+    if (!conn || PQstatus(conn) != CONNECTION_OK)
+        throw StoreError(QStringLiteral("Cannot connect to the database server:\n%1")
+                             .arg(QString::fromUtf8(conn ? PQerrorMessage(conn) : "out of memory").trimmed()));
+    // The server's notices (a lock freed twice, a cascade) are no failure and nothing for the
+    // user; a failure comes back as an error result.
+    PQsetNoticeProcessor(conn, [](void *, const char *) {}, nullptr);
+    ++generation;
+    depth = 0;
+    PGresult *setup = PQexec(conn, sessionSetup);
+    PQclear(checked(setup));
+    PGresult *where = checked(PQexec(conn, "SELECT current_schema(), current_database()"));
+    schema = PQgetisnull(where, 0, 0) ? QString() : QString::fromUtf8(PQgetvalue(where, 0, 0));
+    database = QString::fromUtf8(PQgetvalue(where, 0, 1));
+    PQclear(where);
+    backendPid = PQbackendPID(conn);
+    if (schema.isEmpty())
+        throw StoreError(QStringLiteral("Cannot open the tables: no schema of the search path exists in database %1.")
+                             .arg(database));
+}
+
+void PostgresConnection::Impl::readNotices()
+{
+    if (!conn || PQstatus(conn) != CONNECTION_OK)
+        return;
+    if (!PQconsumeInput(conn))
+        return; // the connection is gone: the next statement says so and connects again
+    while (PGnotify *n = PQnotifies(conn)) {
+        if (n->be_pid != backendPid)
+            ++notices[QString::fromUtf8(n->extra).toLower()];
+        PQfreemem(n);
+    }
+}
+
+PostgresConnection::PostgresConnection(QString conninfo) : d(std::make_unique<Impl>())
+{
+    d->conninfo = std::move(conninfo);
+}
+
+PostgresConnection::~PostgresConnection() = default;
+
+void PostgresConnection::connect()
+{
+    d->ensureConnected();
+}
+
+bool PostgresConnection::isOpen() const
+{
+    for (const Impl::Table &t : d->tables)
+        if (t.refs > 0)
+            return true;
+    return false;
+}
+
+QString PostgresConnection::placeOf(const QString &tableName) const
+{
+    return d->database + u'/' + tableName;
+}
+
+QString PostgresConnection::holderOf(const QString &) const
+{
+    return d->database;
+}
+
+EngineConnection::Attached PostgresConnection::attach(const QString &tableName)
+{
+    if (Impl::Table *t = d->find(tableName); t && t->refs > 0) {
+        ++t->refs;
+        return {d->schema, t->writable};
+    }
+    d->ensureConnected();
+    PostgresStatement st(*d, QStringLiteral(
+        "SELECT c.oid, c.relname, has_table_privilege(c.oid, 'INSERT') AND has_table_privilege(c.oid, 'UPDATE') "
+        "AND has_table_privilege(c.oid, 'DELETE') AND NOT pg_is_in_recovery(), "
+        "EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = c.oid AND a.attname = 'rowid' AND NOT a.attisdropped) "
+        "FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p') "
+        "AND lower(c.relname) = lower(?1) ORDER BY c.relname = ?1 DESC LIMIT 1"));
+    st.bind(1, tableName);
+    if (!st.step())
+        throw StoreError(QStringLiteral("Table '%1' does not exist.").arg(placeOf(tableName)));
+    Impl::Table table{st.column(1).toString(), quint32(st.columnInt(0)), st.columnInt(2) != 0, 1};
+    const bool keyed = st.columnInt(3) != 0;
+    st.reset();
+    if (!keyed)
+        throw StoreError(QStringLiteral("Cannot open table '%1':\nthe table has no row key column \"rowid\"").arg(placeOf(tableName)));
+    if (Impl::Table *old = d->find(tableName))
+        *old = table;
+    else
+        d->tables.push_back(table);
+    return {d->schema, table.writable};
+}
+
+void PostgresConnection::detach(const QString &tableName)
+{
+    if (Impl::Table *t = d->find(tableName); t && t->refs > 0)
+        --t->refs;
+}
+
+QString PostgresConnection::schemaOf(const QString &tableName) const
+{
+    if (Impl::Table *t = d->find(tableName); t && t->refs > 0)
+        return d->schema;
+    return {};
+}
+
+std::optional<TableColumns::TableShape> PostgresConnection::describe(const QString &schema, const QString &tableName)
+{
+    // Our own notifying trigger changes no row, so it does not count among the table's triggers.
+    PostgresStatement st(*d, QStringLiteral(
+        "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), EXISTS (SELECT 1 FROM pg_trigger t "
+        "WHERE t.tgrelid = c.oid AND NOT t.tgisinternal AND t.tgname <> 'inventory_notify') "
+        "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid "
+        "WHERE n.nspname = ?1 AND lower(c.relname) = lower(?2) AND c.relkind IN ('r', 'p') AND a.attnum > 0 "
+        "AND NOT a.attisdropped AND a.attname <> 'rowid' ORDER BY c.relname = ?2 DESC, c.relname, a.attnum"));
+    st.bind(1, schema);
+    st.bind(2, tableName);
+    std::optional<TableColumns::TableShape> shape;
+    while (st.step()) {
+        if (!shape)
+            shape = TableColumns::TableShape{st.column(0).toString(), {}, st.columnInt(3) != 0};
+        else if (st.column(0).toString() != shape->name)
+            break;
+        shape->columns.push_back({st.column(1).toString(), st.column(2).toString()});
+    }
+    st.reset();
+    return shape;
+}
+
+bool PostgresConnection::hasUniqueIndex(const QString &schema, const QString &table, const QString &column)
+{
+    PostgresStatement st(*d, QStringLiteral(
+        "SELECT 1 FROM pg_index i JOIN pg_class c ON c.oid = i.indrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = i.indkey[0] "
+        "WHERE n.nspname = ?1 AND c.relname = ?2 AND i.indisunique AND i.indnatts = 1 AND lower(a.attname) = lower(?3)"));
+    st.bind(1, schema);
+    st.bind(2, table);
+    st.bind(3, column);
+    const bool found = st.step();
+    st.reset();
+    return found;
+}
+
+std::unique_ptr<EngineStatement> PostgresConnection::prepare(const QString &sql)
+{
+    return std::make_unique<PostgresStatement>(*d, sql);
+}
+
+void PostgresConnection::exec(const QString &sql)
+{
+    d->run(sql);
+}
+
+qint64 PostgresConnection::lastInsertRowid() const
+{
+    return d->lastInsert;
+}
+
+qint64 PostgresConnection::changes() const
+{
+    return d->lastChanges;
+}
+
+void PostgresConnection::scopeStep(int depth, ScopeStep step)
+{
+    const bool ending = step == ScopeStep::Rollback || step == ScopeStep::Release;
+    if (d->lostInScope || (ending && (!d->conn || PQstatus(d->conn) != CONNECTION_OK))) {
+        // The server has rolled the whole transaction back with the connection; only the
+        // unwinding of our scopes is left.
+        if (step == ScopeStep::Open)
+            throw StoreError(lostMessage(d->conn));
+        if ((depth == 1 && step == ScopeStep::Rollback) || (depth > 1 && step == ScopeStep::Release))
+            d->depth = depth - 1;
+        if (d->depth == 0)
+            d->lostInScope = false;
+        if (step == ScopeStep::Commit)
+            throw StoreError(lostMessage(d->conn));
+        return;
+    }
+    if (depth == 1) {
+        switch (step) {
+        case ScopeStep::Open:
+            // One writer at a time per schema, as BEGIN IMMEDIATE makes it for the files: the
+            // stock rows a Save reads are then the ones it writes over.
+            try {
+                d->run(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(0, hashtext(current_schema()))"));
+            } catch (...) {
+                if (d->conn && PQstatus(d->conn) == CONNECTION_OK)
+                    PQclear(PQexec(d->conn, "ROLLBACK"));
+                throw;
+            }
+            d->depth = 1;
+            return;
+        case ScopeStep::Commit: {
+            d->ensureConnected();
+            PGresult *r = d->checked(PQexec(d->conn, "COMMIT"));
+            const bool committed = qstrcmp(PQcmdStatus(r), "COMMIT") == 0;
+            PQclear(r);
+            d->depth = 0;
+            if (!committed)
+                throw StoreError(QStringLiteral("The transaction was rolled back by the database server."));
+            return;
+        }
+        case ScopeStep::Rollback:
+            d->depth = 0;
+            PQclear(PQexec(d->conn, "ROLLBACK"));
+            return;
+        case ScopeStep::Release:
+            return;
+        }
+    }
+    switch (step) {
+    case ScopeStep::Open:
+        d->run(QStringLiteral("SAVEPOINT s%1").arg(depth));
+        d->depth = depth;
+        return;
+    case ScopeStep::Commit:
+    case ScopeStep::Release:
+        d->run(QStringLiteral("RELEASE SAVEPOINT s%1").arg(depth));
+        d->depth = depth - 1;
+        return;
+    case ScopeStep::Rollback:
+        d->run(QStringLiteral("ROLLBACK TO SAVEPOINT s%1").arg(depth));
+        return;
+    }
+}
+
+bool PostgresConnection::beginRead()
+{
+    // One snapshot for a table's schema reads, count and first rows, as for the files.
+    if (!d->conn || PQstatus(d->conn) != CONNECTION_OK || PQtransactionStatus(d->conn) != PQTRANS_IDLE)
+        return false;
+    try {
+        d->run(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+        return true;
+    } catch (const StoreError &) {
+        return false;
+    }
+}
+
+void PostgresConnection::endRead()
+{
+    if (d->conn && PQstatus(d->conn) == CONNECTION_OK && PQtransactionStatus(d->conn) != PQTRANS_IDLE)
+        PQclear(PQexec(d->conn, "COMMIT"));
+}
+
+quint64 PostgresConnection::changesByOthers(const QString &tableName)
+{
+    d->readNotices();
+    const Impl::Table *t = d->find(tableName);
+    const QString key = (d->schema + u'.' + (t ? t->name : tableName)).toLower();
+    return d->notices.value(key) + d->generation;
+}
+
+std::unique_ptr<EngineRowLocks> PostgresConnection::rowLocks(const QString &tableName)
+{
+    const Impl::Table *t = d->find(tableName);
+    if (!t || t->refs == 0)
+        return nullptr;
+    return std::make_unique<PostgresRowLocks>(*d, t->oid);
+}

@@ -1,0 +1,47 @@
+// What the PostgreSQL engine's connection, statements and row locks share: the libpq
+// connection, which is made again after it was lost, and the bookkeeping around it.
+#pragma once
+
+#include "PostgresConnection.h"
+
+#include <QHash>
+#include <libpq-fe.h>
+#include <vector>
+
+struct PostgresConnection::Impl {
+    QString conninfo;
+    PGconn *conn = nullptr;
+    // Grows with every new connection: a statement prepared on an older one prepares again,
+    // and every table counts as changed, since notifications may have been missed meanwhile.
+    quint64 generation = 0;
+    int depth = 0;           // write scopes open on the server
+    bool lostInScope = false; // the connection went while a write scope was open
+    QString schema;          // where the tables live: the connection's current schema
+    QString database;
+    int backendPid = 0;
+    qint64 lastInsert = 0;
+    qint64 lastChanges = 0;
+    quint64 statementCount = 0; // for naming prepared statements
+
+    struct Table {
+        QString name; // as stored
+        quint32 oid = 0;
+        bool writable = false;
+        int refs = 0;
+    };
+    std::vector<Table> tables;
+    QHash<QString, quint64> notices; // by "schema.table" in lower case
+
+    ~Impl();
+    Table *find(const QString &tableName);
+    // Connects when there is no usable connection and no write scope is waiting to be ended;
+    // throws with the server's or libpq's message.
+    void ensureConnected();
+    // Throws the failure of a result (and clears it); a lost connection gets its own message.
+    [[noreturn]] void fail(PGresult *result);
+    // Runs one or more statements without parameters; throws on failure.
+    void run(const QString &sql);
+    // The result, when it succeeded; otherwise fails.
+    PGresult *checked(PGresult *result);
+    void readNotices();
+};

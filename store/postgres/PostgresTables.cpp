@@ -1,0 +1,112 @@
+// CREATE TABLE and trigger text for the server, run through the engine's own connection.
+#include "PostgresTables.h"
+
+#include "PostgresConnection.h"
+#include "SqlStatement.h"
+#include "StoreError.h"
+#include "TableFiles.h"
+
+#include <QStringList>
+
+namespace PostgresTables {
+
+namespace {
+
+QString declaredType(const TableFiles::Field &field)
+{
+    switch (field.kind) {
+    case FieldKind::String:
+        return QStringLiteral("varchar(%1) COLLATE \"C\"").arg(field.size);
+    case FieldKind::Float:
+        return QStringLiteral("double precision");
+    case FieldKind::Date:
+        return QStringLiteral("date");
+    }
+    return QString();
+}
+
+QString createStatement(const QString &tableName)
+{
+    QStringList columns;
+    for (const TableFiles::Field &field : TableFiles::fields(tableName)) {
+        QString column = TableFiles::quotedName(field.name) + u' ' + declaredType(field);
+        if (tableName == u"tbpersediaan" && field.name == u"Kode Barang")
+            column += QStringLiteral(" NOT NULL PRIMARY KEY");
+        columns << column;
+    }
+    if (TableFiles::isEntryTable(tableName))
+        columns << TableFiles::quotedName(TableFiles::postingMarkColumn()) + QStringLiteral(" integer");
+    columns << QStringLiteral("rowid bigint GENERATED ALWAYS AS IDENTITY UNIQUE NOT NULL");
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(TableFiles::quotedName(tableName), columns.join(QStringLiteral(", ")));
+}
+
+// The payload names the schema too, so copies working on other schemas of the database are
+// not disturbed.
+const char *const notifyFunction =
+    "CREATE OR REPLACE FUNCTION inventory_notify() RETURNS trigger LANGUAGE plpgsql AS "
+    "$$BEGIN PERFORM pg_notify('inventory_changes', TG_TABLE_SCHEMA || '.' || TG_TABLE_NAME); RETURN NULL; END$$";
+
+QString triggerStatement(const QString &tableName)
+{
+    return QStringLiteral("CREATE TRIGGER inventory_notify AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %1 "
+                          "FOR EACH STATEMENT EXECUTE FUNCTION inventory_notify()")
+        .arg(TableFiles::quotedName(tableName));
+}
+
+QString existing(PostgresConnection &connection)
+{
+    SqlStatement st(&connection, QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = current_schema()::regnamespace "
+                                                "AND lower(relname) = lower(?1)"));
+    for (const QString &table : TableFiles::tableNames()) {
+        st.bind(1, table);
+        const bool found = st.step();
+        st.reset();
+        if (found)
+            return table;
+    }
+    return QString();
+}
+
+} // namespace
+
+void createAll(const QString &conninfo)
+{
+    PostgresConnection connection(conninfo);
+    connection.connect();
+    if (const QString table = existing(connection); !table.isEmpty())
+        throw StoreError(QStringLiteral("Table already exists: %1").arg(connection.placeOf(table)));
+    connection.exec(QStringLiteral("BEGIN"));
+    try {
+        connection.exec(QString::fromLatin1(notifyFunction));
+        for (const QString &table : TableFiles::tableNames()) {
+            connection.exec(createStatement(table));
+            connection.exec(triggerStatement(table));
+        }
+        connection.exec(QStringLiteral("COMMIT"));
+    } catch (const StoreError &e) {
+        try {
+            connection.exec(QStringLiteral("ROLLBACK"));
+        } catch (const StoreError &) {
+        }
+        throw StoreError(QStringLiteral("Cannot create the tables in database %1: %2").arg(connection.holderOf({}), e.message()));
+    }
+}
+
+bool anyExists(const QString &conninfo)
+{
+    PostgresConnection connection(conninfo);
+    connection.connect();
+    return !existing(connection).isEmpty();
+}
+
+void dropAll(const QString &conninfo)
+{
+    PostgresConnection connection(conninfo);
+    connection.connect();
+    QStringList quoted;
+    for (const QString &table : TableFiles::tableNames())
+        quoted << TableFiles::quotedName(table);
+    connection.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted.join(QStringLiteral(", "))));
+}
+
+} // namespace PostgresTables

@@ -1,0 +1,104 @@
+// Where a test's five tables live. Without a server a fresh temporary folder of table files;
+// when the run names one (INVENTORY_TEST_SERVER: the state folder of tests/server/test-server.sh,
+// which CTest starts for the tests registered to run against it), a fresh schema of that
+// server's database, dropped again at the end. The same test then runs against either store.
+#pragma once
+
+#include "StoreLocation.h"
+#include "StoreTables.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+class TestStore {
+public:
+    TestStore()
+    {
+        if (!onServer())
+            return;
+        m_schema = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate());
+        run(serverAddress(), QStringLiteral("CREATE SCHEMA %1").arg(m_schema));
+    }
+    ~TestStore()
+    {
+        if (!m_schema.isEmpty())
+            run(serverAddress(), QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema));
+    }
+    TestStore(const TestStore &) = delete;
+    TestStore &operator=(const TestStore &) = delete;
+
+    static bool onServer() { return !qEnvironmentVariableIsEmpty("INVENTORY_TEST_SERVER"); }
+
+    StoreLocation location() const
+    {
+        if (m_schema.isEmpty())
+            return StoreLocation(m_dir.path());
+        return StoreLocation::server(serverAddress() + QStringLiteral(" options='-csearch_path=%1'").arg(m_schema));
+    }
+    // The location as one argument for another copy of the test program, and back.
+    QString argument() const { return m_schema.isEmpty() ? m_dir.path() : QStringLiteral("server:") + location().conninfo; }
+    static StoreLocation locationOf(const QString &argument)
+    {
+        if (argument.startsWith(QLatin1String("server:")))
+            return StoreLocation::server(argument.mid(7));
+        return StoreLocation(argument);
+    }
+    // A folder of the test's own, for files beside the tables (in file mode, the tables' folder).
+    QString path() const { return m_dir.path(); }
+
+    void createAll() const { StoreTables::create(location()); }
+
+    // Runs SQL on one table through a connection of its own, as another program would.
+    void sql(const QString &table, const QString &text) const
+    {
+        if (!m_schema.isEmpty()) {
+            run(location().conninfo, text);
+            return;
+        }
+        sqlOnFile(QDir(m_dir.path()).filePath(table + QStringLiteral(".db")), text);
+    }
+
+    // Runs SQL on one table file through a connection of its own.
+    static void sqlOnFile(const QString &path, const QString &text)
+    {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+        char *error = nullptr;
+        const int rc = sqlite3_exec(db, text.toUtf8().constData(), nullptr, nullptr, &error);
+        const QString message = QString::fromUtf8(error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+        QVERIFY2(rc == SQLITE_OK, qPrintable(message));
+    }
+
+    // The address of the run's server, as its start script wrote it.
+    static QString serverAddress()
+    {
+        QFile file(QDir(qEnvironmentVariable("INVENTORY_TEST_SERVER")).filePath(QStringLiteral("conninfo")));
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("no test server at INVENTORY_TEST_SERVER");
+        return QString::fromUtf8(file.readAll()).trimmed();
+    }
+
+private:
+    static void run(const QString &conninfo, const QString &text)
+    {
+        PGconn *conn = PQconnectdb(conninfo.toUtf8().constData());
+        PQsetNoticeProcessor(conn, [](void *, const char *) {}, nullptr);
+        PGresult *result = PQexec(conn, text.toUtf8().constData());
+        const ExecStatusType status = PQresultStatus(result);
+        const QString message = QString::fromUtf8(PQerrorMessage(conn));
+        PQclear(result);
+        PQfinish(conn);
+        QVERIFY2(status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK, qPrintable(message));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_schema;
+};
