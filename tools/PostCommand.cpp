@@ -1,5 +1,5 @@
-// inventory-cli post receipts|issues DIR|--server CONNINFO [--listing FILE.pdf]: posts the entry rows as "Save"
-// does, writing the entry listing as PDF where the window would show it in the preview.
+// inventory-cli post receipts|issues DIR|--server CONNINFO [--listing FILE.pdf]: posts the entry
+// rows as "Save" does, writing the entry listing as PDF where the window would show it in the preview.
 #include "CommandLine.h"
 #include "Commands.h"
 #include "DataSetReportSource.h"

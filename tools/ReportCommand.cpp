@@ -1,5 +1,5 @@
-// inventory-cli report stock DIR|--server CONNINFO --pdf FILE, report receipts|issues DIR|--server CONNINFO --from DATE --until DATE
-// --pdf FILE: the reports of the "Print" buttons, written as PDF. The date texts go into the
+// inventory-cli report stock DIR --pdf FILE, report receipts|issues DIR --from DATE --until DATE
+// --pdf FILE (--server CONNINFO in place of DIR): the reports of the "Print" buttons, written as PDF. The date texts go into the
 // statement exactly as the window's date boxes would pass them.
 #include "CommandLine.h"
 #include "Commands.h"
