@@ -41,7 +41,7 @@ int runProgram(QApplication &app)
     return app.exec();
 }
 
-void disableScreenScaling()
+void scaleWithScreen()
 {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
 }

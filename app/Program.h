@@ -5,5 +5,7 @@
 class QApplication;
 
 int runProgram(QApplication &app);
-// Pixel sizes stay pixels: no scaling with the screen's resolution. Call before the application object.
-void disableScreenScaling();
+// The layout's pixels are device-independent pixels: a screen of 192 DPI shows every control
+// twice as large. Only whole scale factors are used, so each of those pixels stays a whole
+// number of the screen's. Call before the application object.
+void scaleWithScreen();

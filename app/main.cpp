@@ -4,7 +4,7 @@
 
 int main(int argc, char **argv)
 {
-    disableScreenScaling();
+    scaleWithScreen();
     InventoryApplication app(argc, argv);
     return runProgram(app);
 }

@@ -68,7 +68,7 @@ Figures measure(int rows)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    disableScreenScaling();
+    scaleWithScreen();
     InventoryApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const Figures big = measure(rows);

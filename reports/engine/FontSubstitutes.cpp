@@ -37,7 +37,7 @@ const QHash<QString, Substitute> &substitutes()
         // The widths of the two labels of the date-range views, as the layout was drawn.
         {QStringLiteral("ms sans serif"),
          {QStringLiteral("Liberation Sans"), QFont::Unstretched, false,
-          {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Sans Condensed")},
+          {QStringLiteral("DejaVu Sans")},
           {{QStringLiteral("Dari"), 19}, {QStringLiteral("Sampai"), 35}}, 11}},
         {QStringLiteral("bookman old style"), {QStringLiteral("URW Bookman")}},
         {QStringLiteral("impact"), {QStringLiteral("DejaVu Sans"), QFont::Condensed, true}},
@@ -50,14 +50,16 @@ bool installed(const QString &family)
     return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
 }
 
-// The largest miss of the known widths, scaled to the requested height, in `font`.
+// The largest miss of the known widths, scaled to the requested height, in `font`; a text is
+// as wide as a label sized to it is.
 double widthMiss(const QFont &font, const Substitute &substitute, int requestedPixels)
 {
     const QFontMetrics metrics(font);
     double miss = 0;
     for (const KnownWidth &known : substitute.knownWidths) {
         const double wanted = known.pixels * double(requestedPixels) / substitute.knownAt;
-        miss = std::max(miss, std::abs(metrics.horizontalAdvance(known.text) - wanted));
+        const int width = metrics.boundingRect(0, 0, 0, 0, Qt::AlignLeft, known.text).width();
+        miss = std::max(miss, std::abs(width - wanted));
     }
     return miss;
 }

@@ -179,7 +179,7 @@ private:
 #define APP_TEST_MAIN(TestObject)                                                                  \
     int main(int argc, char **argv)                                                                \
     {                                                                                              \
-        disableScreenScaling();                                                                    \
+        scaleWithScreen();                                                                         \
         InventoryApplication app(argc, argv);                                                      \
         TextForms::setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));                   \
         TestObject test;                                                                           \

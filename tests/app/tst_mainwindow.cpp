@@ -58,6 +58,7 @@ private slots:
     void stockViewTwoForms();
     void everyControlNamed();
     void layoutFitsSubstituteFont();
+    void scalesWithScreen();
     void search_data();
     void search();
     void searchPostsPendingRowFirst();
@@ -200,6 +201,21 @@ void TestMainWindow::layoutFitsSubstituteFont()
         const int last = grid->model()->columnCount() - 1;
         QVERIFY(grid->columnViewportPosition(last) + grid->columnWidth(last) <= grid->viewport()->width());
     }
+}
+
+// The layout's pixels are device-independent: on a screen scaled by 2 (192 DPI) the window is
+// drawn twice as large, while every place and size checked here in those pixels stays as it is.
+// The suite runs once at 96 DPI and once on a screen of 192 DPI, which TEST_SCREEN_SCALE names.
+void TestMainWindow::scalesWithScreen()
+{
+    const qreal factor = qEnvironmentVariableIsSet("TEST_SCREEN_SCALE") ? qEnvironmentVariableIntValue("TEST_SCREEN_SCALE") : 1;
+    TableFolder folder;
+    auto f = makeWindow(folder);
+    f->PenerimaanBarang1->trigger();
+    QApplication::processEvents();
+    QCOMPARE(f->devicePixelRatio(), factor);
+    QCOMPARE(f->centralWidget()->grab().toImage().size(), QSize(747, 147) * factor);
+    QCOMPARE(f->Button1->grab().toImage().size(), QSize(75, 25) * factor);
 }
 
 void TestMainWindow::search_data()
