@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The installed program as the administrator gets it: `cmake --install` into a scratch prefix
+# lays out both programs, their manual pages, the desktop entry and the icon; the Debian package
+# built by cpack names its libraries' packages, unpacks into a scratch root whose inventory-cli
+# runs from there, and lintian finds no error in it.
+# Usage: package_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$scratch/prefix" > "$scratch/install.log"
+for f in bin/inventory bin/inventory-cli share/man/man1/inventory.1.gz share/man/man1/inventory-cli.1.gz \
+         share/applications/inventory.desktop share/icons/hicolor/scalable/apps/inventory.svg \
+         share/doc/inventory/copyright share/doc/inventory/changelog.gz; do
+  [ -e "$scratch/prefix/$f" ] || fail "cmake --install left out $f"
+done
+desktop-file-validate "$scratch/prefix/share/applications/inventory.desktop" || fail "desktop entry"
+# The manual pages are the --help texts.
+zcat "$scratch/prefix/share/man/man1/inventory-cli.1.gz" | grep -q 'backup DIR DEST' || fail "inventory-cli.1 lacks backup"
+zcat "$scratch/prefix/share/man/man1/inventory.1.gz" | grep -q 'DataFolder' || fail "inventory.1 lacks DataFolder"
+
+(cd "$build" && cpack -G DEB -B "$scratch/deb" > "$scratch/cpack.log") || { cat "$scratch/cpack.log"; fail "cpack"; }
+deb=$(ls "$scratch"/deb/*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libqt6core6 libqt6widgets6 libsqlite3-0 libc6; do
+  grep -q "$library" <<< "$depends" || fail "Depends lacks $library: $depends"
+done
+dpkg-deb -x "$deb" "$scratch/root"
+version=$("$scratch/root/usr/bin/inventory-cli" --version)
+[ "$version" = "inventory-cli $(dpkg-deb -f "$deb" Version)" ] || fail "inventory-cli --version said '$version'"
+"$scratch/root/usr/bin/inventory" --version | grep -q '^inventory ' || fail "inventory --version"
+"$scratch/root/usr/bin/inventory-cli" create "$scratch/tables" --demo > /dev/null
+"$scratch/root/usr/bin/inventory-cli" check "$scratch/tables" > /dev/null || fail "check of the installed tool"
+
+lintian --fail-on error "$deb" 2>&1 | tee "$scratch/lintian.log"
+grep -q '^E:' "$scratch/lintian.log" && fail "lintian reports errors"
+echo "package test passed: $(basename "$deb")"
