@@ -1,42 +1,76 @@
-// Times a report run of many rows (time to the first page, pages per second, bytes held per
-// page) beside painting the same pages straight into a PDF with QPainter in the same process.
-// Usage: bench_reports [rows] [repeats]
+// The receipt report on the user's road: a folder of table files made by `inventory-cli
+// generate`, the report's own date-range query, and its pages into a PDF file and into the
+// preview window (offscreen). The baseline is the same run from the same query painting the
+// same primitives through the same painter into a device that draws nothing, so the ratio is
+// what the PDF itself costs. Medians of repeated runs at each size.
+// Usage: bench_reports [rows ...] [--repeats N]
+#include "BenchSupport.h"
+#include "DataSetReportSource.h"
+#include "DateRangeSelection.h"
+#include "InventoryStore.h"
+#include "PreviewAndWait.h"
 #include "ReportDesigns.h"
+#include "ReportOutput.h"
 #include "ReportPainter.h"
+#include "ReportPreviewWindow.h"
 #include "ReportRun.h"
+#include "TextForms.h"
 
-#include <QGuiApplication>
+#include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPaintEngine>
 #include <QPainter>
-#include <QPdfWriter>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
-// Stock rows made on the fly, so the source itself costs next to nothing.
-class GeneratedStock : public ReportSource {
+// Draws nothing, as fast as QPainter lets it: the painter's own work without any device's.
+class NullEngine : public QPaintEngine {
 public:
-    explicit GeneratedStock(int rows) : m_rows(rows) {}
-    bool isOpen() const override { return true; }
-    void first() override { m_row = 0; }
-    void next() override { ++m_row; }
-    bool atEnd() const override { return m_row >= m_rows; }
-    int rowCount() const override { return m_rows; }
-    QString displayText(const QString &field) const override
+    NullEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawRects(const QRectF *, int) override {}
+    void drawLines(const QLineF *, int) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF &, const QTextItem &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    Type type() const override { return QPaintEngine::User; }
+};
+
+// An A4 sheet at the PDF writer's 1200 dots per inch.
+class NullDevice : public QPaintDevice {
+public:
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
     {
-        if (field == QLatin1String("Kode Barang"))
-            return QStringLiteral("B%1").arg(m_row % 100000, 5, 10, QLatin1Char('0'));
-        if (field == QLatin1String("Nama Barang"))
-            return QStringLiteral("Benang katun %1").arg(m_row);
-        return QString::number(m_row % 977 - 100);
+        switch (metric) {
+        case PdmWidth: return 9921;
+        case PdmHeight: return 14031;
+        case PdmWidthMM: return 210;
+        case PdmHeightMM: return 297;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 1200;
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        }
+        return 0;
     }
-    double number(const QString &) const override { return m_row % 977; }
 
 private:
-    int m_rows;
-    int m_row = 0;
+    mutable NullEngine m_engine;
 };
 
 double median(std::vector<double> v)
@@ -45,80 +79,142 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+void runTool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(INVENTORY_CLI), arguments);
+    if (!tool.waitForFinished(-1) || tool.exitCode() != 0) {
+        std::fprintf(stderr, "inventory-cli %s failed: %s\n", qPrintable(arguments.join(u' ')),
+                     tool.readAllStandardError().constData());
+        std::exit(1);
+    }
+}
+
+// The receipt report as the "Print" button makes it: the store opened, every date selected.
+struct ReceiptReport {
+    InventoryStore store;
+    std::unique_ptr<ReportDesign> design;
+
+    explicit ReceiptReport(const QString &folder) : store(folder)
+    {
+        store.open();
+        selectReceiptRange(store, TextForms::formatDate(QDate(2000, 1, 1)), TextForms::formatDate(QDate(2099, 12, 31)));
+        design = ReportDesigns::createQPenerimaan(std::make_unique<DataSetReportSource>(store.SPenerimaan));
+    }
+};
+
+double seconds(const QElapsedTimer &clock) { return clock.nsecsElapsed() / 1e9; }
+
+struct PreviewFigures {
+    double firstPage = -1, finished = -1;
+    long heldKb = 0, afterCloseKb = 0;
+    int pages = 0;
+};
+
+// The real preview: previewAndWait, watched every millisecond until its run has finished
+// (its Print command is enabled then), when the memory it holds is read and it is closed.
+PreviewFigures preview(const QString &folder)
+{
+    PreviewFigures figures;
+    malloc_trim(0);
+    const long before = BenchSupport::residentKb();
+    QElapsedTimer clock;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *window = qobject_cast<ReportPreviewWindow *>(w);
+            if (!window || window->isClosed())
+                continue;
+            if (figures.firstPage < 0 && window->pageCount() > 0)
+                figures.firstPage = seconds(clock);
+            const QAction *print = window->findChild<QAction *>(QStringLiteral("Print"));
+            if (print && print->isEnabled()) {
+                figures.finished = seconds(clock);
+                figures.pages = window->pageCount();
+                figures.heldKb = BenchSupport::residentKb() - before;
+                window->close();
+            }
+        }
+    });
+    {
+        ReceiptReport report(folder);
+        watch.start();
+        clock.start();
+        previewAndWait(*report.design);
+        watch.stop();
+    }
+    figures.afterCloseKb = BenchSupport::residentKb() - before;
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
-    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int repeats = argc > 2 ? std::atoi(argv[2]) : 3;
-    QTemporaryDir dir;
-
-    std::vector<double> firstPage, runTime, paintTime, runAndPaintTime, perPage;
-    int pageCount = 0;
-    for (int r = 0; r < repeats; ++r) {
-        auto design = ReportDesigns::createQPersediaan(std::make_unique<GeneratedStock>(rows));
-        std::vector<ReportPage> pages;
-        QElapsedTimer clock;
-        clock.start();
-        double first = -1;
-        ReportRun run(*design, [&](ReportPage &&page) {
-            if (first < 0)
-                first = clock.nsecsElapsed() / 1e9;
-            pages.push_back(std::move(page));
-        });
-        run.execute();
-        runTime.push_back(clock.nsecsElapsed() / 1e9);
-        firstPage.push_back(first);
-        pageCount = int(pages.size());
-        std::size_t bytes = 0;
-        for (const ReportPage &p : pages)
-            bytes += sizeof(ReportPage) + p.heapBytes();
-        perPage.push_back(double(bytes) / pages.size());
-
-        // Baseline: the same primitives painted straight into a PDF.
-        {
-            QPdfWriter writer(dir.filePath(QStringLiteral("baseline.pdf")));
-            writer.setResolution(1200);
-            clock.restart();
-            QPainter painter(&writer);
-            ReportPainter pagePainter;
-            for (std::size_t i = 0; i < pages.size(); ++i) {
-                if (i > 0)
-                    writer.newPage();
-                pagePainter.paint(painter, pages[i]);
-            }
-            painter.end();
-            paintTime.push_back(clock.nsecsElapsed() / 1e9);
-        }
-        pages.clear();
-
-        // The whole road to paper: a run whose pages are painted into a PDF as they come.
-        {
-            QPdfWriter writer(dir.filePath(QStringLiteral("run.pdf")));
-            writer.setResolution(1200);
-            clock.restart();
-            QPainter painter(&writer);
-            ReportPainter pagePainter;
-            bool any = false;
-            ReportRun printRun(*design, [&](ReportPage &&page) {
-                if (any)
-                    writer.newPage();
-                any = true;
-                pagePainter.paint(painter, page);
-            });
-            printRun.execute();
-            painter.end();
-            runAndPaintTime.push_back(clock.nsecsElapsed() / 1e9);
-        }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::vector<int> sizes;
+    int repeats = 3;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--repeats" && i + 1 < argc)
+            repeats = std::atoi(argv[++i]);
+        else
+            sizes.push_back(std::atoi(argv[i]));
     }
-    std::printf("rows %d, pages %d, repeats %d (medians)\n", rows, pageCount, repeats);
-    std::printf("time to first page        %.4f s\n", median(firstPage));
-    std::printf("run, pages kept           %.3f s  (%.0f pages/s)\n", median(runTime), pageCount / median(runTime));
-    std::printf("bytes held per page       %.0f\n", median(perPage));
-    std::printf("baseline: paint into PDF  %.3f s\n", median(paintTime));
-    std::printf("run painted into PDF      %.3f s  (%.2fx the baseline)\n", median(runAndPaintTime),
-                median(runAndPaintTime) / median(paintTime));
-    std::printf("run alone / baseline      %.2fx\n", median(runTime) / median(paintTime));
+    if (sizes.empty())
+        sizes = {1000, 10000, 100000};
+
+    std::printf("receipt report, %d runs per measure, medians; rows of one folder made by inventory-cli generate\n", repeats);
+    std::printf("%8s %6s | %8s %8s | %8s %8s %6s | %8s %8s %6s | %7s | %8s %8s %8s\n", "rows", "pages", "null s",
+                "pages/s", "PDF s", "pages/s", "ratio", "preview", "pages/s", "/PDF", "1st pg", "PDF B/pg",
+                "held/pg", "closed");
+    for (const int rows : sizes) {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("tables"));
+        runTool({QStringLiteral("create"), folder});
+        runTool({QStringLiteral("generate"), folder, QStringLiteral("--items"), QStringLiteral("1000"),
+                 QStringLiteral("--receipts"), QString::number(rows), QStringLiteral("--issues"), QStringLiteral("10"),
+                 QStringLiteral("--seed"), QStringLiteral("7")});
+        const QString pdf = dir.filePath(QStringLiteral("receipts.pdf"));
+
+        std::vector<double> nullTimes, pdfTimes, previewTimes, firstPages, held, closed;
+        int pages = 0;
+        for (int r = 0; r < repeats; ++r) {
+            {
+                QElapsedTimer clock;
+                clock.start();
+                ReceiptReport report(folder);
+                NullDevice device;
+                QPainter painter(&device);
+                ReportPainter pagePainter;
+                ReportRun run(*report.design, [&](ReportPage &&page) { pagePainter.paint(painter, page); });
+                run.execute();
+                painter.end();
+                nullTimes.push_back(seconds(clock));
+                pages = run.pageCount();
+            }
+            {
+                QElapsedTimer clock;
+                clock.start();
+                ReceiptReport report(folder);
+                writeReportPdf(*report.design, pdf);
+                pdfTimes.push_back(seconds(clock));
+            }
+            const PreviewFigures p = preview(folder);
+            previewTimes.push_back(p.finished);
+            firstPages.push_back(p.firstPage);
+            held.push_back(p.heldKb * 1024.0 / std::max(1, p.pages));
+            closed.push_back(p.afterCloseKb / 1024.0);
+        }
+        const double nullS = median(nullTimes), pdfS = median(pdfTimes), previewS = median(previewTimes);
+        std::printf("%8d %6d | %8.3f %8.0f | %8.3f %8.0f %6.2f | %8.3f %8.0f %6.2f | %7.4f | %8.0f %8.0f %6.1fMB\n", rows,
+                    pages, nullS, pages / nullS, pdfS, pages / pdfS, pdfS / nullS, previewS, pages / previewS,
+                    pdfS / previewS, median(firstPages), double(QFileInfo(pdf).size()) / pages, median(held),
+                    median(closed));
+        std::fflush(stdout);
+    }
+    std::printf("ratio: PDF time / null-device time; /PDF: preview pages/s over PDF pages/s; held/pg: resident bytes\n"
+                "the open preview holds per page; closed: resident memory still held once it closed\n");
     return 0;
 }
