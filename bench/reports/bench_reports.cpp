@@ -108,6 +108,7 @@ double seconds(const QElapsedTimer &clock) { return clock.nsecsElapsed() / 1e9; 
 struct PreviewFigures {
     double firstPage = -1, finished = -1;
     long heldKb = 0, afterCloseKb = 0;
+    std::size_t pageBytes = 0;
     int pages = 0;
 };
 
@@ -116,8 +117,7 @@ struct PreviewFigures {
 PreviewFigures preview(const QString &folder)
 {
     PreviewFigures figures;
-    malloc_trim(0);
-    const long before = BenchSupport::residentKb();
+    long before = 0;
     QElapsedTimer clock;
     QTimer watch;
     watch.setInterval(1);
@@ -133,18 +133,21 @@ PreviewFigures preview(const QString &folder)
                 figures.finished = seconds(clock);
                 figures.pages = window->pageCount();
                 figures.heldKb = BenchSupport::residentKb() - before;
+                figures.pageBytes = window->pageBytes();
                 window->close();
             }
         }
     });
     {
         ReceiptReport report(folder);
+        malloc_trim(0);
+        before = BenchSupport::residentKb();
         watch.start();
         clock.start();
         previewAndWait(*report.design);
         watch.stop();
+        figures.afterCloseKb = BenchSupport::residentKb() - before;
     }
-    figures.afterCloseKb = BenchSupport::residentKb() - before;
     return figures;
 }
 
@@ -166,9 +169,9 @@ int main(int argc, char **argv)
         sizes = {1000, 10000, 100000};
 
     std::printf("receipt report, %d runs per measure, medians; rows of one folder made by inventory-cli generate\n", repeats);
-    std::printf("%8s %6s | %8s %8s | %8s %8s %6s | %8s %8s %6s | %7s | %8s %8s %8s\n", "rows", "pages", "null s",
-                "pages/s", "PDF s", "pages/s", "ratio", "preview", "pages/s", "/PDF", "1st pg", "PDF B/pg",
-                "held/pg", "closed");
+    std::printf("%8s %6s | %8s %8s | %8s %8s %6s | %8s %8s %6s | %7s | %8s %8s %8s %8s\n", "rows", "pages",
+                "null s", "pages/s", "PDF s", "pages/s", "ratio", "preview", "pages/s", "/PDF", "1st pg", "PDF B/pg",
+                "RSS/pg", "pages/pg", "closed");
     for (const int rows : sizes) {
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("tables"));
@@ -178,7 +181,7 @@ int main(int argc, char **argv)
                  QStringLiteral("--seed"), QStringLiteral("7")});
         const QString pdf = dir.filePath(QStringLiteral("receipts.pdf"));
 
-        std::vector<double> nullTimes, pdfTimes, previewTimes, firstPages, held, closed;
+        std::vector<double> nullTimes, pdfTimes, previewTimes, firstPages, held, pageBytes, closed;
         int pages = 0;
         for (int r = 0; r < repeats; ++r) {
             {
@@ -205,16 +208,18 @@ int main(int argc, char **argv)
             previewTimes.push_back(p.finished);
             firstPages.push_back(p.firstPage);
             held.push_back(p.heldKb * 1024.0 / std::max(1, p.pages));
+            pageBytes.push_back(double(p.pageBytes) / std::max(1, p.pages));
             closed.push_back(p.afterCloseKb / 1024.0);
         }
         const double nullS = median(nullTimes), pdfS = median(pdfTimes), previewS = median(previewTimes);
-        std::printf("%8d %6d | %8.3f %8.0f | %8.3f %8.0f %6.2f | %8.3f %8.0f %6.2f | %7.4f | %8.0f %8.0f %6.1fMB\n", rows,
-                    pages, nullS, pages / nullS, pdfS, pages / pdfS, pdfS / nullS, previewS, pages / previewS,
+        std::printf("%8d %6d | %8.3f %8.0f | %8.3f %8.0f %6.2f | %8.3f %8.0f %6.2f | %7.4f | %8.0f %8.0f %8.0f %6.1fMB\n",
+                    rows, pages, nullS, pages / nullS, pdfS, pages / pdfS, pdfS / nullS, previewS, pages / previewS,
                     pdfS / previewS, median(firstPages), double(QFileInfo(pdf).size()) / pages, median(held),
-                    median(closed));
+                    median(pageBytes), median(closed));
         std::fflush(stdout);
     }
-    std::printf("ratio: PDF time / null-device time; /PDF: preview pages/s over PDF pages/s; held/pg: resident bytes\n"
-                "the open preview holds per page; closed: resident memory still held once it closed\n");
+    std::printf("ratio: PDF time / null-device time; /PDF: preview pages/s over PDF pages/s; RSS/pg: resident bytes\n"
+                "the open preview added per page (window, store reads and pages); pages/pg: heap bytes of its pages;\n"
+                "closed: resident memory still added once it closed\n");
     return 0;
 }

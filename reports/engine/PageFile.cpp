@@ -19,6 +19,12 @@ ReportError damaged(const QString &path)
     return ReportError(QStringLiteral("The page file '%1' is damaged or incomplete").arg(path));
 }
 
+void prepare(QDataStream &stream)
+{
+    stream.setVersion(QDataStream::Qt_6_4);
+    stream.setFloatingPointPrecision(QDataStream::SinglePrecision);
+}
+
 void writePage(QDataStream &out, const ReportPage &page)
 {
     out << quint32(page.fonts.size());
@@ -95,13 +101,28 @@ void PageFile::save(const ReportDocument &document, const QString &path)
     if (!file.open(QIODevice::WriteOnly))
         throw ReportError(QStringLiteral("Cannot write the page file '%1': %2").arg(path, file.errorString()));
     QDataStream out(&file);
-    out.setVersion(QDataStream::Qt_6_4);
-    out.setFloatingPointPrecision(QDataStream::SinglePrecision);
+    prepare(out);
     out << kMagic << kVersion << document.sheetSize << quint32(document.pages.size());
     for (const ReportPage &page : document.pages)
         writePage(out, page);
     if (out.status() != QDataStream::Ok || !file.commit())
         throw ReportError(QStringLiteral("Cannot write the page file '%1': %2").arg(path, file.errorString()));
+}
+
+QByteArray PageFile::packPage(const ReportPage &page)
+{
+    QByteArray packed;
+    QDataStream out(&packed, QIODevice::WriteOnly);
+    prepare(out);
+    writePage(out, page);
+    return packed;
+}
+
+ReportPage PageFile::unpackPage(const QByteArray &packed)
+{
+    QDataStream in(packed);
+    prepare(in);
+    return readPage(in, QStringLiteral("in memory"));
 }
 
 ReportDocument PageFile::load(const QString &path)
@@ -110,8 +131,7 @@ ReportDocument PageFile::load(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw ReportError(QStringLiteral("Cannot open the page file '%1': %2").arg(path, file.errorString()));
     QDataStream in(&file);
-    in.setVersion(QDataStream::Qt_6_4);
-    in.setFloatingPointPrecision(QDataStream::SinglePrecision);
+    prepare(in);
     quint32 magic = 0;
     quint16 version = 0;
     in >> magic >> version;

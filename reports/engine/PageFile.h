@@ -4,6 +4,7 @@
 
 #include "ReportPage.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace PageFile {
@@ -12,5 +13,9 @@ namespace PageFile {
 // not a page file at all is refused and nothing of it is shown.
 void save(const ReportDocument &document, const QString &path);
 ReportDocument load(const QString &path);
+
+// One page in the file's own form, for keeping many pages packed in memory.
+QByteArray packPage(const ReportPage &page);
+ReportPage unpackPage(const QByteArray &packed);
 
 } // namespace PageFile

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr double kTenthsPerInch = 254.0;
-constexpr qsizetype kMaxCachedTexts = 8192;
+constexpr qsizetype kMaxCachedTexts = 16384;
 
 bool breaksAfter(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('-'); }
 

@@ -8,6 +8,23 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+// A long report's pages are many small blocks amid the heap; glibc keeps freed ones for the
+// process unless asked to give them back, so a closed preview would go on holding its size.
+void deleteWindow(ReportPreviewWindow *window)
+{
+    delete window;
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
 
 void previewAndWait(ReportDesign &design)
 {
@@ -27,14 +44,14 @@ void previewAndWait(ReportDesign &design)
         window->setActiveRun(nullptr);
         window->releaseDesign();
         if (window->isClosed())
-            delete window;
+            deleteWindow(window);
         else
             window->setAttribute(Qt::WA_DeleteOnClose);
         throw;
     }
     window->setActiveRun(nullptr);
     if (run.wasCancelled() || window->isClosed()) {
-        delete window;
+        deleteWindow(window);
         return;
     }
     window->setRunFinished();
@@ -44,7 +61,7 @@ void previewAndWait(ReportDesign &design)
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
     loop.exec();
     if (window->isClosed())
-        delete window;
+        deleteWindow(window);
     else
         window->setAttribute(Qt::WA_DeleteOnClose); // the application is ending; it goes with it
 }

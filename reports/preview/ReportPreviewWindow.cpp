@@ -41,7 +41,7 @@ ReportPreviewWindow::ReportPreviewWindow(ReportDesign *design, QWidget *parent)
     setObjectName(QStringLiteral("PrintPreview"));
     if (design) {
         design->setPreviewed(true);
-        m_document.sheetSize = PageSetup::sheetSize(design->printerSettings.orientation);
+        m_sheetSize = PageSetup::sheetSize(design->printerSettings.orientation);
     }
     openWindows().append(this);
 
@@ -126,7 +126,7 @@ void ReportPreviewWindow::releaseDesign()
 
 void ReportPreviewWindow::addPage(ReportPage &&page)
 {
-    m_document.pages.push_back(std::move(page));
+    m_pages.append(page);
     if (m_current < 0) {
         // The first page picks the zoom: across the window's width.
         showPage(0);
@@ -176,7 +176,8 @@ void ReportPreviewWindow::showPage(int index)
     if (pageCount() == 0)
         return;
     m_current = std::clamp(index, 0, pageCount() - 1);
-    m_view->setPage(&m_document.pages[std::size_t(m_current)], m_document.sheetSize);
+    m_shown = m_pages.page(m_current);
+    m_view->setPage(&m_shown, m_sheetSize);
     updateCommands();
 }
 
@@ -191,7 +192,7 @@ void ReportPreviewWindow::updateCommands()
         m_print->setEnabled((!pagesFromRun || m_runFinished) && !m_printing && pageCount() > 0);
 }
 
-void ReportPreviewWindow::savePages(const QString &path) const { PageFile::save(m_document, path); }
+void ReportPreviewWindow::savePages(const QString &path) const { PageFile::save(document(), path); }
 
 void ReportPreviewWindow::loadPages(const QString &path)
 {
@@ -199,14 +200,15 @@ void ReportPreviewWindow::loadPages(const QString &path)
     if (m_run)
         m_run->cancel();
     releaseDesign();
-    m_document = std::move(loaded);
+    m_sheetSize = loaded.sheetSize;
+    m_pages.assign(loaded);
     m_current = -1;
-    m_view->setPage(nullptr, m_document.sheetSize);
+    m_view->setPage(nullptr, m_sheetSize);
     showPage(0);
     applyZoom(m_view->zoomMode());
 }
 
-void ReportPreviewWindow::exportPdf(const QString &path) const { writePagesPdf(m_document, path); }
+void ReportPreviewWindow::exportPdf(const QString &path) const { writePagesPdf(document(), path); }
 
 void ReportPreviewWindow::print()
 {
@@ -220,7 +222,7 @@ void ReportPreviewWindow::print()
         ~Done() { w->m_printing = false; w->updateCommands(); }
     } done{this};
     if (!design()) {
-        printPages(m_document, printer);
+        printPages(document(), printer);
         return;
     }
     QProgressDialog progress(QStringLiteral("Printing"), QStringLiteral("Cancel"), 0, 100, this,

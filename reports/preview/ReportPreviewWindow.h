@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "PackedPages.h"
 #include "ReportPage.h"
 #include "ReportPageView.h"
 
@@ -33,9 +34,12 @@ public:
     void releaseDesign();
 
     bool isClosed() const { return m_closed; }
-    int pageCount() const { return int(m_document.pages.size()); }
+    int pageCount() const { return m_pages.size(); }
     int currentPage() const { return m_current; } // from 0, -1 without pages
-    const ReportDocument &document() const { return m_document; }
+    // Every page unpacked, as a page file holds them.
+    ReportDocument document() const { return m_pages.document(m_sheetSize); }
+    // Heap bytes the pages take, for the benchmark's memory figures.
+    std::size_t pageBytes() const { return m_pages.heapBytes() + m_shown.heapBytes(); }
     ReportPageView::ZoomMode zoomMode() const;
     double zoom() const;
     QString progressText() const;
@@ -77,7 +81,9 @@ private:
     ReportDesign *m_design;
     std::weak_ptr<const void> m_designAlive;
     ReportRun *m_run = nullptr;
-    ReportDocument m_document;
+    QSizeF m_sheetSize = ReportDocument().sheetSize;
+    PackedPages m_pages;
+    ReportPage m_shown; // the current page, unpacked for the view
     bool m_runFinished = false;
     bool m_closed = false;
     bool m_printing = false;

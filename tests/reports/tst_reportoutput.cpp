@@ -1,6 +1,7 @@
 // Page files written and read back, damaged page files refused, and reports sent through the
 // printer path and the PDF writer.
 #include "FakeSource.h"
+#include "PackedPages.h"
 #include "PageFile.h"
 #include "ReportDesigns.h"
 #include "ReportError.h"
@@ -61,6 +62,7 @@ class TestReportOutput : public QObject {
     Q_OBJECT
 private slots:
     void pageFileRoundTrip();
+    void packedPagesRoundTrip();
     void damagedPageFileRefused_data();
     void damagedPageFileRefused();
     void printerPathWritesPageRange_data();
@@ -76,6 +78,16 @@ void TestReportOutput::pageFileRoundTrip()
     const ReportDocument written = stockDocument(45);
     PageFile::save(written, path);
     QVERIFY(samePages(PageFile::load(path), written));
+}
+
+void TestReportOutput::packedPagesRoundTrip()
+{
+    const ReportDocument made = stockDocument(45);
+    PackedPages packed;
+    packed.assign(made);
+    QCOMPARE(packed.size(), 2);
+    QVERIFY(samePages(packed.document(made.sheetSize), made));
+    QVERIFY(packed.heapBytes() < made.pages[0].heapBytes()); // both pages packed take less than one made
 }
 
 void TestReportOutput::damagedPageFileRefused_data()
