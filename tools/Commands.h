@@ -21,3 +21,4 @@ extern const Subcommand reportSubcommand;
 extern const Subcommand exportSubcommand;
 extern const Subcommand importSubcommand;
 extern const Subcommand backupSubcommand;
+extern const Subcommand copySubcommand;

@@ -12,7 +12,7 @@ namespace {
 
 const Subcommand *const subcommands[] = {
     &createSubcommand, &checkSubcommand, &generateSubcommand, &postSubcommand,
-    &reportSubcommand, &exportSubcommand, &importSubcommand,  &backupSubcommand,
+    &reportSubcommand, &exportSubcommand, &importSubcommand,  &backupSubcommand, &copySubcommand,
 };
 
 const Subcommand *find(const QString &name)

@@ -54,11 +54,12 @@ public:
 
     void createAll() const { StoreTables::create(location()); }
 
-    // Runs SQL on one table through a connection of its own, as another program would.
-    void sql(const QString &table, const QString &text) const
+    // Runs SQL on one table through a connection of its own, as another program would; on the
+    // server `serverText` when the engines' SQL differs.
+    void sql(const QString &table, const QString &text, const QString &serverText = {}) const
     {
         if (!m_schema.isEmpty()) {
-            run(location().conninfo, text);
+            run(location().conninfo, serverText.isEmpty() ? text : serverText);
             return;
         }
         sqlOnFile(QDir(m_dir.path()).filePath(table + QStringLiteral(".db")), text);

@@ -13,9 +13,14 @@
 
 namespace StoreFixture {
 
+inline QString path(const QString &dir, const QString &table)
+{
+    return QDir(dir).filePath(table + QStringLiteral(".db"));
+}
+
 inline QString path(const QTemporaryDir &dir, const QString &table)
 {
-    return QDir(dir.path()).filePath(table + QStringLiteral(".db"));
+    return path(dir.path(), table);
 }
 
 // Runs SQL on one table file through a connection of its own.

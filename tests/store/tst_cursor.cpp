@@ -15,18 +15,18 @@ using namespace StoreFixture;
 class TestCursor : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TestStore> place;
     std::unique_ptr<InventoryStore> store;
 
     void openWith(const QString &stockRows, const QString &receiptRows = {})
     {
-        dir = std::make_unique<QTemporaryDir>();
-        createAll(*dir);
+        place = std::make_unique<TestStore>();
+        place->createAll();
         if (!stockRows.isEmpty())
-            sql(*dir, "tbpersediaan", "INSERT INTO tbpersediaan VALUES " + stockRows);
+            place->sql("tbpersediaan", "INSERT INTO tbpersediaan VALUES " + stockRows);
         if (!receiptRows.isEmpty())
-            sql(*dir, "tbpenerimaan", "INSERT INTO tbpenerimaan VALUES " + receiptRows);
-        store = std::make_unique<InventoryStore>(dir->path());
+            place->sql("tbpenerimaan", "INSERT INTO tbpenerimaan VALUES " + receiptRows);
+        store = std::make_unique<InventoryStore>(place->location());
         store->open();
     }
     QString code() const { return store->TPersedianKodeBarang->text(); }
@@ -43,7 +43,7 @@ private slots:
     void cleanup()
     {
         store.reset();
-        dir.reset();
+        place.reset();
     }
 
     void emptyTableIsAtItsEndAtOnce()
@@ -132,7 +132,7 @@ private slots:
         t.edit();
         store->TPersedianNamaBarang->setText("new name");
         t.next();
-        InventoryStore other(dir->path());
+        InventoryStore other(place->location());
         other.open();
         QCOMPARE(other.TPersedianNamaBarang->text(), QString("new name"));
     }
@@ -140,8 +140,11 @@ private slots:
     void postFailureKeepsThePendingRow()
     {
         openWith({});
-        sql(*dir, "tbpenerimaan_", "CREATE TRIGGER refuse BEFORE INSERT ON tbpenerimaan_ WHEN new.\"Harga\" < 0 "
-                                   "BEGIN SELECT RAISE(ABORT, 'negative price refused'); END");
+        place->sql("tbpenerimaan_", "CREATE TRIGGER refuse BEFORE INSERT ON tbpenerimaan_ WHEN new.\"Harga\" < 0 "
+                                    "BEGIN SELECT RAISE(ABORT, 'negative price refused'); END",
+                   "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF NEW.\"Harga\" < 0 THEN "
+                   "RAISE EXCEPTION 'negative price refused'; END IF; RETURN NEW; END$$; CREATE TRIGGER refuse BEFORE "
+                   "INSERT ON tbpenerimaan_ FOR EACH ROW EXECUTE FUNCTION refuse()");
         store->close();
         store->open();
         TTable &t = store->TPenerimaan_;
@@ -173,22 +176,28 @@ private slots:
     void failedPostInsideAScopeUndoesOnlyItself_data()
     {
         QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("serverTrigger");
         QTest::addColumn<QString>("failingCode");
-        QTest::newRow("duplicate key") << QString() << "A1";
+        QTest::newRow("duplicate key") << QString() << QString() << "A1";
         QTest::newRow("trigger fails after a change")
             << "CREATE TRIGGER refuse BEFORE INSERT ON tbpersediaan WHEN new.\"Kode Barang\" = 'ZZ' BEGIN "
                "UPDATE tbpersediaan SET \"Stock Akhir\" = -1 WHERE \"Kode Barang\" = 'A1'; SELECT RAISE(FAIL, 'refused'); END"
+            << "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF NEW.\"Kode Barang\" = 'ZZ' THEN "
+               "UPDATE tbpersediaan SET \"Stock Akhir\" = -1 WHERE \"Kode Barang\" = 'A1'; RAISE EXCEPTION 'refused'; "
+               "END IF; RETURN NEW; END$$; CREATE TRIGGER refuse BEFORE INSERT ON tbpersediaan FOR EACH ROW EXECUTE "
+               "FUNCTION refuse()"
             << "ZZ";
     }
     void failedPostInsideAScopeUndoesOnlyItself()
     {
         QFETCH(QString, trigger);
+        QFETCH(QString, serverTrigger);
         QFETCH(QString, failingCode);
         openWith("('A1','a',1,0,1)");
         if (!trigger.isEmpty()) {
             store.reset();
-            sql(*dir, "tbpersediaan", trigger);
-            store = std::make_unique<InventoryStore>(dir->path());
+            place->sql("tbpersediaan", trigger, serverTrigger);
+            store = std::make_unique<InventoryStore>(place->location());
             store->open();
         }
         TTable &t = store->TPersedian;
@@ -250,12 +259,16 @@ private slots:
 
     void seekWithoutIndexIsRefused()
     {
-        dir = std::make_unique<QTemporaryDir>();
-        createAll(*dir);
-        QFile::remove(path(*dir, "tbpersediaan"));
-        sql(*dir, "tbpersediaan", "CREATE TABLE tbpersediaan (\"Kode Barang\" VARCHAR(5), \"Nama Barang\" VARCHAR(20), "
-                                  "\"Banyak Barang Masuk\" DOUBLE, \"Banyak Barang Keluar\" DOUBLE, \"Stock Akhir\" DOUBLE)");
-        store = std::make_unique<InventoryStore>(dir->path());
+        place = std::make_unique<TestStore>();
+        place->createAll();
+        const QString columns = "\"Kode Barang\" VARCHAR(5), \"Nama Barang\" VARCHAR(20), \"Banyak Barang Masuk\" DOUBLE "
+                                "PRECISION, \"Banyak Barang Keluar\" DOUBLE PRECISION, \"Stock Akhir\" DOUBLE PRECISION";
+        if (!TestStore::onServer())
+            QFile::remove(path(place->path(), "tbpersediaan"));
+        place->sql("tbpersediaan", "CREATE TABLE tbpersediaan (" + columns + ")",
+                   "DROP TABLE tbpersediaan; CREATE TABLE tbpersediaan (" + columns
+                       + ", rowid bigint GENERATED ALWAYS AS IDENTITY UNIQUE)");
+        store = std::make_unique<InventoryStore>(place->location());
         store->open();
         for (bool nearest : {false, true}) {
             try {
@@ -310,11 +323,16 @@ private slots:
         openWith("('B2','b',2,0,2)");
         store.reset();
         for (const char *event : {"INSERT", "UPDATE"})
-            sql(*dir, "tbpersediaan", QStringLiteral("CREATE TRIGGER t_%1 AFTER %1 ON tbpersediaan BEGIN UPDATE tbpersediaan "
-                                                     "SET \"Kode Barang\" = lower(new.\"Kode Barang\"), \"Nama Barang\" = "
-                                                     "upper(new.\"Nama Barang\") WHERE rowid = new.rowid; END")
-                                          .arg(event));
-        store = std::make_unique<InventoryStore>(dir->path());
+            place->sql("tbpersediaan", QStringLiteral("CREATE TRIGGER t_%1 AFTER %1 ON tbpersediaan BEGIN UPDATE tbpersediaan "
+                                                      "SET \"Kode Barang\" = lower(new.\"Kode Barang\"), \"Nama Barang\" = "
+                                                      "upper(new.\"Nama Barang\") WHERE rowid = new.rowid; END")
+                                           .arg(event),
+                       QStringLiteral("CREATE OR REPLACE FUNCTION keep() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+                                      "NEW.\"Kode Barang\" := lower(NEW.\"Kode Barang\"); NEW.\"Nama Barang\" := "
+                                      "upper(NEW.\"Nama Barang\"); RETURN NEW; END$$; CREATE TRIGGER t_%1 BEFORE %1 ON "
+                                      "tbpersediaan FOR EACH ROW EXECUTE FUNCTION keep()")
+                           .arg(event));
+        store = std::make_unique<InventoryStore>(place->location());
         store->open();
         TTable &t = store->TPersedian;
         if (inserting) {
@@ -372,7 +390,7 @@ private slots:
         t.deleteRecord();
         QCOMPARE(t.recordCount(), 0);
         QVERIFY_THROWS_EXCEPTION(StoreError, t.deleteRecord());
-        InventoryStore other(dir->path());
+        InventoryStore other(place->location());
         other.open();
         QCOMPARE(other.TPersedian.recordCount(), 0);
     }
@@ -395,7 +413,7 @@ private slots:
         TTable &t = store->TPersedian;
         t.first();
         t.next();
-        sql(*dir, "tbpersediaan", change);
+        place->sql("tbpersediaan", change);
         t.refresh();
         QCOMPARE(codesInOrder(), codes);
         QCOMPARE(code(), current);
@@ -413,11 +431,15 @@ private slots:
         QFETCH(bool, walFirst);
         openWith("('B2','b',2,0,2)");
         TTable &t = store->TPersedian;
+        if (walFirst && TestStore::onServer())
+            QSKIP("a file's journal mode");
         if (walFirst)
-            sql(*dir, "tbpersediaan", "PRAGMA journal_mode=WAL");
+            place->sql("tbpersediaan", "PRAGMA journal_mode=WAL");
         QCOMPARE(t.displayText(0, 1), QString("b"));
-        sql(*dir, "tbpersediaan", "UPDATE tbpersediaan SET \"Nama Barang\"='renamed'");
-        QCOMPARE(t.displayText(0, 1), QString("renamed"));
+        place->sql("tbpersediaan", "UPDATE tbpersediaan SET \"Nama Barang\"='renamed'");
+        // A server's notice of the commit comes over the connection a moment later: the change
+        // shows at the first read after it has come.
+        QTRY_COMPARE(t.displayText(0, 1), QString("renamed"));
     }
 
     void bindingObjectIsToldOfEveryChange()
@@ -449,8 +471,9 @@ private slots:
     void gridReadsTheEndOfABigTableWithoutReadingItAll()
     {
         openWith({});
-        sql(*dir, "tbpenerimaan", "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
-                                  "INSERT INTO tbpenerimaan (\"Kode Barang\", \"Harga\") SELECT printf('%05d', i % 100000), i FROM n");
+        place->sql("tbpenerimaan", "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+                                   "INSERT INTO tbpenerimaan (\"Kode Barang\", \"Harga\") "
+                                   "SELECT substr(CAST(100000 + i % 100000 AS TEXT), 2), i FROM n");
         TTable &t = store->TPenerimaan;
         t.refresh();
         QCOMPARE(t.recordCount(), 200000);
@@ -489,8 +512,8 @@ private slots:
         QFETCH(QString, codeAfter);
         QFETCH(int, rowAfter);
         openWith({});
-        sql(*dir, "tbpersediaan", "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
-                                  "INSERT INTO tbpersediaan SELECT printf('%05d', i), 'item', i, 0, i FROM n");
+        place->sql("tbpersediaan", "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
+                                   "INSERT INTO tbpersediaan SELECT substr(CAST(100000 + i AS TEXT), 2), 'item', i, 0, i FROM n");
         TTable &t = store->TPersedian;
         t.refresh();
         QCOMPARE(t.displayText(0, 0), QString("00000"));
@@ -542,11 +565,13 @@ private slots:
     void historyRowsAtExtremeRowids()
     {
         QFETCH(QList<qint64>, rowids);
+        if (TestStore::onServer())
+            QSKIP("the server gives every row its key itself");
         openWith({});
         QStringList expected;
         for (const qint64 rowid : rowids) {
             expected << QStringLiteral("F%1").arg(expected.size());
-            sql(*dir, "tbpenerimaan", QStringLiteral("INSERT INTO tbpenerimaan (rowid, \"No.Faktur\") VALUES (%1, '%2')")
+            place->sql("tbpenerimaan", QStringLiteral("INSERT INTO tbpenerimaan (rowid, \"No.Faktur\") VALUES (%1, '%2')")
                                           .arg(rowid).arg(expected.last()));
         }
         TTable &t = store->TPenerimaan;
@@ -573,8 +598,8 @@ private slots:
     void keyedBigTableFindsPositionsWithoutReadingItAll()
     {
         openWith({});
-        sql(*dir, "tbpersediaan", "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999) "
-                                  "INSERT INTO tbpersediaan SELECT printf('%05d', i), 'item', i, 0, i FROM n");
+        place->sql("tbpersediaan", "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999) "
+                                   "INSERT INTO tbpersediaan SELECT substr(CAST(100000 + i AS TEXT), 2), 'item', i, 0, i FROM n");
         TTable &t = store->TPersedian;
         t.refresh();
         QVERIFY(t.findKey("54321"));

@@ -22,7 +22,7 @@ namespace {
 // "rename": edit the first stock row, post NAME, exit.
 int runOtherCopy(const QStringList &args)
 {
-    InventoryStore store(args.at(2));
+    InventoryStore store(TestStore::locationOf(args.at(2)));
     store.open();
     const QString role = args.at(1);
     try {
@@ -47,13 +47,13 @@ int runOtherCopy(const QStringList &args)
 class TestLocks : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
+    std::unique_ptr<TestStore> place;
 
     QString otherCopy(const QStringList &roleArgs)
     {
         QProcess p;
         QStringList args = roleArgs;
-        args.insert(1, dir.path());
+        args.insert(1, place->argument());
         p.start(QCoreApplication::applicationFilePath(), args);
         if (!p.waitForFinished(20000))
             return QStringLiteral("timed out");
@@ -72,21 +72,19 @@ class TestLocks : public QObject {
 private slots:
     void init()
     {
-        QFile::remove(path(dir, "tbpersediaan"));
-        for (const QString &t : TableFiles::tableNames())
-            QFile::remove(path(dir, t));
-        createAll(dir);
-        sql(dir, "tbpersediaan", "INSERT INTO tbpersediaan VALUES ('A1','a',1,0,1),('B2','b',2,0,2)");
+        place = std::make_unique<TestStore>();
+        place->createAll();
+        place->sql("tbpersediaan", "INSERT INTO tbpersediaan VALUES ('A1','a',1,0,1),('B2','b',2,0,2)");
     }
 
     void lockedRowIsRefusedUntilItsHolderDies()
     {
         QProcess holder;
-        holder.start(QCoreApplication::applicationFilePath(), {"hold", dir.path()});
+        holder.start(QCoreApplication::applicationFilePath(), {"hold", place->argument()});
         QVERIFY(holder.waitForReadyRead(20000));
         QCOMPARE(QString::fromUtf8(holder.readLine()).trimmed(), QString("edited"));
 
-        InventoryStore store(dir.path());
+        InventoryStore store(place->location());
         store.open();
         store.TPersedian.first();
         QCOMPARE(editOutcome(store.TPersedian), QString("TPersedian: Record locked by another user."));
@@ -116,7 +114,7 @@ private slots:
     void lockTakenInAWriteScopeIsHeldUntilTheScopeEnds()
     {
         QFETCH(bool, save);
-        InventoryStore store(dir.path());
+        InventoryStore store(place->location());
         store.open();
         {
             Engine::Transaction tx(store.engine);
@@ -146,9 +144,11 @@ private slots:
     void rowsAtExtremeRowidsLockAndPost()
     {
         QFETCH(qint64, rowid);
-        sql(dir, "tbpersediaan", QStringLiteral("DELETE FROM tbpersediaan; INSERT INTO tbpersediaan (rowid, \"Kode Barang\", "
+        if (TestStore::onServer())
+            QSKIP("the server gives every row its key itself");
+        place->sql("tbpersediaan", QStringLiteral("DELETE FROM tbpersediaan; INSERT INTO tbpersediaan (rowid, \"Kode Barang\", "
                                                 "\"Stock Akhir\") VALUES (%1, 'A1', 1)").arg(rowid));
-        InventoryStore store(dir.path());
+        InventoryStore store(place->location());
         store.open();
         TTable &t = store.TPersedian;
         t.first();
@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(store.TPersedianStockAkhir->text(), QString("3"));
 
         QProcess holder;
-        holder.start(QCoreApplication::applicationFilePath(), {"hold", dir.path()});
+        holder.start(QCoreApplication::applicationFilePath(), {"hold", place->argument()});
         QVERIFY(holder.waitForReadyRead(20000));
         QCOMPARE(QString::fromUtf8(holder.readLine()).trimmed(), QString("edited"));
         QCOMPARE(editOutcome(t), QString("TPersedian: Record locked by another user."));
@@ -181,7 +181,7 @@ private slots:
 
     void rolledBackScopeLeavesNothingAndTheTableFollows()
     {
-        InventoryStore store(dir.path());
+        InventoryStore store(place->location());
         store.open();
         {
             Engine::Transaction tx(store.engine);
@@ -204,14 +204,14 @@ private slots:
         QCOMPARE(store.TPersedian.recordCount(), 3);
         store.TPersedian.first();
         QCOMPARE(store.TPersedianKodeBarang->text(), QString("A1"));
-        InventoryStore other(dir.path());
+        InventoryStore other(place->location());
         other.open();
         QCOMPARE(other.TPersedian.recordCount(), 3);
     }
 
     void anotherCopysPostShowsAfterRefresh()
     {
-        InventoryStore store(dir.path());
+        InventoryStore store(place->location());
         store.open();
         store.TPersedian.first();
         QCOMPARE(store.TPersedianNamaBarang->text(), QString("a"));

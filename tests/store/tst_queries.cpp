@@ -12,7 +12,7 @@ using namespace StoreFixture;
 class TestQueries : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
+    TestStore place;
     std::unique_ptr<InventoryStore> store;
 
     static QStringList codes(TDataSet &set)
@@ -33,15 +33,15 @@ private slots:
     void initTestCase()
     {
         TextForms::setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
-        createAll(dir);
-        sql(dir, "tbpenerimaan", "INSERT INTO tbpenerimaan VALUES "
+        place.createAll();
+        place.sql("tbpenerimaan", "INSERT INTO tbpenerimaan VALUES "
                                  "('A1','a','F1','O''Brien','2025-12-31',1,2,2),"
                                  "('B2','b','F2','s','2026-01-01',1,2,2),"
                                  "('C3','c','F3','s','2026-01-15',1,2,2),"
                                  "('D4','d','F4','s','2026-01-31',1,2,2),"
                                  "('E5','e','F5','s','2026-02-01',1,2,2)");
-        sql(dir, "tbpengeluaran", "INSERT INTO tbpengeluaran VALUES ('A1','a','2026-01-10',1),('B2','b','2026-03-10',1)");
-        store = std::make_unique<InventoryStore>(dir.path());
+        place.sql("tbpengeluaran", "INSERT INTO tbpengeluaran VALUES ('A1','a','2026-01-10',1),('B2','b','2026-03-10',1)");
+        store = std::make_unique<InventoryStore>(place.location());
         store->open();
     }
     void cleanupTestCase() { store.reset(); }
