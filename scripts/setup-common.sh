@@ -8,7 +8,8 @@ top=$(cd "$here/.." && pwd)
 build_dir="${BUILD_DIR:-$top/build}"
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
-          libsqlite3-dev xvfb xauth xdotool fonts-liberation fonts-urw-base35 fonts-dejavu-core fonts-dejavu-extra
+          libsqlite3-dev sqlite3 xvfb xauth xdotool x11-xserver-utils x11-apps
+          fonts-liberation fonts-urw-base35 fonts-dejavu-core fonts-dejavu-extra
           poppler-utils clang libclang-rt-14-dev postgresql-15 postgresql-common libpq-dev
           help2man desktop-file-utils dpkg-dev lintian)
 

@@ -1,4 +1,5 @@
-// Commands are actions on a tool bar, so the buttons and the keys (PgUp, PgDn, Home, End, Esc)
+// Commands are actions on a tool bar, so the buttons and the keys (PgUp, PgDn, Home, End, Esc;
+// Ctrl+P print, Ctrl+S save, Ctrl+O load, Ctrl+E export PDF, since tool buttons take no focus)
 // share one handler each. Failures of the file commands are told in a message box here: they
 // arise inside the window's own event handling, where nothing else would show them.
 #include "ReportPreviewWindow.h"
@@ -58,19 +59,19 @@ ReportPreviewWindow::ReportPreviewWindow(ReportDesign *design, QWidget *parent)
     m_paging << addCommand(QStringLiteral("Last page"), QStringLiteral("LastPage"), Qt::Key_End, [this] { lastPage(); });
     bar->addSeparator();
     m_setup = addCommand(QStringLiteral("Printer setup"), QStringLiteral("PrinterSetup"), {}, [this] { printerSetup(); });
-    m_print = addCommand(QStringLiteral("Print"), QStringLiteral("Print"), {}, [this] { print(); });
+    m_print = addCommand(QStringLiteral("Print"), QStringLiteral("Print"), QKeySequence::Print, [this] { print(); });
     bar->addSeparator();
-    addCommand(QStringLiteral("Save"), QStringLiteral("Save"), {}, [this] {
+    addCommand(QStringLiteral("Save"), QStringLiteral("Save"), QKeySequence::Save, [this] {
         const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save"), {}, kPageFilter);
         if (!path.isEmpty())
             savePages(path);
     });
-    addCommand(QStringLiteral("Load"), QStringLiteral("Load"), {}, [this] {
+    addCommand(QStringLiteral("Load"), QStringLiteral("Load"), QKeySequence::Open, [this] {
         const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Load"), {}, kPageFilter);
         if (!path.isEmpty())
             loadPages(path);
     });
-    addCommand(QStringLiteral("Export PDF"), QStringLiteral("ExportPdf"), {}, [this] {
+    addCommand(QStringLiteral("Export PDF"), QStringLiteral("ExportPdf"), QKeySequence(Qt::CTRL | Qt::Key_E), [this] {
         const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export PDF"), {}, kPdfFilter);
         if (!path.isEmpty())
             exportPdf(path);

@@ -1,0 +1,96 @@
+# Sourced by the end-to-end runs: the real program on a fresh folder of tables under a virtual
+# X server, driven by xdotool, its table files read with the sqlite3 shell. Every step waits on
+# something the program shows or writes, never for a fixed time.
+# Arguments of every run: the inventory program, inventory-cli.
+set -euo pipefail
+inventory=$1 cli=$2
+for tool in xdotool sqlite3 xwd; do
+  command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
+done
+export LC_ALL=${LC_ALL:-en_GB.UTF-8} LANG=${LANG:-en_GB.UTF-8}   # dates typed day first
+work=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+
+# Places in the window at 96 DPI, in the substitute face: the menu bar's height and the
+# centres of its three items.
+menu_bar=18 entry_x=22 laporan_x=66 exit_x=108
+scale=1
+
+# wait_until WHAT COMMAND...: runs COMMAND every tenth of a second until it succeeds (30 s at most).
+wait_until() {
+  local what=$1; shift
+  for _ in $(seq 300); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "timed out waiting for $what"
+  shot "timeout"
+  exit 1
+}
+
+# A picture of the main window, kept where E2E_SHOTS names a folder, for a person to look at.
+shot() { [ -n "${E2E_SHOTS:-}" ] && xwd -id "$wid" -silent > "$E2E_SHOTS/$1.xwd" 2>/dev/null || true; }
+
+start_program() {
+  (cd "$work" && exec "$inventory" "$work") & pid=$!
+  wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
+  eval "$(xdotool getwindowgeometry --shell "$wid")"   # X, Y of the window (no window manager)
+}
+
+window_width_is() { eval "$(xdotool getwindowgeometry --shell "$wid")"; [ "$WIDTH" -eq "$1" ]; }
+
+# click X Y: a click at a place of the window, in the layout's pixels.
+click() { xdotool mousemove $((X + $1 * scale)) $((Y + $2 * scale)) click 1; }
+
+# menu ITEM_X DOWNS VIEW_WIDTH: opens a menu, picks its DOWNS-th item and waits for the view.
+menu() {
+  click "$1" 9
+  xdotool key --delay 20 $(printf 'Down %.0s' $(seq "$2")) Return
+  wait_until "the view $3 pixels wide" window_width_is $(($3 * scale))
+}
+
+preview_open() { xdotool search --onlyvisible --name '^Print Preview$'; }
+no_preview() { ! preview_open; }
+# The preview, once shown, with the keyboard focus.
+focus_preview() {
+  wait_until "the preview" preview_open
+  pw=$(preview_open | head -1)
+  xdotool windowfocus --sync "$pw"
+}
+close_preview() {
+  focus_preview
+  xdotool key Escape
+  wait_until "the preview to close" no_preview
+}
+
+# The failure box: its text is the failure's, its caption the program's title.
+box_open() { xdotool search --onlyvisible --name '^Inventory$'; }
+no_box() { ! box_open; }
+# answer_box enter|click: waits for the box and presses its OK by the Enter key or by a click.
+answer_box() {
+  wait_until "the failure box" box_open
+  local box; box=$(box_open | head -1)
+  if [ "$1" = enter ]; then
+    xdotool windowfocus --sync "$box" key Return
+  else
+    eval "$(xdotool getwindowgeometry --shell "$box" | sed 's/^/BOX_/')"
+    xdotool mousemove $((BOX_X + BOX_WIDTH - 50 * scale)) $((BOX_Y + BOX_HEIGHT - 24 * scale)) click 1
+  fi
+  wait_until "the failure box to close" no_box
+}
+
+exit_program() {
+  click "$exit_x" 9
+  timeout 30 tail --pid="$pid" -f /dev/null
+  wait "$pid" || { echo "program ended with $?"; exit 1; }
+  pid=
+}
+
+# sql TABLE QUERY: the query's rows, fields joined by "|", from the table's file.
+sql() { sqlite3 -batch -noheader "$work/$1.db" "$2"; }
+rows_are() { [ "$(sql "$1" "$2")" = "$3" ]; }
+expect_rows() {
+  local got; got=$(sql "$1" "$2")
+  [ "$got" = "$3" ] || { echo "$1: expected [$3], got [$got]"; exit 1; }
+}
