@@ -59,6 +59,16 @@ int childMain(const QStringList &args)
     return 0;
 }
 
+bool editable(TTable &table)
+{
+    try {
+        table.edit();
+        return true;
+    } catch (const StoreError &) {
+        return false;
+    }
+}
+
 } // namespace
 
 class TestPosting : public QObject {
@@ -237,6 +247,10 @@ private slots:
         // The holder dies; its lock goes with it, and a second Save posts the rest exactly once.
         holder->kill();
         holder->waitForFinished();
+        // A server frees the dead holder's lock once it has seen its connection close.
+        QVERIFY(s.TPersedian.findKey("R2"));
+        QTRY_VERIFY(editable(s.TPersedian));
+        s.TPersedian.cancel();
         save();
         QVERIFY(listingShown);
         QCOMPARE(history.recordCount(), 3);

@@ -96,7 +96,9 @@ private slots:
         holder.kill(); // SIGKILL: no chance to clean up
         QVERIFY(holder.waitForFinished(20000));
         store.TPersedian.first();
-        QCOMPARE(editOutcome(store.TPersedian), QString("edited"));
+        // The kernel frees a file lock as its holder dies; a server, once it has seen the dead
+        // holder's connection close, a moment later.
+        QTRY_COMPARE(editOutcome(store.TPersedian), QString("edited"));
         // And now we hold it against the others, until it is dropped.
         QCOMPARE(otherCopy({"try-edit"}), QString("TPersedian: Record locked by another user."));
         store.TPersedian.cancel();
@@ -175,7 +177,7 @@ private slots:
         }
         holder.kill();
         QVERIFY(holder.waitForFinished(20000));
-        QCOMPARE(editOutcome(t), QString("edited"));
+        QTRY_COMPARE(editOutcome(t), QString("edited"));
         t.cancel();
     }
 
