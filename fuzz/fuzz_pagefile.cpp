@@ -1,10 +1,14 @@
 // Fuzzes the page-file loader with arbitrary file contents. A file it takes must survive a save
-// and a second load unchanged; a file it refuses must be refused with a message. (The sheet
-// size of a taken file is checked by the bad-input test, where a NaN size was found.)
+// and a second load unchanged, and every page of it is painted into a small image, as the
+// preview would paint it (the loader's bounds keep that quick); a file it refuses must be
+// refused with a message. (The sheet size of a taken file is checked by the bad-input test,
+// where a NaN size was found.)
 #include "PageFile.h"
 #include "ReportError.h"
+#include "ReportOutput.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -32,6 +36,12 @@ QByteArray readAll(const QString &path)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
+    // Painting text needs the application's fonts.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz_pagefile";
+    static char *argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);
     // In memory where there is a RAM disk: the loader takes a path, and the fuzzer writes
     // every input to it.
     workDir = QDir(QStringLiteral("/dev/shm")).exists() ? new QTemporaryDir(QStringLiteral("/dev/shm/fuzz_pagefile-XXXXXX"))
@@ -58,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fail("refused without a message");
         return 0;
     }
+    for (const ReportPage &page : document.pages)
+        renderPage(page, document.sheetSize, 24);
     PageFile::save(document, first);
     PageFile::save(PageFile::load(first), second);
     if (readAll(first) != readAll(second))

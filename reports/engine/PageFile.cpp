@@ -1,6 +1,9 @@
 // Layout: magic "SRPF", version, sheet size, page count, then per page its fonts, texts and
 // primitives. Every count and index is checked against what the file can still hold, so a
-// damaged file never makes the reader allocate wildly or index out of range.
+// damaged file never makes the reader allocate wildly or index out of range; and what a page
+// may cost to paint is bounded well above any page a design makes (a receipt page holds about
+// 900 primitives and 2,500 characters, in fonts of 13 to 32 pixels), so a crafted file cannot
+// hold the preview up on every repaint.
 #include "PageFile.h"
 
 #include "ReportError.h"
@@ -14,9 +17,32 @@ namespace {
 constexpr quint32 kMagic = 0x53525046; // "SRPF"
 constexpr quint16 kVersion = 1;
 
+constexpr int kMaxFontPixels = 200;
+constexpr qsizetype kMaxFamilyLength = 100;
+constexpr qsizetype kMaxTextLength = 1000;
+constexpr quint32 kMaxPrimitives = 10000;
+constexpr qint64 kMaxCharactersDrawn = 100000;
+
 ReportError damaged(const QString &path)
 {
     return ReportError(QStringLiteral("The page file '%1' is damaged or incomplete").arg(path));
+}
+
+ReportError beyondBounds(const QString &path, int page, const QString &what)
+{
+    return ReportError(QStringLiteral("The page file '%1' holds more than a report page can: page %2 has %3")
+                           .arg(path)
+                           .arg(page)
+                           .arg(what));
+}
+
+// Finite, of no negative size, and inside the sheet (a tenth of grace for rounding); written
+// so that a NaN, which fails every comparison, is refused too.
+bool insideSheet(const PagePrimitive &p, QSizeF sheet)
+{
+    constexpr double grace = 1.0;
+    return p.left >= -grace && p.top >= -grace && p.width >= 0 && p.height >= 0
+        && double(p.left) + p.width <= sheet.width() + grace && double(p.top) + p.height <= sheet.height() + grace;
 }
 
 void prepare(QDataStream &stream)
@@ -50,7 +76,14 @@ quint32 readCount(QDataStream &in, qint64 minBytes, const QString &path)
     return n;
 }
 
-ReportPage readPage(QDataStream &in, const QString &path)
+// What a page read from a file is held to: its number (from 1, for the message) and sheet.
+struct Bounds {
+    int page;
+    QSizeF sheet;
+};
+
+// A page read back from memory, where this program packed it, has no bounds to meet.
+ReportPage readPage(QDataStream &in, const QString &path, const Bounds *bounds)
 {
     ReportPage page;
     const quint32 fonts = readCount(in, 9, path);
@@ -58,8 +91,12 @@ ReportPage readPage(QDataStream &in, const QString &path)
         ReportFont f;
         qint32 pixels = 0;
         in >> f.family >> pixels >> f.bold;
-        if (pixels <= 0 || pixels > 1000)
+        if (in.status() != QDataStream::Ok || pixels <= 0)
             throw damaged(path);
+        if (bounds && pixels > kMaxFontPixels)
+            throw beyondBounds(path, bounds->page, QStringLiteral("a font of more than %1 pixels").arg(kMaxFontPixels));
+        if (bounds && f.family.size() > kMaxFamilyLength)
+            throw beyondBounds(path, bounds->page, QStringLiteral("a font name of more than %1 characters").arg(kMaxFamilyLength));
         f.pixelHeight = pixels;
         page.fonts.push_back(f);
     }
@@ -68,9 +105,14 @@ ReportPage readPage(QDataStream &in, const QString &path)
     for (quint32 i = 0; i < texts; ++i) {
         QString t;
         in >> t;
+        if (bounds && t.size() > kMaxTextLength)
+            throw beyondBounds(path, bounds->page, QStringLiteral("a text of more than %1 characters").arg(kMaxTextLength));
         page.texts.push_back(t);
     }
     const quint32 primitives = readCount(in, 24, path);
+    if (bounds && primitives > kMaxPrimitives)
+        throw beyondBounds(path, bounds->page, QStringLiteral("more than %1 primitives").arg(kMaxPrimitives));
+    qint64 charactersDrawn = 0;
     page.primitives.reserve(primitives);
     for (quint32 i = 0; i < primitives; ++i) {
         PagePrimitive p;
@@ -86,6 +128,13 @@ ReportPage readPage(QDataStream &in, const QString &path)
             throw damaged(path);
         p.font = font;
         p.text = text;
+        if (bounds && !insideSheet(p, bounds->sheet))
+            throw beyondBounds(path, bounds->page, QStringLiteral("a box outside the sheet"));
+        if (bounds && p.kind == PrimitiveKind::Text) {
+            charactersDrawn += page.texts[std::size_t(text)].size();
+            if (charactersDrawn > kMaxCharactersDrawn)
+                throw beyondBounds(path, bounds->page, QStringLiteral("more than %1 characters to draw").arg(kMaxCharactersDrawn));
+        }
         page.primitives.push_back(p);
     }
     if (in.status() != QDataStream::Ok)
@@ -122,7 +171,7 @@ ReportPage PageFile::unpackPage(const QByteArray &packed)
 {
     QDataStream in(packed);
     prepare(in);
-    return readPage(in, QStringLiteral("in memory"));
+    return readPage(in, QString(), nullptr);
 }
 
 ReportDocument PageFile::load(const QString &path)
@@ -146,8 +195,10 @@ ReportDocument PageFile::load(const QString &path)
     if (in.status() != QDataStream::Ok || !plausible(document.sheetSize.width()) || !plausible(document.sheetSize.height()))
         throw damaged(path);
     const quint32 pages = readCount(in, 12, path);
-    for (quint32 i = 0; i < pages; ++i)
-        document.pages.push_back(readPage(in, path));
+    for (quint32 i = 0; i < pages; ++i) {
+        const Bounds bounds{int(i) + 1, document.sheetSize};
+        document.pages.push_back(readPage(in, path, &bounds));
+    }
     if (!in.atEnd())
         throw damaged(path);
     return document;

@@ -16,6 +16,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
+
+Q_DECLARE_METATYPE(ReportPage)
 
 namespace {
 
@@ -63,6 +66,8 @@ class TestReportOutput : public QObject {
 private slots:
     void pageFileRoundTrip();
     void packedPagesRoundTrip();
+    void costlyPageFileRefused_data();
+    void costlyPageFileRefused();
     void damagedPageFileRefused_data();
     void damagedPageFileRefused();
     void printerPathWritesPageRange_data();
@@ -88,6 +93,67 @@ void TestReportOutput::packedPagesRoundTrip()
     QCOMPARE(packed.size(), 2);
     QVERIFY(samePages(packed.document(made.sheetSize), made));
     QVERIFY(packed.heapBytes() < made.pages[0].heapBytes()); // both pages packed take less than one made
+}
+
+void TestReportOutput::costlyPageFileRefused_data()
+{
+    QTest::addColumn<ReportPage>("page");
+    QTest::addColumn<QString>("message");
+    const auto textPage = [](int count, int length, int pixels) {
+        ReportPage page;
+        page.fonts = {ReportFont{QStringLiteral("Arial"), pixels, true}};
+        page.texts = {QString(length, QLatin1Char('W'))};
+        PagePrimitive p;
+        p.kind = PrimitiveKind::Text;
+        p.font = 0;
+        p.text = 0;
+        p.left = p.top = 100;
+        p.width = p.height = 45;
+        page.primitives.assign(std::size_t(count), p);
+        return page;
+    };
+    const auto boxPage = [](float left, float top, float width, float height) {
+        ReportPage page;
+        page.add(PrimitiveKind::WhiteFill, QRectF(100, 100, 50, 50));
+        PagePrimitive p;
+        p.left = left;
+        p.top = top;
+        p.width = width;
+        p.height = height;
+        page.primitives.push_back(p);
+        return page;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    QTest::newRow("20,000 texts of 2,000 characters at 1,000 pixels") << textPage(20000, 2000, 1000) << "holds more than a report page can";
+    QTest::newRow("a font of 1,000 pixels") << textPage(1, 10, 1000) << "page 2 has a font of more than 200 pixels";
+    QTest::newRow("a text of 2,000 characters") << textPage(1, 2000, 13) << "a text of more than 1000 characters";
+    QTest::newRow("20,000 primitives") << textPage(20000, 1, 13) << "more than 10000 primitives";
+    QTest::newRow("200 texts of 1,000 characters") << textPage(200, 1000, 13) << "more than 100000 characters to draw";
+    QTest::newRow("NaN left") << boxPage(nan, 100, 10, 10) << "a box outside the sheet";
+    QTest::newRow("NaN height") << boxPage(100, 100, 10, nan) << "a box outside the sheet";
+    QTest::newRow("infinite width") << boxPage(100, 100, inf, 10) << "a box outside the sheet";
+    QTest::newRow("minus infinite top") << boxPage(100, -inf, 10, 10) << "a box outside the sheet";
+    QTest::newRow("negative width") << boxPage(100, 100, -10, 10) << "a box outside the sheet";
+    QTest::newRow("past the sheet's bottom") << boxPage(100, 2900, 10, 100) << "a box outside the sheet";
+}
+
+void TestReportOutput::costlyPageFileRefused()
+{
+    QFETCH(ReportPage, page);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("costly.pages"));
+    ReportDocument document = stockDocument(1);
+    document.pages.push_back(page);
+    PageFile::save(document, path);
+    try {
+        PageFile::load(path);
+        QFAIL("a page file beyond bounds was read");
+    } catch (const ReportError &error) {
+        QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+        QVERIFY(error.message().contains(path));
+    }
 }
 
 void TestReportOutput::damagedPageFileRefused_data()
