@@ -20,7 +20,7 @@ const char helpText[] =
     "The five table files (tbpersediaan.db and the four others) are read in DIR; without DIR in the\n"
     "folder set as DataFolder in the settings file sarvanta/inventory.conf (~/.config/ for one user,\n"
     "/etc/xdg/ for everyone), and without that in the working directory. The tables are made with\n"
-    "'inventory-cli create DIR'. With --server the tables are those of a PostgreSQL database instead.\n"
+    "'inventory-cli create DIR'. With --server they are those of a PostgreSQL database instead.\n"
     "\n"
     "Options:\n"
     "  -h, --help              print this help and exit\n"

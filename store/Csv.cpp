@@ -71,7 +71,8 @@ QString record(const QStringList &fields, QChar delimiter)
             out += delimiter;
         const QString &value = fields[f];
         const bool quoted = value.contains(delimiter) || value.contains(u'"') || value.contains(u'\r')
-                            || value.contains(u'\n') || value.startsWith(u' ') || value.endsWith(u' ');
+                            || value.contains(u'\n') || value.startsWith(u' ') || value.endsWith(u' ')
+                            || value.startsWith(QChar(0xFEFF)); // else read as a byte-order mark
         if (!quoted) {
             out += value;
             continue;

@@ -20,8 +20,8 @@ struct Record {
 // is left open or a closing quote is followed by anything but a delimiter or a line break.
 std::vector<Record> parse(QStringView text, QChar delimiter = u',');
 
-// One record and its CRLF; a field holding the delimiter, a double quote, CR or LF, or starting
-// or ending with a space, is quoted with its quotes doubled.
+// One record and its CRLF; a field holding the delimiter, a double quote, CR or LF, starting
+// or ending with a space, or starting with a byte-order mark, is quoted with its quotes doubled.
 QString record(const QStringList &fields, QChar delimiter = u',');
 
 } // namespace Csv

@@ -80,7 +80,8 @@ void TstCsvTransfer::records()
 
 void TstCsvTransfer::writtenRecordsReadBack()
 {
-    const Records records{{"plain", "with,comma", "with \"quote\"", "two\r\nlines", " padded ", ""},
+    // The first field starting with a byte-order mark would read as the text's own (fuzzing).
+    const Records records{{QString(QChar(0xFEFF)) + "mark", "with,comma", "with \"quote\"", "two\r\nlines", " padded ", ""},
                           {"tab\there", "", "", "", "", "x"}};
     for (const QChar delimiter : {QChar(u','), QChar(u'\t')}) {
         QString text;
