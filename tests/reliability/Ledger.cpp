@@ -1,15 +1,50 @@
-// Plain SQLite reads of the table files, never through the store.
+// Plain SQLite or libpq reads of the tables, never through the store.
 #include "Ledger.h"
 
 #include "TableFiles.h"
+#include "TestStore.h"
 
 #include <QDir>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace Ledger {
 
+namespace {
+
+std::vector<QVariantList> selectOnServer(const QString &conninfo, const QString &sql)
+{
+    std::vector<QVariantList> rows;
+    PGconn *conn = PQconnectdb(conninfo.toUtf8().constData());
+    PGresult *result = PQexec(conn, sql.toUtf8().constData());
+    if (PQresultStatus(result) == PGRES_TUPLES_OK) {
+        for (int r = 0; r < PQntuples(result); ++r) {
+            QVariantList row;
+            for (int c = 0; c < PQnfields(result); ++c) {
+                const Oid type = PQftype(result, c);
+                if (PQgetisnull(result, r, c))
+                    row << QVariant();
+                else if (type == 20 || type == 21 || type == 23 || type == 700 || type == 701 || type == 1700) // numbers
+                    row << QByteArray(PQgetvalue(result, r, c)).toDouble();
+                else
+                    row << QString::fromUtf8(PQgetvalue(result, r, c));
+            }
+            rows.push_back(row);
+        }
+    } else {
+        rows.push_back({QStringLiteral("error: ") + QString::fromUtf8(PQerrorMessage(conn))});
+    }
+    PQclear(result);
+    PQfinish(conn);
+    return rows;
+}
+
+} // namespace
+
 std::vector<QVariantList> select(const QString &dir, const QString &table, const QString &sql)
 {
+    if (const StoreLocation place = TestStore::locationOf(dir); place.isServer)
+        return selectOnServer(place.conninfo, sql);
     std::vector<QVariantList> rows;
     sqlite3 *db = nullptr;
     const QByteArray path = QFile::encodeName(QDir(dir).filePath(TableFiles::fileName(table)));
@@ -50,6 +85,8 @@ std::vector<QVariantList> select(const QString &dir, const QString &table, const
 QString integrityProblems(const QString &dir)
 {
     QStringList problems;
+    if (TestStore::locationOf(dir).isServer)
+        return QString();
     for (const QString &table : TableFiles::tableNames()) {
         const auto rows = select(dir, table, QStringLiteral("PRAGMA integrity_check"));
         if (rows.size() != 1 || rows.front().value(0).toString() != QLatin1String("ok"))

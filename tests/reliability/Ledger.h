@@ -1,7 +1,8 @@
-// Checks a table folder from outside the store, with plain SQLite: every file passes
+// Checks a store from outside, with plain SQLite or plain libpq: every file passes
 // PRAGMA integrity_check, and every stock row equals its starting values plus the sums of its
-// history rows. The checks read the files directly so that a fault of the store's own reading
-// cannot hide a fault of its writing.
+// history rows. The checks read the tables directly so that a fault of the store's own reading
+// cannot hide a fault of its writing. `dir` is a folder, or a server's place as
+// TestStore::argument() writes it.
 #pragma once
 
 #include <QMap>
@@ -19,9 +20,10 @@ struct StockRow {
     friend bool operator==(const StockRow &, const StockRow &) = default;
 };
 
-// Runs `sql` on one table file of `dir` and returns every row's columns.
+// Runs `sql` on one table of `dir` and returns every row's columns (numbers as doubles).
 std::vector<QVariantList> select(const QString &dir, const QString &table, const QString &sql);
-// Empty when every one of the five files is sound; otherwise what integrity_check said.
+// Empty when every one of the five files is sound; otherwise what integrity_check said. A
+// server keeps its own pages sound.
 QString integrityProblems(const QString &dir);
 // Stock rows by item code; empty numbers read as 0.
 QMap<QString, StockRow> stock(const QString &dir);

@@ -1,10 +1,12 @@
 // The scenario's rows are written through the store, as a clerk's typing would be; the checks
-// read the files with plain SQLite (Ledger).
+// read the tables with plain SQLite or libpq (Ledger).
 #include "Scenario.h"
 
 #include "InventoryStore.h"
 #include "LineTotalRule.h"
+#include "StoreTables.h"
 #include "TableFiles.h"
+#include "TestStore.h"
 #include "TextForms.h"
 
 #include <QDir>
@@ -84,8 +86,8 @@ QString sameSet(const QString &what, QStringList history, QStringList marked)
 
 void create(const QString &dir, int rows)
 {
-    TableFiles::createAll(dir);
-    InventoryStore store(dir);
+    StoreTables::create(TestStore::locationOf(dir));
+    InventoryStore store(TestStore::locationOf(dir));
     store.open();
     installLineTotalRule(store);
     Engine::Transaction bulk(store.engine);

@@ -10,7 +10,8 @@
 
 namespace Scenario {
 
-// Creates the five files in `dir` and fills them with `rows` receipt and `rows` issue entries.
+// Creates the five tables in `dir` (a folder, or a server's place as TestStore::argument()
+// writes it) and fills them with `rows` receipt and `rows` issue entries.
 void create(const QString &dir, int rows);
 // Copies the five files of a folder made by create() into `dir`: cheaper than create() when a
 // test needs the same starting point hundreds of times.
