@@ -1,12 +1,10 @@
 // The page painter against the plainest painting of the same primitives (each on its own,
 // with its own pen, brush and drawText): whatever it gathers, joins or leaves out must show
 // the same ink, on the five designs' pages and on small pages where a white box matters.
-#include "FakeSource.h"
-#include "ReportDesigns.h"
 #include "ReportPainter.h"
 #include "ReportTextMetrics.h"
 #include "RunPages.h"
-#include "SampleRows.h"
+#include "SampleDesigns.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -128,15 +126,7 @@ void TestReportPainter::designPagesMatchPlainPainting_data()
 void TestReportPainter::designPagesMatchPlainPainting()
 {
     QFETCH(int, design);
-    using Factory = std::unique_ptr<ReportDesign> (*)(std::unique_ptr<ReportSource>);
-    const std::vector<std::pair<Factory, std::vector<FakeSource::Row>>> designs = {
-        {ReportDesigns::createQPenerimaan_, SampleRows::receipts()},
-        {ReportDesigns::createQPenerimaan, SampleRows::receipts()},
-        {ReportDesigns::createQPengeluaran_, SampleRows::issues()},
-        {ReportDesigns::createQPengeluaran, SampleRows::issues()},
-        {ReportDesigns::createQPersediaan, SampleRows::stock(45)},
-    };
-    auto d = designs[std::size_t(design)].first(std::make_unique<FakeSource>(designs[std::size_t(design)].second));
+    auto d = SampleDesigns::all().at(std::size_t(design))();
     const QSizeF sheet = PageSetup::sheetSize(d->printerSettings.orientation);
     for (const ReportPage &page : runPages(*d))
         QCOMPARE(pixelsApart(painted(page, sheet), paintedPlainly(page, sheet)), 0);
