@@ -2,6 +2,9 @@
 // and how a typed text is read back. Grids, posting, reports and the local SQL all come here.
 #include "TextForms.h"
 
+#include <charconv>
+#include <limits>
+
 #include <QRegularExpression>
 #include <cmath>
 #include <optional>
@@ -162,9 +165,18 @@ std::optional<double> parseNumber(const QString &text)
     plain.replace(sep, u'.');
     bool ok = false;
     const double value = QLocale::c().toDouble(plain, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    if (ok && std::isfinite(value))
+        return value;
+    // The written form of the largest doubles rounds past them at 15 digits ("1.79769313486232E308"
+    // for the largest); it reads back as them rather than not at all.
+    const QByteArray digits = plain.toLatin1();
+    const char *first = digits.constData() + (digits.startsWith('+') ? 1 : 0);
+    long double wide = 0;
+    const auto [end, error] = std::from_chars(first, digits.constData() + digits.size(), wide);
+    constexpr long double largestWritten = 1.79769313486232e308L;
+    if (error == std::errc() && std::fabs(wide) > std::numeric_limits<double>::max() && std::fabs(wide) <= largestWritten)
+        return wide < 0 ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+    return std::nullopt;
 }
 
 bool isNumberCharacter(QChar c)

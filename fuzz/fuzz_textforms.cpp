@@ -1,13 +1,17 @@
-// Fuzzes the readers of typed numbers and dates. A number that reads must be finite and come
-// back unchanged through its written form when it has 15 significant digits or fewer (the form
-// keeps 15); every written form must read again. A date that reads must be valid, and its
-// written form must read back to the same date.
+// Fuzzes the readers of typed numbers and dates, and the writer of numbers. A number that reads
+// must be finite and come back unchanged through its written form when it has 15 significant
+// digits or fewer (the form keeps 15); every written form of a finite number must read again.
+// Any double at all, NaN, infinities, subnormals and the extremes among them, is written too
+// (from the input's first eight bytes after the locale's): a non-finite one as "NAN", "INF" or
+// "-INF", which no field reads. A date that reads must be valid, and its written form must
+// read back to the same date.
 #include "TextForms.h"
 
 #include <QCoreApplication>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -23,6 +27,26 @@ bool fitsFifteenDigits(double value)
     return QString::number(value, 'g', 15).toDouble() == value;
 }
 
+void checkWritten(double value, const QString &origin)
+{
+    const QString written = TextForms::formatNumber(value);
+    if (!std::isfinite(value)) {
+        const QString expected = std::isnan(value) ? QStringLiteral("NAN") : value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+        if (written != expected)
+            fail("a number that is not finite written wrongly", written);
+        if (TextForms::parseNumber(written))
+            fail("the written form of a number that is not finite reads", written);
+        return;
+    }
+    const std::optional<double> again = TextForms::parseNumber(written);
+    if (!again)
+        fail("the written form of a number does not read", written);
+    if (fitsFifteenDigits(value) && *again != value)
+        fail("a number changed through its written form", origin);
+    if (TextForms::formatNumber(*again) != written)
+        fail("the written form is not stable", written);
+}
+
 void checkNumber(const QString &text)
 {
     const std::optional<double> value = TextForms::parseNumber(text);
@@ -30,14 +54,7 @@ void checkNumber(const QString &text)
         return;
     if (!std::isfinite(*value))
         fail("a number read as not finite", text);
-    const QString written = TextForms::formatNumber(*value);
-    const std::optional<double> again = TextForms::parseNumber(written);
-    if (!again)
-        fail("the written form of a number does not read", written);
-    if (fitsFifteenDigits(*value) && *again != *value)
-        fail("a number changed through its written form", text);
-    if (TextForms::formatNumber(*again) != written)
-        fail("the written form is not stable", written);
+    checkWritten(*value, text);
 }
 
 void checkDate(const QString &text)
@@ -68,5 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     checkNumber(text);
     checkDate(text);
+    if (size >= 1 + sizeof(double)) {
+        double value = 0;
+        std::memcpy(&value, data + 1, sizeof value);
+        checkWritten(value, QString::number(value, 'g', 17));
+    }
     return 0;
 }

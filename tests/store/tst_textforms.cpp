@@ -115,6 +115,10 @@ void TstTextForms::parseNumber_data()
         {"infinity", "inf", false, 0},
         {"not a number", "nan", false, 0},
         {"overflow", "1E400", false, 0},
+        {"the largest double as written", "1.79769313486232E308", true, 1.7976931348623157e308},
+        {"negative largest as written", "-1.79769313486232E308", true, -1.7976931348623157e308},
+        {"just past it", "1.79769313486233E308", false, 0},
+        {"underflow", "1E-400", false, 0},
     };
     for (const char *name : bothLocales) {
         const QLocale l(QString::fromLatin1(name));
