@@ -148,7 +148,8 @@ void ReportPainter::paint(QPainter &painter, const ReportPage &page, double zoom
     painter.translate(origin);
     painter.scale(scaleX, scaleY);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setPen(QPen(Qt::black, 1.0 / std::max(scaleX, scaleY)));
+    // One device pixel: on a high-density screen a logical pixel is several.
+    painter.setPen(QPen(Qt::black, 1.0 / (std::max(scaleX, scaleY) * painter.device()->devicePixelRatioF())));
     painter.setBrush(Qt::NoBrush);
     painter.setBackgroundMode(Qt::TransparentMode);
 
