@@ -118,9 +118,9 @@ QString dateArgument(const QString &text)
     return TextForms::localDateText(text);
 }
 
-void report(const QString &line)
+void report(const QString &line, bool stdoutTaken)
 {
-    QTextStream(stdout) << line << Qt::endl;
+    QTextStream(stdoutTaken ? stderr : stdout) << line << Qt::endl;
 }
 
 QString rows(qint64 count, const QString &what)

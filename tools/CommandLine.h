@@ -51,8 +51,9 @@ std::optional<qint64> wholeNumber(const Subcommand &command, const QCommandLineP
 // locale's short form; any other text as typed, for the store to read or refuse.
 QString dateArgument(const QString &text);
 
-// Prints one line on stdout saying what the command did.
-void report(const QString &line);
+// Prints one line saying what the command did: on stdout, or on stderr where stdout carries
+// the command's output (`-` as its file).
+void report(const QString &line, bool stdoutTaken = false);
 // "2,000 receipt rows" with the locale's thousands separator; "1 receipt row".
 QString rows(qint64 count, const QString &what);
 

@@ -46,7 +46,8 @@ int post(const QStringList &arguments)
             postIssues(store, showListing);
         CommandLine::report(QStringLiteral("posted ")
                             + CommandLine::rows(waiting - entries.recordCount(),
-                                                receipts ? QStringLiteral("receipt rows") : QStringLiteral("issue rows")));
+                                                receipts ? QStringLiteral("receipt rows") : QStringLiteral("issue rows")),
+                            listingFile == QLatin1String("-"));
     } catch (const UserError &e) {
         return CommandLine::fail(e.message());
     }

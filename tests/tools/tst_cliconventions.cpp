@@ -127,8 +127,10 @@ void TstCliConventions::changesAreSaidInOneLine()
     QVERIFY(waiting > 1);
     const CliRun posted = cli({"post", "receipts", demo, "--listing", "-"});
     QCOMPARE(posted.exitCode, 0);
+    // The listing takes stdout whole; the line saying what was done goes beside it.
     QVERIFY(posted.out.startsWith("%PDF-"));
-    QVERIFY2(posted.out.endsWith(QStringLiteral("posted %1 receipt rows\n").arg(waiting).toUtf8()), posted.out.right(40).constData());
+    QVERIFY(posted.out.trimmed().endsWith("%%EOF"));
+    QCOMPARE(posted.err, QStringLiteral("posted %1 receipt rows\n").arg(waiting));
     QCOMPARE(cli({"post", "receipts", demo}).out, QByteArray("posted 0 receipt rows\n"));
 
     const QStringList counts{"--items", "10", "--receipts", "2000", "--issues", "1"};
