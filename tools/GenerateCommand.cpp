@@ -44,7 +44,7 @@ struct Dialect {
 Dialect dialectOf(const StoreLocation &location)
 {
     if (location.isServer)
-        return {QStringLiteral("JOIN"), QStringLiteral("DATE '2025-01-01' + %1")};
+        return {QStringLiteral("JOIN"), QStringLiteral("DATE '2025-01-01' + CAST(%1 AS integer)")};
     return {QStringLiteral("CROSS JOIN"), QStringLiteral("date('2025-01-01', '+' || %1 || ' days')")};
 }
 
@@ -63,8 +63,10 @@ void generate(TableFolder &folder, const Dialect &dialect, qint64 items, qint64 
             throw StoreError(QStringLiteral("generate fills empty tables only, and %1 holds rows").arg(table));
     }
 
-    // Rowids of a fresh table run 1..items, which the history rows use to pick their item. CROSS
-    // JOIN keeps the counter as the outer loop, so rows go in in their numbers' order.
+    // The stock rows, filled by one statement, take consecutive rowids from the first one, which
+    // the history rows use to pick their item (a server's row keys need not start at 1: a
+    // rolled-back fill uses up its numbers). CROSS JOIN keeps the counter as the outer loop, so
+    // rows go in in their numbers' order.
     engine.exec(numbered(items, seed, 1,
                          QStringLiteral("kind(k, name) AS (VALUES (0, 'Kain Katun'), (1, 'Kain Rayon'), "
                                         "(2, 'Benang'), (3, 'Kain Drill'), (4, 'Kain Blacu'), (5, 'Batik Cap'), "
@@ -85,14 +87,14 @@ void generate(TableFolder &folder, const Dialect &dialect, qint64 items, qint64 
                                  "'F' || substr(CAST(1000000000 + j + 1 AS TEXT), 2), supplier.name, "
                                  "%4, 10 + b % 91, "
                                  "1000 * (5 + c % 96), (10 + b % 91) * 1000 * (5 + c % 96) FROM h "
-                                 "%5 %2 AS item ON item.rowid = 1 + a % %3 %5 supplier ON supplier.s = b % 6")
+                                 "%5 %2 AS item ON item.rowid = (SELECT min(rowid) FROM %2) + a % %3 %5 supplier ON supplier.s = b % 6")
                       .arg(receiptHistory, stock)
                       .arg(items)
                       .arg(dialect.dayOf.arg(QStringLiteral("(c % 730)")), dialect.join));
     engine.exec(numbered(issues, seed, 3)
                 + QStringLiteral("INSERT INTO %1 SELECT item.\"Kode Barang\", item.\"Nama Barang\", "
                                  "%4, 1 + b % 20 FROM h "
-                                 "%5 %2 AS item ON item.rowid = 1 + a % %3")
+                                 "%5 %2 AS item ON item.rowid = (SELECT min(rowid) FROM %2) + a % %3")
                       .arg(issueHistory, stock)
                       .arg(items)
                       .arg(dialect.dayOf.arg(QStringLiteral("(c % 730)")), dialect.join));

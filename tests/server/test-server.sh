@@ -4,6 +4,8 @@
 # connections since nothing but this machine's own processes can reach the socket; it writes
 # the libpq address to STATE/conninfo. `restart STATE` and `stop STATE` act on it; stop removes
 # it. As root the server runs as the postgres user, since the server refuses to run as root.
+# `start STATE tcp` also listens on 127.0.0.1 at a free port (for the benchmarks), written to
+# STATE/conninfo-tcp.
 set -euo pipefail
 action=$1
 state=$2
@@ -16,6 +18,12 @@ as_owner() {
 
 case $action in
 start)
+  listen="''"
+  port=5432
+  if [ "${3:-}" = tcp ]; then
+    port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    listen="'127.0.0.1'"
+  fi
   rm -rf "$state" && mkdir -p "$state"
   base=$(mktemp -d)
   [ "$(id -u)" -ne 0 ] || chown postgres: "$base"
@@ -24,8 +32,10 @@ start)
     || { cat "$state/initdb.log" >&2; exit 1; }
   echo "$base" >"$state/base"
   as_owner "$bindir/pg_ctl" -D "$base/data" -l "$base/server.log" -w -t 60 \
-    -o "-c listen_addresses='' -c unix_socket_directories='$base' -c max_connections=200 -c fsync=off" start >/dev/null
-  echo "host=$base port=5432 user=inventory dbname=postgres" >"$state/conninfo"
+    -o "-c listen_addresses=$listen -c port=$port -c unix_socket_directories='$base' -c max_connections=200 -c fsync=off" \
+    start >/dev/null
+  echo "host=$base port=$port user=inventory dbname=postgres" >"$state/conninfo"
+  [ "${3:-}" != tcp ] || echo "host=127.0.0.1 port=$port user=inventory dbname=postgres" >"$state/conninfo-tcp"
   ;;
 restart)
   base=$(cat "$state/base")

@@ -1,0 +1,296 @@
+// Server mode against the same work done straight through libpq, in the same run, over the
+// server's local socket and over 127.0.0.1, on a throw-away server of its own: the first screen
+// of the receipt history at 10^5, 10^6 and 10^7 rows (a fresh connection, the table opened, its
+// first 40 rows read); a Save of 10^3 and 10^4 receipt entry rows (store or connection open
+// before the clock starts, the clear-down timed); four workstations posting at once against
+// one (rows per second). Statements are prepared once on the straight side too.
+// BENCH_SERVER_SIZES overrides the first-screen sizes (comma-separated).
+#include "BenchSupport.h"
+#include "InventoryStore.h"
+#include "LineTotalRule.h"
+#include "ReceiptPosting.h"
+#include "StoreTables.h"
+#include "TextForms.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <libpq-fe.h>
+#include <thread>
+
+using namespace BenchSupport;
+
+namespace {
+
+double seconds(const std::function<void()> &work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+PGconn *connect(const QString &conninfo)
+{
+    PGconn *conn = PQconnectdb(conninfo.toUtf8().constData());
+    if (PQstatus(conn) != CONNECTION_OK) {
+        fprintf(stderr, "%s\n", PQerrorMessage(conn));
+        exit(1);
+    }
+    PQsetNoticeProcessor(conn, [](void *, const char *) {}, nullptr);
+    return conn;
+}
+
+PGresult *must(PGconn *conn, PGresult *result)
+{
+    const ExecStatusType s = PQresultStatus(result);
+    if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) {
+        fprintf(stderr, "%s\n", PQerrorMessage(conn));
+        exit(1);
+    }
+    return result;
+}
+
+void exec(const QString &conninfo, const QString &sql)
+{
+    PGconn *conn = connect(conninfo);
+    PQclear(must(conn, PQexec(conn, sql.toUtf8().constData())));
+    PQfinish(conn);
+}
+
+QString inSchema(const QString &conninfo, const QString &schema)
+{
+    return conninfo + QStringLiteral(" options='-csearch_path=%1'").arg(schema);
+}
+
+// A schema with the five tables, `items` stock rows, `history` receipt history rows and
+// `entries` receipt entry rows, filled by the tool as a user would.
+QString makeSchema(const QString &conninfo, const QString &schema, int items, int history, int entries)
+{
+    exec(conninfo, QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; CREATE SCHEMA %1").arg(schema));
+    const QString place = inSchema(conninfo, schema);
+    StoreTables::create(StoreLocation::server(place));
+    QProcess::execute(QStringLiteral(INVENTORY_CLI), {"generate", "--server", place, "--items", QString::number(items),
+                                                      "--receipts", QString::number(history), "--issues", "0"});
+    exec(place, QStringLiteral("INSERT INTO tbpenerimaan_ (\"Kode Barang\", \"Nama Barang\", \"No.Faktur\", \"Nama Suplier\", "
+                               "\"Tgl.Penerimaan\", \"Banyak Barang Masuk\", \"Harga\", \"Total Harga\") "
+                               "SELECT s.\"Kode Barang\", 'Barang', 'F', 'S', DATE '2026-12-20', 1, 10, 10 FROM "
+                               "generate_series(0, %1 - 1) AS g(j) JOIN (SELECT \"Kode Barang\", row_number() OVER "
+                               "(ORDER BY rowid) - 1 AS n FROM tbpersediaan) AS s ON s.n = (g.j * 7919) % %2; ANALYZE")
+                           .arg(entries)
+                           .arg(items));
+    return place;
+}
+
+// ---- the first screen
+
+const char *const receiptColumns = "\"Kode Barang\", \"Nama Barang\", \"No.Faktur\", \"Nama Suplier\", \"Tgl.Penerimaan\", "
+                                   "\"Banyak Barang Masuk\", \"Harga\", \"Total Harga\"";
+
+void firstScreenOurs(const QString &place)
+{
+    InventoryStore store(StoreLocation::server(place));
+    store.TPenerimaan.open();
+    for (int row = 0; row < 40 && row < store.TPenerimaan.displayRowCount(); ++row)
+        for (int column = 0; column < 8; ++column)
+            store.TPenerimaan.displayText(row, column);
+}
+
+void firstScreenStraight(const QString &place)
+{
+    PGconn *conn = connect(place);
+    PQclear(must(conn, PQexec(conn, "SELECT (SELECT count(*) FROM tbpenerimaan), (SELECT min(rowid) FROM tbpenerimaan), "
+                                    "(SELECT max(rowid) FROM tbpenerimaan)")));
+    PGresult *rows = must(conn, PQexec(conn, QStringLiteral("SELECT rowid, %1 FROM tbpenerimaan ORDER BY rowid LIMIT 40")
+                                                 .arg(QLatin1String(receiptColumns)).toUtf8().constData()));
+    for (int r = 0; r < PQntuples(rows); ++r)
+        for (int c = 0; c < PQnfields(rows); ++c)
+            QString::fromUtf8(PQgetvalue(rows, r, c));
+    PQclear(rows);
+    PQfinish(conn);
+}
+
+// ---- the Save
+
+// The straight Save: its connection is open before the clock starts; one transaction under the
+// same writer lock, a savepoint per row, the stock row read by key and written, the history row
+// copied, the mark set; then the clear-down.
+class StraightSave {
+public:
+    explicit StraightSave(const QString &place) : m_conn(connect(place)) {}
+    ~StraightSave() { PQfinish(m_conn); }
+
+    int save()
+    {
+        prepare("entries", "SELECT rowid, \"Kode Barang\", \"Banyak Barang Masuk\" FROM tbpenerimaan_ "
+                           "WHERE \"Diposting\" IS NULL ORDER BY rowid", 0);
+        prepare("seek", "SELECT rowid, \"Banyak Barang Masuk\", \"Stock Akhir\" FROM tbpersediaan WHERE \"Kode Barang\" = $1", 1);
+        prepare("update", "UPDATE tbpersediaan SET \"Nama Barang\" = 'Barang', \"Banyak Barang Masuk\" = $1, "
+                          "\"Stock Akhir\" = $2 WHERE rowid = $3", 3);
+        prepare("insert", QStringLiteral("INSERT INTO tbpenerimaan (%1) SELECT %1 FROM tbpenerimaan_ WHERE rowid = $1")
+                              .arg(QLatin1String(receiptColumns)).toUtf8().constData(), 1);
+        prepare("mark", "UPDATE tbpenerimaan_ SET \"Diposting\" = 1 WHERE rowid = $1", 1);
+        run("BEGIN; SELECT pg_advisory_xact_lock(0, hashtext(current_schema()))");
+        PGresult *entries = must(m_conn, PQexecPrepared(m_conn, "entries", 0, nullptr, nullptr, nullptr, 0));
+        const int n = PQntuples(entries);
+        for (int r = 0; r < n; ++r) {
+            const char *rowid = PQgetvalue(entries, r, 0);
+            const double quantity = QByteArray(PQgetvalue(entries, r, 2)).toDouble();
+            run("SAVEPOINT r");
+            const char *code = PQgetvalue(entries, r, 1);
+            PGresult *stock = must(m_conn, PQexecPrepared(m_conn, "seek", 1, &code, nullptr, nullptr, 0));
+            if (PQntuples(stock) > 0) {
+                const QByteArray in = QByteArray::number(QByteArray(PQgetvalue(stock, 0, 1)).toDouble() + quantity, 'g', 17);
+                const QByteArray left = QByteArray::number(QByteArray(PQgetvalue(stock, 0, 2)).toDouble() + quantity, 'g', 17);
+                const char *values[] = {in.constData(), left.constData(), PQgetvalue(stock, 0, 0)};
+                PQclear(must(m_conn, PQexecPrepared(m_conn, "update", 3, values, nullptr, nullptr, 0)));
+            }
+            PQclear(stock);
+            PQclear(must(m_conn, PQexecPrepared(m_conn, "insert", 1, &rowid, nullptr, nullptr, 0)));
+            PQclear(must(m_conn, PQexecPrepared(m_conn, "mark", 1, &rowid, nullptr, nullptr, 0)));
+            run("RELEASE SAVEPOINT r");
+        }
+        PQclear(entries);
+        run("COMMIT");
+        run("DELETE FROM tbpenerimaan_ WHERE \"Diposting\" = 1");
+        run("DEALLOCATE ALL");
+        return n;
+    }
+
+private:
+    PGconn *m_conn;
+    void prepare(const char *name, const char *sql, int params)
+    {
+        PQclear(must(m_conn, PQprepare(m_conn, name, sql, params, nullptr)));
+    }
+    void run(const char *sql) { PQclear(must(m_conn, PQexec(m_conn, sql))); }
+};
+
+int remainingEntries(const QString &place)
+{
+    PGconn *conn = connect(place);
+    PGresult *r = must(conn, PQexec(conn, "SELECT count(*) FROM tbpenerimaan_"));
+    const int n = QByteArray(PQgetvalue(r, 0, 0)).toInt();
+    PQclear(r);
+    PQfinish(conn);
+    return n;
+}
+
+void saveOurs(const QString &place, double *elapsed)
+{
+    InventoryStore store(StoreLocation::server(place));
+    store.open();
+    installLineTotalRule(store);
+    *elapsed = seconds([&] { postReceipts(store, [] {}); });
+}
+
+// `posters` copies post the entry rows at once, each on its own connection; rows per second
+// over the whole run.
+double postAtOnce(const QString &place, int posters, int rows, bool straight)
+{
+    std::vector<std::thread> threads;
+    const double s = seconds([&] {
+        for (int i = 0; i < posters; ++i)
+            threads.emplace_back([&] {
+                if (straight) {
+                    StraightSave(place).save();
+                } else {
+                    double ignored = 0;
+                    saveOurs(place, &ignored);
+                }
+            });
+        for (std::thread &t : threads)
+            t.join();
+    });
+    if (remainingEntries(place) != 0) {
+        fprintf(stderr, "entry rows left behind\n");
+        exit(1);
+    }
+    return rows / s;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    TextForms::setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    printf("%u cores\n", std::thread::hardware_concurrency());
+    QTemporaryDir state;
+    const QString stateDir = state.filePath(QStringLiteral("server"));
+    const QString script = QStringLiteral(INVENTORY_TEST_SERVER_SCRIPT);
+    if (QProcess::execute(script, {"start", stateDir, "tcp"}) != 0)
+        return 1;
+    auto readFile = [&](const char *name) {
+        QFile f(QDir(stateDir).filePath(QString::fromLatin1(name)));
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll()).trimmed();
+    };
+    const std::vector<std::pair<QString, QString>> transports = {{QStringLiteral("socket"), readFile("conninfo")},
+                                                                 {QStringLiteral("127.0.0.1"), readFile("conninfo-tcp")}};
+
+    std::vector<int> sizes = {100000, 1000000, 10000000};
+    if (qEnvironmentVariableIsSet("BENCH_SERVER_SIZES")) {
+        sizes.clear();
+        for (const QString &n : qEnvironmentVariable("BENCH_SERVER_SIZES").split(u','))
+            sizes.push_back(n.toInt());
+    }
+    for (const int size : sizes) {
+        printf("generating %d receipt history rows...\n", size);
+        fflush(stdout);
+        const QString schema = QStringLiteral("h%1").arg(size);
+        makeSchema(transports.front().second, schema, 1000, size, 0);
+        for (const auto &[name, conninfo] : transports) {
+            const QString place = inSchema(conninfo, schema);
+            const double ours = medianMicros(7, [&] { firstScreenOurs(place); });
+            const double straight = medianMicros(7, [&] { firstScreenStraight(place); });
+            report(QStringLiteral("first screen of %1 history rows, %2").arg(size).arg(name), ours / 1000, straight / 1000,
+                   QStringLiteral("ms"));
+        }
+    }
+
+    for (const int entries : {1000, 10000}) {
+        for (const auto &[name, conninfo] : transports) {
+            std::vector<double> ours, straight;
+            for (int run = 0; run < 5; ++run) {
+                const QString place = inSchema(conninfo, QStringLiteral("save"));
+                makeSchema(transports.front().second, QStringLiteral("save"), 1000, 0, entries);
+                double elapsed = 0;
+                saveOurs(place, &elapsed);
+                ours.push_back(elapsed);
+                if (remainingEntries(place) != 0)
+                    return 1;
+                makeSchema(transports.front().second, QStringLiteral("save"), 1000, 0, entries);
+                StraightSave baseline(place);
+                straight.push_back(seconds([&] { baseline.save(); }));
+                if (remainingEntries(place) != 0)
+                    return 1;
+            }
+            report(QStringLiteral("Save of %1 rows vs straight libpq, %2").arg(entries).arg(name), median(ours) * 1e3,
+                   median(straight) * 1e3, QStringLiteral("ms"));
+        }
+    }
+
+    const int rows = 10000;
+    for (const auto &[name, conninfo] : transports) {
+        for (const bool straight : {false, true}) {
+            const QString place = inSchema(conninfo, QStringLiteral("four"));
+            makeSchema(transports.front().second, QStringLiteral("four"), 1000, 0, rows);
+            const double one = postAtOnce(place, 1, rows, straight);
+            makeSchema(transports.front().second, QStringLiteral("four"), 1000, 0, rows);
+            const double four = postAtOnce(place, 4, rows, straight);
+            printf("%s, %s: %.0f rows/s with four posting at once, %.0f rows/s with one (ratio %.2f)\n",
+                   straight ? "straight libpq" : "ours", qPrintable(name), four, one, four / one);
+        }
+    }
+    printSummary();
+    QProcess::execute(script, {"stop", stateDir});
+    return 0;
+}
