@@ -108,6 +108,10 @@ void TestKeyboard::keysAfterFailureBox_data()
         << "receipt" << -1 << 0 << "Down 'K001' Tab Tab Tab Tab '13/20/2026' Tab"
         << "'13/20/2026' is not a valid date." << true << "C-a '20/03/2026' Tab '5' Tab '20' Down"
         << QStringList{"K001||||20/03/2026|5|20|100"};
+    QTest::newRow("receipt date, grid left by Ctrl+Tab, OK by click")
+        << "receipt" << -1 << 0 << "Down 'K001' Tab Tab Tab Tab '13/20/2026' C-Tab"
+        << "'13/20/2026' is not a valid date." << false << "C-a '20/03/2026' Tab '5' Down"
+        << QStringList{"K001||||20/03/2026|5||0"};
     QTest::newRow("receipt number, OK by click")
         << "receipt" << -1 << 0 << "Down 'K001' Tab Tab Tab Tab '20/03/2026' Tab '1e' Tab"
         << "'1e' is not a valid floating point value for field 'Banyak Barang Masuk'" << false
