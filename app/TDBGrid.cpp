@@ -192,14 +192,20 @@ void TDBGrid::closeEditor()
 {
     if (!isEditorOpen())
         return;
-    // Focus moves to the grid first, so hiding the editor does not pass it to another control.
-    // The editor may also be its window's focus while the window is not active (a failure box
-    // has just closed): hidden, it would go on taking the keys typed next.
-    if (m_editor->hasFocus() || window()->focusWidget() == m_editor)
+    // Focus moves to the grid first, so hiding the editor does not pass it to another control
+    // (or, hidden, go on taking the keys typed next).
+    if (editorHoldsFocus())
         setFocus();
     m_editor->hide();
     m_editorModified = false;
     m_editorRow = -1;
+}
+
+bool TDBGrid::editorHoldsFocus() const
+{
+    // The editor may be its window's focus while the window is not active: a failure box has
+    // just closed and, without a window manager, nothing has given the window back its activation.
+    return m_editor->hasFocus() || window()->focusWidget() == m_editor;
 }
 
 void TDBGrid::writeEditor()
@@ -524,7 +530,7 @@ void TDBGrid::leaveByKey(bool forward)
     // Tab is the grid's own; Ctrl+Tab goes on to the neighbouring control of the tab order, as
     // Qt does for the controls that keep Tab. The grid is left first (a refused text stops here),
     // so the focus chain starts from the grid itself and not from its editor.
-    if (m_editor->hasFocus() || window()->focusWidget() == m_editor)
+    if (editorHoldsFocus())
         setFocus(Qt::OtherFocusReason);
     leaveGrid();
     QWidget::focusNextPrevChild(forward);

@@ -62,6 +62,7 @@ private:
     void ensurePending();
     void openEditor(const QString &text, bool selectAll);
     void closeEditor();
+    bool editorHoldsFocus() const;      // the window's focus is on the editor, active or not
     void finishEditor();                // write, then close
     void placeEditor();
     void undoOrCancel();
