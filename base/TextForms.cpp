@@ -2,6 +2,7 @@
 // and how a typed text is read back. Grids, posting, reports and the local SQL all come here.
 #include "TextForms.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -204,7 +205,7 @@ QString formatDate(const QDate &date)
     return text;
 }
 
-std::optional<QDate> parseDate(const QString &text, const QDate &today)
+std::optional<QDate> parseDate(const QString &text, std::optional<QDate> today)
 {
     const DateLayout &layout = currentLayout();
     QString rest = text.trimmed();
@@ -218,12 +219,12 @@ std::optional<QDate> parseDate(const QString &text, const QDate &today)
     if (parts.size() != 2 && parts.size() != 3)
         return std::nullopt;
 
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,4}$"));
     QList<int> numbers;
     QList<qsizetype> widths;
     for (const QString &part : parts) {
         const QString number = part.trimmed();
-        if (!digits.match(number).hasMatch())
+        if (number.isEmpty() || number.size() > 4
+            || !std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
             return std::nullopt;
         numbers << number.toInt();
         widths << number.size();
@@ -232,7 +233,14 @@ std::optional<QDate> parseDate(const QString &text, const QDate &today)
     QString order = layout.order;
     if (numbers.size() == 2)
         order.remove(u'y');
-    int day = 0, month = 0, year = today.year();
+    auto thisYear = [&today] {
+        if (!today)
+            today = QDate::currentDate();
+        return today->year();
+    };
+    int day = 0, month = 0, year = 0;
+    if (numbers.size() == 2)
+        year = thisYear();
     for (qsizetype i = 0; i < numbers.size(); ++i) {
         const QChar field = order.at(i);
         if (field != u'y' && widths[i] > 2)
@@ -242,7 +250,7 @@ std::optional<QDate> parseDate(const QString &text, const QDate &today)
         else if (field == u'm')
             month = numbers[i];
         else
-            year = widths[i] <= 2 ? windowedYear(numbers[i], today.year()) : numbers[i];
+            year = widths[i] <= 2 ? windowedYear(numbers[i], thisYear()) : numbers[i];
     }
     const QDate date(year, month, day);
     if (!date.isValid())

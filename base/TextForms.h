@@ -27,7 +27,9 @@ bool isNumberCharacter(QChar c);
 QString formatDate(const QDate &date);
 // One- or two-digit years fall in the window from 50 years before to 49 after `today`'s year;
 // two numbers are day and month (in the format's order) of `today`'s year.
-std::optional<QDate> parseDate(const QString &text, const QDate &today = QDate::currentDate());
+// `today` defaults to the clock's date, read only when the text needs it (reading it costs a
+// look at the time zone file, and a Save reads thousands of dates).
+std::optional<QDate> parseDate(const QString &text, std::optional<QDate> today = std::nullopt);
 
 // The interchange forms of files, pastes and command lines, the same in every locale: numbers
 // with "." as their decimal point and dates in ISO form (YYYY-MM-DD). They are taken beside

@@ -24,6 +24,10 @@ struct Engine::Impl {
     int depth = 0;
     quint64 rollbacks = 0;
     std::vector<std::pair<const void *, std::function<void()>>> endActions;
+    // While our write transaction is open no other connection can commit (the engine lets one
+    // writer in at a time), so a table's count asked once in it holds until it ends: a Save
+    // asks several times per row, and each ask is a read of the file.
+    std::vector<std::pair<QString, quint64>> countsInTransaction;
 
     void runEndActions()
     {
@@ -80,7 +84,14 @@ void Engine::exec(const QString &sql)
 
 quint64 Engine::changeCount(const QString &tableName)
 {
-    return d->connection->changesByOthers(tableName) + d->rollbacks;
+    if (d->depth == 0)
+        return d->connection->changesByOthers(tableName) + d->rollbacks;
+    for (const auto &[table, count] : d->countsInTransaction)
+        if (table == tableName)
+            return count + d->rollbacks;
+    const quint64 count = d->connection->changesByOthers(tableName);
+    d->countsInTransaction.emplace_back(tableName, count);
+    return count + d->rollbacks;
 }
 
 bool Engine::inTransaction() const
@@ -131,8 +142,10 @@ Engine::Transaction::~Transaction()
     }
     ++d.rollbacks;
     d.depth = m_depth - 1;
-    if (d.depth == 0)
+    if (d.depth == 0) {
+        d.countsInTransaction.clear();
         d.runEndActions();
+    }
 }
 
 void Engine::Transaction::commit()
@@ -145,8 +158,10 @@ void Engine::Transaction::commit()
     d.connection->scopeStep(m_depth, ScopeStep::Commit);
     m_done = true;
     d.depth = m_depth - 1;
-    if (d.depth == 0)
+    if (d.depth == 0) {
+        d.countsInTransaction.clear();
         d.runEndActions();
+    }
 }
 
 Engine::ReadScope::ReadScope(Engine &engine)
