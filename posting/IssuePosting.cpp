@@ -7,16 +7,22 @@
 
 namespace {
 
-bool postIssueRow(InventoryStore &s)
+// The fields of an issue entry row as its history row takes them.
+FieldPairs historyFields(InventoryStore &s)
+{
+    return {{s.TPengeluaranKodeBarang, s.TPengeluaran_KodeBarang},
+            {s.TPengeluaranNamaBarang, s.TPengeluaran_NamaBarang},
+            {s.TPengeluaranTglBarangKeluar, s.TPengeluaran_TglBarangKeluar},
+            {s.TPengeluaranBanyakBarangKeluar, s.TPengeluaran_BanyakBarangKeluar}};
+}
+
+bool postIssueRow(InventoryStore &s, const FieldPairs &history)
 {
     if (!s.TPersedian.findKey(s.TPengeluaran_KodeBarang->text()))
         return false;
 
     s.TPengeluaran.insert();
-    s.TPengeluaranKodeBarang->setText(s.TPengeluaran_KodeBarang->text());
-    s.TPengeluaranNamaBarang->setText(s.TPengeluaran_NamaBarang->text());
-    s.TPengeluaranTglBarangKeluar->setText(s.TPengeluaran_TglBarangKeluar->text());
-    s.TPengeluaranBanyakBarangKeluar->setText(s.TPengeluaran_BanyakBarangKeluar->text());
+    copyFields(history);
     s.TPengeluaran.post();
 
     s.TPersedian.edit(); // locks the row and reads its present values again
@@ -33,6 +39,6 @@ void postIssues(InventoryStore &store, const ShowListing &showListing)
 {
     runPosting(store,
                {store.TPengeluaran_, store.TPengeluaran, store.SqlPengeluaran, QStringLiteral("Delete From TbPengeluaran_"),
-                [&store] { return postIssueRow(store); }},
+                [&store, history = historyFields(store)] { return postIssueRow(store, history); }},
                showListing);
 }

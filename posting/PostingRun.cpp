@@ -18,6 +18,12 @@ void discardUnwritten(TTable &table)
 
 } // namespace
 
+void copyFields(const FieldPairs &pairs)
+{
+    for (const auto &[to, from] : pairs)
+        to->setText(from->text());
+}
+
 void runPosting(InventoryStore &store, const PostingRun &run, const ShowListing &showListing)
 {
     // A row still typed in the entry grid is posted (or dropped) by this move.
@@ -62,6 +68,6 @@ void runPosting(InventoryStore &store, const PostingRun &run, const ShowListing 
 
     run.clearDown.clearSql();
     run.clearDown.addSql(run.clearDownSql);
-    run.clearDown.run();
+    run.clearDown.runOnPostedRows(); // rows typed meanwhile, or refused, stay
     run.entryTable.refresh();
 }

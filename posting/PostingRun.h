@@ -7,10 +7,18 @@
 
 #include <QString>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class InventoryStore;
 class TQuery;
+class TField;
 class TTable;
+
+// Fields whose values a posting copies from an entry row: (to, from) pairs, read by one loop.
+using FieldPairs = std::vector<std::pair<TField *, TField *>>;
+// Copies every pair's value through its text form, as the clerk's typing would give it.
+void copyFields(const FieldPairs &pairs);
 
 struct PostingRun {
     TTable &entryTable;

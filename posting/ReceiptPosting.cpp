@@ -7,7 +7,27 @@
 
 namespace {
 
-bool postReceiptRow(InventoryStore &s)
+// The fields of a receipt entry row as its history row and a new stock row take them.
+struct ReceiptFields {
+    FieldPairs history, newStockRow;
+};
+
+ReceiptFields receiptFields(InventoryStore &s)
+{
+    return {{{s.TPenerimaanKodeBarang, s.TPenerimaan_KodeBarang},
+             {s.TPenerimaanNamaBarang, s.TPenerimaan_NamaBarang},
+             {s.TPenerimaanNoFaktur, s.TPenerimaan_NoFaktur},
+             {s.TPenerimaanNamaSuplier, s.TPenerimaan_NamaSuplier},
+             {s.TPenerimaanTglPenerimaan, s.TPenerimaan_TglPenerimaan},
+             {s.TPenerimaanBanyakBarangMasuk, s.TPenerimaan_BanyakBarangMasuk},
+             {s.TPenerimaanHarga, s.TPenerimaan_Harga},
+             {s.TPenerimaanTotalHarga, s.TPenerimaan_TotalHarga}},
+            {{s.TPersedianKodeBarang, s.TPenerimaan_KodeBarang},
+             {s.TPersedianNamaBarang, s.TPenerimaan_NamaBarang},
+             {s.TPersedianBanyakBarangMasuk, s.TPenerimaan_BanyakBarangMasuk}}};
+}
+
+bool postReceiptRow(InventoryStore &s, const ReceiptFields &fields)
 {
     const double quantity = s.TPenerimaan_BanyakBarangMasuk->number();
     if (s.TPersedian.findKey(s.TPenerimaan_KodeBarang->text())) {
@@ -17,23 +37,14 @@ bool postReceiptRow(InventoryStore &s)
         s.TPersedianStockAkhir->setNumber(s.TPersedianStockAkhir->number() + quantity);
     } else {
         s.TPersedian.insert();
-        s.TPersedianKodeBarang->setText(s.TPenerimaan_KodeBarang->text());
-        s.TPersedianNamaBarang->setText(s.TPenerimaan_NamaBarang->text());
-        s.TPersedianBanyakBarangMasuk->setText(s.TPenerimaan_BanyakBarangMasuk->text());
+        copyFields(fields.newStockRow);
         s.TPersedianBanyakBarangKeluar->setNumber(0);
         s.TPersedianStockAkhir->setNumber(quantity);
     }
     s.TPersedian.post();
 
     s.TPenerimaan.insert();
-    s.TPenerimaanKodeBarang->setText(s.TPenerimaan_KodeBarang->text());
-    s.TPenerimaanNamaBarang->setText(s.TPenerimaan_NamaBarang->text());
-    s.TPenerimaanNoFaktur->setText(s.TPenerimaan_NoFaktur->text());
-    s.TPenerimaanNamaSuplier->setText(s.TPenerimaan_NamaSuplier->text());
-    s.TPenerimaanTglPenerimaan->setText(s.TPenerimaan_TglPenerimaan->text());
-    s.TPenerimaanBanyakBarangMasuk->setText(s.TPenerimaan_BanyakBarangMasuk->text());
-    s.TPenerimaanHarga->setText(s.TPenerimaan_Harga->text());
-    s.TPenerimaanTotalHarga->setText(s.TPenerimaan_TotalHarga->text());
+    copyFields(fields.history);
     s.TPenerimaan.post();
     return true;
 }
@@ -44,6 +55,6 @@ void postReceipts(InventoryStore &store, const ShowListing &showListing)
 {
     runPosting(store,
                {store.TPenerimaan_, store.TPenerimaan, store.SqlPenerimaan, QStringLiteral("Delete From TbPenerimaan_"),
-                [&store] { return postReceiptRow(store); }},
+                [&store, fields = receiptFields(store)] { return postReceiptRow(store, fields); }},
                showListing);
 }

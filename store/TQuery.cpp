@@ -136,24 +136,32 @@ void TQuery::doClose()
 
 void TQuery::run()
 {
+    execute(false);
+}
+
+void TQuery::runOnPostedRows()
+{
+    execute(true);
+}
+
+void TQuery::execute(bool postedRowsOnly)
+{
     const LocalSql::Statement statement = parse(engine(), sqlText());
+    if (statement.kind != LocalSql::Statement::Kind::Delete)
+        fail(QStringLiteral("Only a DELETE statement can be run"));
     const Target target = targetOf(engine(), statement.tableName);
-    QString sql;
-    if (statement.kind == LocalSql::Statement::Kind::Delete) {
-        QStringList conditions;
-        if (!statement.where.isEmpty())
-            conditions << u'(' + statement.where + u')';
-        // An entry row is removed only once it is posted: a row typed meanwhile stays.
-        if (const auto *mark = TableColumns::find(target.columns, TableFiles::postingMarkColumn()))
-            conditions << TableColumns::quoted(mark->name) + QStringLiteral(" = 1");
-        sql = QStringLiteral("DELETE FROM ") + fromClause(target);
-        if (!conditions.isEmpty())
-            sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    } else {
-        sql = QStringLiteral("SELECT count(*) FROM ") + fromClause(target);
-        if (!statement.where.isEmpty())
-            sql += QStringLiteral(" WHERE ") + statement.where;
+    QStringList conditions;
+    if (!statement.where.isEmpty())
+        conditions << u'(' + statement.where + u')';
+    if (postedRowsOnly) {
+        const auto *mark = TableColumns::find(target.columns, TableFiles::postingMarkColumn());
+        if (!mark)
+            return; // a table without the mark has no posted rows
+        conditions << TableColumns::quoted(mark->name) + QStringLiteral(" = 1");
     }
+    QString sql = QStringLiteral("DELETE FROM ") + fromClause(target);
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     Engine::Transaction tx(engine());
     SqlStatement st(engine().handle(), sql);
     st.bindAll(statement.params);

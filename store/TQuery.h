@@ -1,5 +1,5 @@
 // A query or statement object: its SQL text as a list of lines, opened as a read-only data set
-// of declared fields (report queries) or run once keeping no rows (statement objects).
+// of declared fields (report queries) or a DELETE run once (statement objects).
 #pragma once
 
 #include "TDataSet.h"
@@ -15,7 +15,10 @@ public:
     void clearSql();                 // closes the object first
     void addSql(const QString &line);// closes the object first
     QString sqlText() const;         // each line followed by CR LF, the last one too
-    void run();                      // executes the text once; keeps no rows
+    // Statement objects: the DELETE of the text, run once as written; or only on the rows whose
+    // posting mark is set (an entry table's clear-down, so that rows typed meanwhile stay).
+    void run();
+    void runOnPostedRows();
     bool canModify() const override; // queries are read-only
 
 protected:
@@ -23,6 +26,7 @@ protected:
     void doClose() override;
 
 private:
+    void execute(bool postedRowsOnly);
     struct QueryImpl;
     std::unique_ptr<QueryImpl> q;
 };

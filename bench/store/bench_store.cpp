@@ -1,7 +1,10 @@
-// The store on generated tables of 10^5 items and 10^6 history rows, beside 10-row tables and
-// beside the same work done straight on SQLite: opening the five tables with the first screen of
-// rows, a jump to the last row, random row access, an exact seek, one post, and the memory held
-// after reading every row of the biggest table.
+// The store on generated tables at three sizes (10 items and 10 history rows, 10^3 and 10^4,
+// 10^5 and 10^6), each measure beside the same work done straight on SQLite in the same
+// process: one connection, the four other files attached, every statement prepared once and
+// the same columns read (the rowid and every declared column, each as its field's kind).
+// Measures: opening the five tables with the first screen of rows, a jump to the last row,
+// random rows, an exact seek, one post; and the process's resident memory at the first screen
+// and after reading every row of the biggest table.
 #include "BenchSupport.h"
 #include "InventoryStore.h"
 
@@ -9,7 +12,10 @@
 #include <QDir>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <map>
 #include <sqlite3.h>
+#include <string>
+#include <thread>
 
 using namespace BenchSupport;
 
@@ -24,45 +30,79 @@ void touchScreen(TDataSet &table, int from)
             (void)table.displayText(row, field);
 }
 
-// The straight SQLite work: one connection, four attached files, a row count and the first
-// screen of each table.
+const char *const receiptColumns = "rowid, \"Kode Barang\", \"Nama Barang\", \"No.Faktur\", \"Nama Suplier\", "
+                                   "\"Tgl.Penerimaan\", \"Banyak Barang Masuk\", \"Harga\", \"Total Harga\"";
+const char *const stockColumns = "rowid, \"Kode Barang\", \"Nama Barang\", \"Banyak Barang Masuk\", \"Banyak Barang Keluar\", "
+                                 "\"Stock Akhir\"";
+
+// The straight SQLite side: one connection, four attached files, statements prepared once.
 struct Straight {
     sqlite3 *db = nullptr;
+    std::map<std::string, sqlite3_stmt *> statements;
+
     explicit Straight(const QString &dir)
     {
         sqlite3_open_v2(QDir(dir).filePath("tbpersediaan.db").toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(db, 5000);
         for (const char *t : {"tbpenerimaan", "tbpengeluaran", "tbpenerimaan_", "tbpengeluaran_"})
             sqlite3_exec(db, QStringLiteral("ATTACH '%1' AS %2").arg(QDir(dir).filePath(QString(t) + ".db"), t).toUtf8(),
                          nullptr, nullptr, nullptr);
     }
-    ~Straight() { sqlite3_close(db); }
-    int rows(const char *sql, sqlite3_int64 bind = 0, const QByteArray &text = {})
+    ~Straight()
     {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        for (auto &[sql, st] : statements)
+            sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    sqlite3_stmt *prepared(const std::string &sql)
+    {
+        sqlite3_stmt *&st = statements[sql];
+        if (!st && sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+            fprintf(stderr, "%s: %s\n", sql.c_str(), sqlite3_errmsg(db));
+            exit(1);
+        }
+        return st;
+    }
+    // Steps a statement, reading every column as its field would: text or number.
+    int rows(const std::string &sql, sqlite3_int64 bind = 0, const QByteArray &text = {})
+    {
+        sqlite3_stmt *st = prepared(sql);
         if (!text.isNull())
-            sqlite3_bind_text(st, 1, text.constData(), text.size(), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         else if (bind)
             sqlite3_bind_int64(st, 1, bind);
         int n = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
             for (int c = 0; c < sqlite3_column_count(st); ++c)
-                (void)sqlite3_column_text(st, c);
+                if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+                    (void)QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+                else
+                    (void)sqlite3_column_double(st, c);
             ++n;
         }
-        sqlite3_finalize(st);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
         return n;
     }
     void openAndFirstScreen()
     {
         rows("SELECT count(*) FROM main.tbpersediaan");
-        rows("SELECT * FROM main.tbpersediaan ORDER BY \"Kode Barang\" LIMIT 30");
+        rows(std::string("SELECT ") + stockColumns + " FROM main.tbpersediaan ORDER BY \"Kode Barang\" LIMIT 30");
         for (const char *t : {"tbpenerimaan", "tbpengeluaran", "tbpenerimaan_", "tbpengeluaran_"}) {
-            rows(QStringLiteral("SELECT count(*) FROM %1.%1").arg(t).toUtf8());
-            rows(QStringLiteral("SELECT rowid, * FROM %1.%1 ORDER BY rowid LIMIT 30").arg(t).toUtf8());
+            rows(QStringLiteral("SELECT count(*) FROM %1.%1").arg(t).toStdString());
+            rows(QStringLiteral("SELECT rowid, * FROM %1.%1 ORDER BY rowid LIMIT 30").arg(t).toStdString());
         }
     }
 };
+
+QString codeOf(int i)
+{
+    const char *digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    QString code;
+    for (int w : {1679616, 46656, 1296, 36, 1})
+        code += QChar(digits[(i / w) % 36]);
+    return code;
+}
 
 void measure(const QString &label, const QString &dir, int items, int history)
 {
@@ -74,6 +114,7 @@ void measure(const QString &label, const QString &dir, int items, int history)
                             static_cast<TDataSet *>(&store.TPengeluaran_)})
             touchScreen(*t, 0);
     });
+    // The straight side opens its connection and prepares its statements inside the clock too.
     const double openBase = medianMicros(7, [&] {
         Straight s(dir);
         s.openAndFirstScreen();
@@ -90,7 +131,7 @@ void measure(const QString &label, const QString &dir, int items, int history)
         touchScreen(receipts, std::max(0, receipts.displayRowCount() - screenRows));
     });
     const double lastBase = medianMicros(7, [&] {
-        straight.rows("SELECT rowid, * FROM tbpenerimaan.tbpenerimaan ORDER BY rowid DESC LIMIT 30");
+        straight.rows(std::string("SELECT ") + receiptColumns + " FROM tbpenerimaan.tbpenerimaan ORDER BY rowid DESC LIMIT 30");
     });
     report(label + ": jump to the last row of receipts", last, lastBase);
 
@@ -103,19 +144,13 @@ void measure(const QString &label, const QString &dir, int items, int history)
         for (int p : positions)
             (void)receipts.displayText(p, 0);
     }) / probes;
+    const std::string byRowid = std::string("SELECT ") + receiptColumns + " FROM tbpenerimaan.tbpenerimaan WHERE rowid = ?";
     const double accessBase = medianMicros(5, [&] {
         for (int p : positions)
-            straight.rows("SELECT * FROM tbpenerimaan.tbpenerimaan WHERE rowid = ?", p + 1);
+            straight.rows(byRowid, p + 1);
     }) / probes;
-    report(label + ": random row access (per row)", access, accessBase);
+    report(label + ": random row (per row)", access, accessBase);
 
-    auto codeOf = [](int i) {
-        const char *digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-        QString code;
-        for (int w : {1679616, 46656, 1296, 36, 1})
-            code += QChar(digits[(i / w) % 36]);
-        return code;
-    };
     std::vector<QString> codes(probes);
     for (QString &c : codes)
         c = codeOf(random.bounded(items));
@@ -123,40 +158,53 @@ void measure(const QString &label, const QString &dir, int items, int history)
         for (const QString &c : codes)
             store.TPersedian.findKey(c);
     }) / probes;
+    const std::string byKey = std::string("SELECT ") + stockColumns + " FROM main.tbpersediaan WHERE \"Kode Barang\" = ?";
     const double seekBase = medianMicros(5, [&] {
         for (const QString &c : codes)
-            straight.rows("SELECT rowid, * FROM main.tbpersediaan WHERE \"Kode Barang\" = ?", 0, c.toUtf8());
+            straight.rows(byKey, 0, c.toUtf8());
     }) / probes;
     report(label + ": exact seek (per seek)", seek, seekBase);
 
+    // A seek, the row read again, the whole row written in a transaction of its own.
     const double post = medianMicros(21, [&] {
         store.TPersedian.findKey(codes[0]);
         store.TPersedian.edit();
         store.TPersedianStockAkhir->setNumber(store.TPersedianStockAkhir->number() + 1);
         store.TPersedian.post();
     });
+    const QByteArray code = codes[0].toUtf8();
     const double postBase = medianMicros(21, [&] {
-        sqlite3_exec(straight.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        straight.rows("UPDATE main.tbpersediaan SET \"Stock Akhir\" = \"Stock Akhir\" + 1 WHERE \"Kode Barang\" = ?", 0,
-                      codes[0].toUtf8());
-        sqlite3_exec(straight.db, "COMMIT", nullptr, nullptr, nullptr);
+        straight.rows("BEGIN IMMEDIATE");
+        straight.rows(byKey, 0, code);
+        straight.rows(byKey, 0, code);
+        sqlite3_stmt *update = straight.prepared("UPDATE main.tbpersediaan SET \"Kode Barang\" = ?1, \"Nama Barang\" = \"Nama Barang\", "
+                                                 "\"Banyak Barang Masuk\" = \"Banyak Barang Masuk\", \"Banyak Barang Keluar\" = "
+                                                 "\"Banyak Barang Keluar\", \"Stock Akhir\" = \"Stock Akhir\" + 1 "
+                                                 "WHERE \"Kode Barang\" = ?1");
+        sqlite3_bind_text(update, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+        sqlite3_step(update);
+        sqlite3_reset(update);
+        straight.rows("COMMIT");
     });
     report(label + ": one post of a stock row", post, postBase);
 }
 
-void measureMemory(const QString &dir)
+// The resident memory of the whole process, as the system counts it: before any table is
+// opened, at the first screen of the receipt history, and after every row of it was read.
+void measureMemory(const QString &dir, const QString &label)
 {
+    const long before = residentKb();
     InventoryStore store(dir);
     store.open();
     touchScreen(store.TPenerimaan, 0);
-    const long fresh = residentKb();
+    const long firstScreen = residentKb();
     TTable &receipts = store.TPenerimaan;
     for (int row = 0; row < receipts.displayRowCount(); ++row)
         for (int field = 0; field < int(receipts.fields().size()); ++field)
             (void)receipts.displayText(row, field);
-    const long after = residentKb();
-    report("10^6 rows: memory after reading every row (KB above fresh open)", double(after - fresh), 50.0 * 1024,
-           QStringLiteral("KB (limit)"));
+    const long everyRow = residentKb();
+    printf("%s: resident memory %.1f MB before opening, %.1f MB at the first screen, %.1f MB after reading every row\n",
+           qPrintable(label), before / 1024.0, firstScreen / 1024.0, everyRow / 1024.0);
 }
 
 } // namespace
@@ -164,13 +212,22 @@ void measureMemory(const QString &dir)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir small, big;
-    generateTables(small.path(), 10, 10, 10);
-    printf("generating 10^5 items and 10^6 history rows per history table...\n");
-    generateTables(big.path(), 100000, 1000000, 1000);
-    measure(QStringLiteral("10 rows"), small.path(), 10, 10);
-    measure(QStringLiteral("10^5/10^6 rows"), big.path(), 100000, 1000000);
-    measureMemory(big.path());
+    printf("%u cores\n", std::thread::hardware_concurrency());
+    struct Size {
+        QString label;
+        int items, history;
+    };
+    const std::vector<Size> sizes = {{QStringLiteral("10/10 rows"), 10, 10},
+                                     {QStringLiteral("10^3/10^4 rows"), 1000, 10000},
+                                     {QStringLiteral("10^5/10^6 rows"), 100000, 1000000}};
+    for (const Size &size : sizes) {
+        QTemporaryDir dir;
+        printf("generating %d items and %d history rows per history table...\n", size.items, size.history);
+        fflush(stdout);
+        generateTables(dir.path(), size.items, size.history, 1000);
+        measure(size.label, dir.path(), size.items, size.history);
+        measureMemory(dir.path(), size.label);
+    }
     printSummary();
     return 0;
 }

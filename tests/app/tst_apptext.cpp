@@ -129,8 +129,10 @@ void TestAppText::runningFailureBox()
     BoxAnswerer answerer;
     QTimer::singleShot(0, [] { throw StoreError(QStringLiteral("TPersedian: No index currently active")); });
     QTimer::singleShot(0, [] { throw SilentAbort(); });
+    bool both = false; // timers of one timeout fire in the order they were set: both were handled
+    QTimer::singleShot(0, [&both] { both = true; });
+    QTRY_VERIFY(both);
     QTRY_COMPARE(answerer.texts.size(), 1);
-    QTest::qWait(50);
     QCOMPARE(answerer.captions, QStringList{programTitle()});
     QCOMPARE(answerer.texts, QStringList{QStringLiteral("TPersedian: No index currently active.")});
 }

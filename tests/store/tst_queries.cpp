@@ -109,7 +109,7 @@ private slots:
         QVERIFY(!query.active());
     }
 
-    void clearDownRemovesOnlyPostedEntryRows()
+    void clearDownRemovesOnlyPostedEntryRowsWhenAskedTo()
     {
         TTable &entry = store->TPenerimaan_;
         for (const QString &code : {"A1", "B2", "C3"}) {
@@ -123,10 +123,14 @@ private slots:
         entry.next();
         entry.markPosted();
         setSql(store->SqlPenerimaan, {"Delete From TbPenerimaan_"});
-        store->SqlPenerimaan.run();
+        store->SqlPenerimaan.runOnPostedRows();
         entry.refresh();
         QCOMPARE(codes(entry), QStringList{"B2"});
         QVERIFY(!entry.isPosted());
+        // Run as written, the same text removes every row.
+        store->SqlPenerimaan.run();
+        entry.refresh();
+        QCOMPARE(codes(entry), QStringList());
     }
 };
 
