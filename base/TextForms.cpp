@@ -7,6 +7,7 @@
 #include <limits>
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -114,6 +115,33 @@ int windowedYear(int shortYear, int currentYear)
     return year;
 }
 
+// A number's digits as %e or %f wrote them, spelled as the general format spells them: no
+// trailing zeros after the separator, the locale's separator.
+QString spelledMantissa(QString digits)
+{
+    if (digits.contains(u'.')) {
+        while (digits.endsWith(u'0'))
+            digits.chop(1);
+        if (digits.endsWith(u'.'))
+            digits.chop(1);
+    }
+    return digits.replace(u'.', decimalSeparator(locale()));
+}
+
+// `value` rounded to `digits` significant digits in exponent notation ("1.5E15") and, where the
+// general format would write it so (exponent -4 to 14 after rounding), in fixed notation.
+std::pair<QString, QString> roundedForms(double value, int digits)
+{
+    const QString exponentForm = QString::number(value, 'e', digits - 1); // "-1.2340e+05"
+    const qsizetype e = exponentForm.indexOf(u'e');
+    const int exponent = exponentForm.mid(e + 1).toInt();
+    const QString exponentText = spelledMantissa(exponentForm.left(e)) + u'E' + QString::number(exponent);
+    if (exponent < -4 || exponent >= 15)
+        return {QString(), exponentText};
+    const double rounded = exponentForm.toDouble();
+    return {spelledMantissa(QString::number(rounded, 'f', std::max(0, digits - 1 - exponent))), exponentText};
+}
+
 } // namespace
 
 QLocale locale()
@@ -145,6 +173,25 @@ QString formatNumber(double value)
         return mantissa;
     const int exponent = general.mid(e + 1).toInt();
     return mantissa + u'E' + QString::number(exponent);
+}
+
+QString formatNumberToFit(double value, const std::function<bool(const QString &)> &fits)
+{
+    const QString general = formatNumber(value);
+    if (fits(general))
+        return general;
+    if (!std::isfinite(value) || value == 0)
+        return QString();
+    for (int digits = 15; digits >= 1; --digits) {
+        const auto [fixed, exponent] = roundedForms(value, digits);
+        const bool fixedFits = !fixed.isEmpty() && fits(fixed);
+        const bool exponentFits = fits(exponent);
+        if (fixedFits && (!exponentFits || fixed.size() <= exponent.size()))
+            return fixed;
+        if (exponentFits)
+            return exponent;
+    }
+    return QString();
 }
 
 std::optional<double> parseNumber(const QString &text)

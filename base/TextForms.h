@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace TextForms {
@@ -17,6 +18,10 @@ void setLocale(const QLocale &locale);
 // General number format: at most 15 significant digits, no trailing zeros, no thousands
 // separators, fixed notation for 0.0001 <= |v| < 1E15, otherwise exponent form (1E15, 2.5E-5).
 QString formatNumber(double value);
+// The general format shortened for a box: formatNumber(value) when `fits` takes it, otherwise
+// the value rounded to as many significant digits (14 down to 1) as give a text `fits` takes,
+// in the shorter of fixed and exponent notation; empty when not even one digit fits.
+QString formatNumberToFit(double value, const std::function<bool(const QString &)> &fits);
 // Reads either notation with the locale's decimal separator; nullopt when the text is no number.
 std::optional<double> parseNumber(const QString &text);
 // The characters a double field takes while typing: "+", "-", digits, "E", "e", the separator.

@@ -31,3 +31,15 @@ double DataSetReportSource::number(const QString &fieldName) const
         return 0.0;
     }
 }
+
+std::optional<double> DataSetReportSource::numberShown(const QString &fieldName) const
+{
+    try {
+        const TField *field = m_dataSet.findField(fieldName);
+        if (!field || field->kind() != FieldKind::Float || field->isNull())
+            return std::nullopt;
+        return field->number();
+    } catch (const StoreError &) {
+        return std::nullopt;
+    }
+}

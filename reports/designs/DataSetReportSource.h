@@ -16,6 +16,7 @@ public:
     int rowCount() const override;
     QString displayText(const QString &fieldName) const override;
     double number(const QString &fieldName) const override;
+    std::optional<double> numberShown(const QString &fieldName) const override;
 
 private:
     TDataSet &m_dataSet;

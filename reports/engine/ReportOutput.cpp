@@ -3,6 +3,7 @@
 #include "ReportOutput.h"
 
 #include "PageSender.h"
+#include "PdfSheetSize.h"
 #include "ReportDesign.h"
 #include "ReportError.h"
 #include "ReportRun.h"
@@ -26,24 +27,31 @@ QString pdfName(const QString &path) { return QStringLiteral("the PDF file '%1'"
 
 void writeReportPdf(ReportDesign &design, const QString &path)
 {
-    QPdfWriter writer(path);
-    preparePdf(writer);
-    PageSender sender(writer, PageSetup::sheetSize(design.printerSettings.orientation), pdfName(path));
-    int number = 0;
-    ReportRun run(design, [&](ReportPage &&page) { sender.send(page, ++number); });
-    run.execute();
-    sender.finish();
+    const QSizeF sheet = PageSetup::sheetSize(design.printerSettings.orientation);
+    {
+        QPdfWriter writer(path);
+        preparePdf(writer);
+        PageSender sender(writer, sheet, pdfName(path));
+        int number = 0;
+        ReportRun run(design, [&](ReportPage &&page) { sender.send(page, ++number); });
+        run.execute();
+        sender.finish();
+    }
+    setExactSheetSize(path, sheet);
 }
 
 void writePagesPdf(const ReportDocument &document, const QString &path)
 {
-    QPdfWriter writer(path);
-    preparePdf(writer);
-    PageSender sender(writer, document.sheetSize, pdfName(path));
-    int number = 0;
-    for (const ReportPage &page : document.pages)
-        sender.send(page, ++number);
-    sender.finish();
+    {
+        QPdfWriter writer(path);
+        preparePdf(writer);
+        PageSender sender(writer, document.sheetSize, pdfName(path));
+        int number = 0;
+        for (const ReportPage &page : document.pages)
+            sender.send(page, ++number);
+        sender.finish();
+    }
+    setExactSheetSize(path, document.sheetSize);
 }
 
 QImage renderPage(const ReportPage &page, QSizeF sheetSize, double dotsPerInch)

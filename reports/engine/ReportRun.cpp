@@ -168,6 +168,31 @@ QString ReportRun::textOf(const ReportElement &element, std::size_t index, bool 
     return QString();
 }
 
+std::optional<double> ReportRun::numberOf(const ReportElement &element, std::size_t index, bool onRow) const
+{
+    if (element.kind == ElementKind::Expression)
+        return m_sums[index];
+    if (element.kind == ElementKind::DataField && onRow)
+        return m_design.source().numberShown(element.fieldName);
+    return std::nullopt;
+}
+
+// A number cut like a word would print a wrong value with nothing to show it: it is rounded to
+// the digits that fit instead, and where not even one does, the box is filled with "#".
+QString ReportRun::fittedNumber(double value, const ReportElement &element)
+{
+    const double width = element.box.width();
+    const auto fits = [&](const QString &text) { return m_metrics.fits(text, element.font, width); };
+    QString text = TextForms::formatNumberToFit(value, fits);
+    if (text.isEmpty()) {
+        const double hashWidth = m_metrics.width(QStringLiteral("#"), element.font);
+        text.fill(u'#', hashWidth > 0 ? qsizetype(width / hashWidth) : 0);
+        while (!text.isEmpty() && !fits(text))
+            text.chop(1);
+    }
+    return text;
+}
+
 void ReportRun::drawElement(const ReportElement &element, std::size_t index, QPointF origin, bool onRow)
 {
     const QRectF box = element.box.translated(origin);
@@ -179,7 +204,10 @@ void ReportRun::drawElement(const ReportElement &element, std::size_t index, QPo
         m_page.add(PrimitiveKind::SideLines, box);
         return;
     default:
-        drawText(element, textOf(element, index, onRow), origin);
+        if (const std::optional<double> number = element.fitsText ? std::nullopt : numberOf(element, index, onRow))
+            drawNumber(element, *number, origin);
+        else
+            drawText(element, textOf(element, index, onRow), origin);
     }
 }
 
@@ -196,10 +224,22 @@ void ReportRun::drawText(const ReportElement &element, const QString &text, QPoi
         return;
     }
     m_page.add(PrimitiveKind::WhiteFill, box);
-    if (text.isEmpty())
-        return;
+    if (!text.isEmpty())
+        writeLines(element, box, m_metrics.breakLines(text, element.font, box.width()));
+}
+
+void ReportRun::drawNumber(const ReportElement &element, double value, QPointF origin)
+{
+    const QRectF box = element.box.translated(origin);
+    m_page.add(PrimitiveKind::WhiteFill, box);
+    writeLines(element, box, {fittedNumber(value, element)});
+}
+
+void ReportRun::writeLines(const ReportElement &element, const QRectF &box, const QStringList &lines)
+{
+    const double lineHeight = m_metrics.lineHeight(element.font);
+    const bool right = element.alignment == ElementAlignment::Right;
     // Lines that end below the box (with a tenth of grace) are dropped; the band never grows.
-    const QStringList lines = m_metrics.breakLines(text, element.font, box.width());
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if ((i + 1) * lineHeight > box.height() + 1.0)
             break;

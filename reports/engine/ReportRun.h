@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <functional>
+#include <optional>
 
 class ReportDesign;
 struct ReportBand;
@@ -37,7 +38,11 @@ private:
     void finishPage();
     void drawElement(const ReportElement &element, std::size_t index, QPointF origin, bool onRow);
     void drawText(const ReportElement &element, const QString &text, QPointF origin);
+    void drawNumber(const ReportElement &element, double value, QPointF origin);
+    void writeLines(const ReportElement &element, const QRectF &box, const QStringList &lines);
     QString textOf(const ReportElement &element, std::size_t index, bool onRow) const;
+    std::optional<double> numberOf(const ReportElement &element, std::size_t index, bool onRow) const;
+    QString fittedNumber(double value, const ReportElement &element);
     void addToSums();
 
     ReportDesign &m_design;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class ReportSource {
 public:
@@ -19,4 +20,7 @@ public:
     virtual QString displayText(const QString &fieldName) const = 0;
     // The field as a number for sums; 0 when empty, missing or unreadable.
     virtual double number(const QString &fieldName) const = 0;
+    // The value of a number field, which prints rounded to its box rather than broken like a
+    // text; nullopt for other fields and for an empty, missing or unreadable value.
+    virtual std::optional<double> numberShown(const QString &fieldName) const = 0;
 };

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr double kTenthsPerInch = 254.0;
+constexpr double kUnits = ReportTextMetrics::kTextUnitsPerTenth;
 constexpr qsizetype kMaxCachedTexts = 16384;
 
 bool breaksAfter(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('-'); }
@@ -29,7 +30,7 @@ QString withoutTrailingSpaces(const QString &s)
 
 ReportTextMetrics::ReportTextMetrics() : m_device(1, 1, QImage::Format_RGB32)
 {
-    const int dotsPerMeter = int(kTenthsPerInch / 0.0254 + 0.5);
+    const int dotsPerMeter = int(kTenthsPerInch * kUnits / 0.0254 + 0.5);
     m_device.setDotsPerMeterX(dotsPerMeter);
     m_device.setDotsPerMeterY(dotsPerMeter);
 }
@@ -72,12 +73,12 @@ double ReportTextMetrics::width(const QString &text, const ReportFont &font)
     if (const auto found = f.widths.constFind(text); found != f.widths.cend())
         return *found;
     makeRoom();
-    return *f.widths.insert(text, f.metrics.horizontalAdvance(text));
+    return *f.widths.insert(text, f.metrics.horizontalAdvance(text) / kUnits);
 }
 
 double ReportTextMetrics::lineHeight(const ReportFont &font)
 {
-    return face(font).metrics.height();
+    return face(font).metrics.height() / kUnits;
 }
 
 const ReportTextMetrics::Line &ReportTextMetrics::line(const QString &text, const ReportFont &font)
@@ -98,19 +99,29 @@ const ReportTextMetrics::Line &ReportTextMetrics::line(const QString &text, cons
     textLine.setLineWidth(0x01000000);
     layout.endLayout();
     Line laidOut;
-    for (const QGlyphRun &run : layout.glyphRuns())
-        laidOut.runs.push_back({run.rawFont(), run.glyphIndexes(), run.positions()});
-    laidOut.advance = textLine.horizontalAdvance();
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        QRawFont inTenths = run.rawFont();
+        inTenths.setPixelSize(inTenths.pixelSize() / kUnits);
+        QList<QPointF> positions = run.positions();
+        for (QPointF &position : positions)
+            position /= kUnits;
+        laidOut.runs.push_back({inTenths, run.glyphIndexes(), positions});
+    }
+    laidOut.advance = textLine.horizontalAdvance() / kUnits;
     return *f.lines.insert(text, std::move(laidOut));
+}
+
+bool ReportTextMetrics::fits(const QString &text, const ReportFont &font, double width)
+{
+    return this->width(withoutTrailingSpaces(text), font) <= width + 1.0;
 }
 
 QStringList ReportTextMetrics::breakLines(const QString &text, const ReportFont &font, double width)
 {
     const QFontMetricsF &m = face(font).metrics;
-    const auto fits = [&](const QString &s) { return m.horizontalAdvance(withoutTrailingSpaces(s)) <= width; };
+    const auto fits = [&](const QString &s) { return m.horizontalAdvance(withoutTrailingSpaces(s)) <= (width + 1.0) * kUnits; };
     // Most texts are one line that fits: every shorter start of it fits then too.
-    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))
-        && this->width(withoutTrailingSpaces(text), font) <= width)
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) && this->fits(text, font, width))
         return {text};
 
     QStringList lines;

@@ -34,11 +34,20 @@ public:
 
     double width(const QString &text, const ReportFont &font);
     double lineHeight(const ReportFont &font);
-    // Lines no wider than `width`: a line may end after a space or a hyphen (which stay on
-    // it) or at a line break; a word wider than `width` is broken between characters.
+    // Whether `text` (without trailing spaces) fits a box `width` wide, with a tenth of grace,
+    // as a box's height has: the designs' boxes were drawn to hold their texts on a grid of
+    // whole pixels, and a date that misses its box by a hundredth of a millimetre stays whole.
+    bool fits(const QString &text, const ReportFont &font, double width);
+    // Lines that fit `width`: a line may end after a space or a hyphen (which stay on it) or
+    // at a line break; a word wider than `width` is broken between characters.
     QStringList breakLines(const QString &text, const ReportFont &font, double width);
     // `text` laid out on one line; the reference stays valid until the next call.
     const Line &line(const QString &text, const ReportFont &font);
+
+    // Text is laid out in units of a hundredth of a tenth of a millimetre and its glyphs handed
+    // on in tenths at their fractional size: Qt rounds a font's size to whole units of the
+    // device it is laid out for, and in tenths that made the base font 3.40 mm high, not 3.44.
+    static constexpr double kTextUnitsPerTenth = 100;
 
     // The font for a device of `dotsPerInch` logical resolution, sized so that its em is the
     // design's height in tenths of a millimetre when one tenth is one unit of the painter.
@@ -56,8 +65,8 @@ private:
     // Counts one more cached text, dropping them all first when the caches are full.
     void makeRoom();
 
-    // Measuring device: 254 dots per inch, so one dot is one tenth of a millimetre and the
-    // figures never depend on a screen's resolution or on a printer's.
+    // Measuring device: one dot is one text unit, so the figures never depend on a screen's
+    // resolution or on a printer's.
     QImage m_device;
     std::vector<std::unique_ptr<Face>> m_faces;
     qsizetype m_cached = 0;

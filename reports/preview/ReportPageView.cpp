@@ -3,6 +3,7 @@
 #include "ReportPageView.h"
 
 #include <QPainter>
+#include <QScreen>
 
 namespace {
 constexpr int kBorder = 12;
@@ -34,7 +35,9 @@ void ReportPageView::setZoom(ZoomMode mode, QSize viewport)
         m_zoom = std::min(fitWidth, fitHeight);
         break;
     case ZoomMode::Actual:
-        m_zoom = 1.0;
+        // The painter's zoom 1 is the sheet at the widget's logical resolution (96 per inch
+        // on most screens); the real size is at the resolution the screen reports it has.
+        m_zoom = screen()->physicalDotsPerInchX() / logicalDpiX();
         break;
     case ZoomMode::Width:
         m_zoom = fitWidth;

@@ -1,5 +1,5 @@
 // The preview's page area: one page drawn on a grey desk, at a zoom that fits the page, its
-// width, or its real size.
+// width, or its real size on the screen the window is on.
 #pragma once
 
 #include "ReportPage.h"

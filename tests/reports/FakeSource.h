@@ -6,9 +6,11 @@
 #include "UserError.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // What a store's source throws when a row cannot be read; the engine passes it on unseen.
@@ -55,11 +57,19 @@ public:
         return atEnd() ? QString() : rows[std::size_t(current)].value(field);
     }
     double number(const QString &field) const override { return displayText(field).toDouble(); }
+    std::optional<double> numberShown(const QString &field) const override
+    {
+        const QString text = displayText(field);
+        if (!numberFields.contains(field) || text.isEmpty())
+            return std::nullopt;
+        return text.toDouble();
+    }
 
     std::vector<Row> rows;
     bool open = true;
     int current = 0;
     int firstCalls = 0;
     int failOnNextFrom = -1;                // next() from this row on throws
+    QSet<QString> numberFields;             // fields that hold numbers; the others are texts
     std::function<void(int row)> onMove;    // after each next(), with the new row
 };

@@ -65,13 +65,20 @@ QImage paintedPlainly(const ReportPage &page, QSizeF sheet)
         case PrimitiveKind::Rule:
             painter.fillRect(box, Qt::black);
             break;
-        case PrimitiveKind::Text:
+        case PrimitiveKind::Text: {
+            // In text units, where a font keeps its exact size.
+            const double units = ReportTextMetrics::kTextUnitsPerTenth;
+            painter.save();
+            painter.scale(1 / units, 1 / units);
             painter.setPen(Qt::black);
-            painter.setFont(ReportTextMetrics::deviceFont(page.fonts.at(p.font), kDotsPerInch));
-            painter.drawText(box, (p.alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine
+            painter.setFont(ReportTextMetrics::deviceFont(page.fonts.at(p.font), kDotsPerInch / units));
+            painter.drawText(QRectF(box.topLeft() * units, box.size() * units),
+                             (p.alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine
                                  | Qt::TextDontClip,
                              page.texts.at(std::size_t(p.text)));
+            painter.restore();
             break;
+        }
         }
     }
     return image;

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
@@ -189,8 +190,12 @@ void TestReportPreview::zoomCommands()
         w->zoomToFit();
         QVERIFY(sheetWidth * w->zoom() <= viewport.width() && sheetHeight * w->zoom() <= viewport.height());
         QVERIFY(sheetHeight * w->zoom() > viewport.height() - 30);
+        // At 100 % the sheet is 210 mm wide on the screen, at the screen's physical resolution
+        // (the offscreen screen reports 100 per inch against 96 logical).
         w->zoomToActualSize();
-        QCOMPARE(w->zoom(), 1.0);
+        const QWidget *page = w->findChild<QScrollArea *>()->widget(); // a 12-pixel desk on each side
+        QVERIFY(qAbs((page->width() - 2 * 12) / w->screen()->physicalDotsPerInchX() * 25.4 - 210.0) < 0.3);
+        QVERIFY(w->screen()->physicalDotsPerInchX() != w->logicalDpiX());
         w->zoomToWidth();
         QVERIFY(qAbs(sheetWidth * w->zoom() - viewport.width()) < 30);
         QVERIFY(sheetWidth * w->zoom() < viewport.width());

@@ -12,6 +12,8 @@ private slots:
 
     void formatNumber_data();
     void formatNumber();
+    void formatNumberToFit_data();
+    void formatNumberToFit();
     void parseNumber_data();
     void parseNumber();
     void numberCharacters_data();
@@ -80,6 +82,53 @@ void TstTextForms::formatNumber()
     QFETCH(QString, expected);
     TextForms::setLocale(QLocale(localeName));
     QCOMPARE(TextForms::formatNumber(value), expected);
+}
+
+// A box that holds `characters` characters: the shortening rule in characters, whatever font.
+void TstTextForms::formatNumberToFit_data()
+{
+    QTest::addColumn<QString>("localeName");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("characters");
+    QTest::addColumn<QString>("expected");
+    const struct {
+        const char *name;
+        double value;
+        int characters;
+        const char *text;
+    } cases[] = {
+        {"fits as it is", 1234.5, 6, "1234.5"},
+        {"grand total rounds to exponent", 999999999999988.0, 12, "1E15"},
+        {"stock rounds its last digit", 12345678901234.5, 14, "12345678901235"},
+        {"one third", 1.0 / 3, 15, "0.3333333333333"},
+        {"two thirds rounds up", 2.0 / 3, 8, "0.666667"},
+        {"rounding carries", 9.96, 3, "10"},
+        {"negative keeps its sign", -1234.5678, 7, "-1234.6"},
+        {"exponent shorter than fixed", 0.000123456789, 10, "1.23457E-4"},
+        {"fixed when as short", 123456.7, 6, "123457"},
+        {"large number in exponent form", 123456789.0, 5, "1.2E8"},
+        {"exponent form already", -1.5e20, 6, "-2E20"},
+        {"nothing fits", 123.0, 2, ""},
+        {"exponent too long", 1e20, 3, ""},
+        {"zero never shortens", 0.0, 0, ""},
+    };
+    for (const char *name : bothLocales) {
+        const QLocale l(QString::fromLatin1(name));
+        for (const auto &c : cases)
+            QTest::addRow("%s %s", name, c.name) << QString::fromLatin1(name) << c.value << c.characters
+                                                 << inLocale(QString::fromLatin1(c.text), l);
+    }
+}
+
+void TstTextForms::formatNumberToFit()
+{
+    QFETCH(QString, localeName);
+    QFETCH(double, value);
+    QFETCH(int, characters);
+    QFETCH(QString, expected);
+    TextForms::setLocale(QLocale(localeName));
+    QCOMPARE(TextForms::formatNumberToFit(value, [&](const QString &text) { return text.size() <= characters; }),
+             expected);
 }
 
 void TstTextForms::parseNumber_data()

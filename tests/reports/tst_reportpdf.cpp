@@ -1,0 +1,203 @@
+// Reports read back from their PDF files with poppler's pdftotext and pdfinfo: numbers rounded
+// to their boxes and never cut, fonts at their exact sizes, and the exact A4 sheet.
+#include "FakeSource.h"
+#include "ReportDesigns.h"
+#include "ReportOutput.h"
+#include "ReportTextMetrics.h"
+#include "SampleRows.h"
+#include "TextForms.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRawFont>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+
+namespace {
+
+const QStringList kNumberFields = {"Harga", "Banyak Barang Masuk", "Total Harga", "Banyak Barang Keluar", "Stock Akhir"};
+
+// What a poppler tool prints for `arguments`; fails the test when the tool is missing.
+QString poppler(const QString &tool, const QStringList &arguments)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty())
+        qFatal("%s (poppler-utils) is missing", qPrintable(tool));
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(-1);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The widths of the boxes that print numbers in the five designs, in tenths of a millimetre.
+QList<double> designNumberWidths()
+{
+    QList<double> widths;
+    for (auto *factory : {ReportDesigns::createQPenerimaan_, ReportDesigns::createQPenerimaan,
+                          ReportDesigns::createQPengeluaran_, ReportDesigns::createQPengeluaran,
+                          ReportDesigns::createQPersediaan}) {
+        auto design = factory(std::make_unique<FakeSource>());
+        for (const auto *band : {&design->detail, &design->summary})
+            for (const ReportElement &e : (*band)->elements)
+                if ((e.kind == ElementKind::Expression || kNumberFields.contains(e.fieldName)) && !widths.contains(e.box.width()))
+                    widths << e.box.width();
+    }
+    return widths;
+}
+
+// A one-band report that prints each value in a right-aligned box `width` wide, one per row.
+std::unique_ptr<ReportDesign> numberColumn(const QList<double> &values, double width)
+{
+    std::vector<FakeSource::Row> rows;
+    for (double v : values)
+        rows.push_back({{"N", QString::number(v, 'g', 17)}});
+    auto source = std::make_unique<FakeSource>(rows);
+    source->numberFields = {"N"};
+    auto design = std::make_unique<ReportDesign>(QStringLiteral("numbers"), std::move(source));
+    ReportBand detail;
+    detail.kind = BandKind::Detail;
+    detail.height = 60;
+    detail.elements = {ReportElement::dataField("N", QRectF(0, 5, width, 45), ElementAlignment::Right)};
+    design->detail = detail;
+    return design;
+}
+
+// The significant digits a printed number shows: those of its mantissa, leading zeros left out.
+int significantDigits(const QString &text)
+{
+    QString mantissa = text.section(u'E', 0, 0);
+    mantissa.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    while (mantissa.startsWith(u'0'))
+        mantissa.remove(0, 1);
+    return std::max<int>(1, int(mantissa.size()));
+}
+
+// Heights of the words of a PDF page as pdftotext's bounding boxes give them, by word.
+QHash<QString, double> wordHeights(const QString &pdf)
+{
+    QHash<QString, double> heights;
+    static const QRegularExpression word(QStringLiteral(R"re(yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]+)<)re"));
+    for (const auto &m : word.globalMatch(poppler("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"})))
+        heights.insert(m.captured(3), m.captured(2).toDouble() - m.captured(1).toDouble());
+    return heights;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ReportFont)
+
+class TestReportPdf : public QObject {
+    Q_OBJECT
+private slots:
+    void numbersRoundedToTheirBoxes_data();
+    void numbersRoundedToTheirBoxes();
+    void fontsAtTheirExactSizes_data();
+    void fontsAtTheirExactSizes();
+    void sheetIsExactlyA4_data();
+    void sheetIsExactlyA4();
+};
+
+void TestReportPdf::numbersRoundedToTheirBoxes_data()
+{
+    QTest::addColumn<double>("width");
+    for (double width : designNumberWidths())
+        QTest::addRow("%.2f mm", width / 10) << width;
+    QTest::newRow("too narrow for a digit") << 25.0;
+}
+
+// Every value, in every number box of the designs: the text read back fits the box, is the
+// value rounded to the digits it shows, and is "#" only where not even one digit fits.
+void TestReportPdf::numbersRoundedToTheirBoxes()
+{
+    QFETCH(double, width);
+    const QList<double> values = {999999999999988.0, 12345678901234.5, 1.0 / 3, 2.0 / 3, -1234567.891,
+                                  0.000123456789, -5.5e-10, 1e20, 150, 0};
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("numbers.pdf");
+    writeReportPdf(*numberColumn(values, width), pdf);
+    const QStringList printed = poppler("pdftotext", {pdf, "-"}).split(u'\n', Qt::SkipEmptyParts).filter(QRegularExpression("\\S"));
+    QCOMPARE(printed.size(), values.size());
+
+    ReportTextMetrics metrics;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const double value = values[i];
+        const QString text = printed[i].trimmed();
+        QVERIFY2(metrics.fits(text, ReportFont::base(), width), qPrintable(text));
+        if (text.count(u'#') == text.size()) {
+            for (const QString &oneDigit : {QString::number(value, 'g', 1), QString::number(value, 'e', 0)}) {
+                const QString spelled = oneDigit.contains(u'e') ? oneDigit.section(u'e', 0, 0) + u'E'
+                                                                      + QString::number(oneDigit.section(u'e', 1).toInt())
+                                                                : oneDigit;
+                QVERIFY2(!metrics.fits(spelled, ReportFont::base(), width), qPrintable(spelled));
+            }
+            continue;
+        }
+        const std::optional<double> read = TextForms::parseNumber(text);
+        QVERIFY2(read, qPrintable(text));
+        const double rounded = QString::number(value, 'e', significantDigits(text) - 1).toDouble();
+        QVERIFY2(qAbs(*read - rounded) <= qAbs(rounded) * 1e-14, qPrintable(QStringLiteral("%1 printed as %2").arg(value).arg(text)));
+    }
+    // The cases reported: a grand total a thousand times too small and a stock cut at its point.
+    if (width == 243.4)
+        QCOMPARE(printed[0].trimmed(), QStringLiteral("1E15"));
+    if (width == 277.8)
+        QCOMPARE(printed[1].trimmed(), QStringLiteral("12345678901235"));
+}
+
+void TestReportPdf::fontsAtTheirExactSizes_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<ReportFont>("font");
+    QTest::addColumn<double>("emMillimetres");
+    QTest::newRow("base") << "Tanggal" << ReportFont::base() << 3.4396;
+    QTest::newRow("title") << "Persediaan" << ReportFont::title() << 8.4667;
+    QTest::newRow("company") << "Sarvanta" << ReportFont::company() << 6.35;
+}
+
+// A word's box in the PDF is its font's ascent plus descent high; divided by those, as the
+// font file gives them, it is the em the text was written at.
+void TestReportPdf::fontsAtTheirExactSizes()
+{
+    QFETCH(QString, word);
+    QFETCH(ReportFont, font);
+    QFETCH(double, emMillimetres);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("stock.pdf");
+    writeReportPdf(*ReportDesigns::createQPersediaan(std::make_unique<FakeSource>(SampleRows::stock(2))), pdf);
+    const double heightPoints = wordHeights(pdf).value(word);
+    ReportTextMetrics metrics;
+    QRawFont raw = metrics.line(word, font).runs.at(0).font;
+    raw.setPixelSize(1000); // large, so its ascent and descent are not rounded to whole pixels
+    const double emPoints = heightPoints / ((raw.ascent() + raw.descent()) / raw.pixelSize());
+    QVERIFY2(qAbs(emPoints * 25.4 / 72 - emMillimetres) < 0.005, qPrintable(QString::number(emPoints * 25.4 / 72)));
+}
+
+void TestReportPdf::sheetIsExactlyA4_data()
+{
+    QTest::addColumn<QSizeF>("sheet");
+    QTest::addColumn<QString>("points");
+    QTest::newRow("portrait") << QSizeF(2100, 2970) << "595.276 x 841.89";
+    QTest::newRow("landscape") << QSizeF(2970, 2100) << "841.89 x 595.276";
+}
+
+void TestReportPdf::sheetIsExactlyA4()
+{
+    QFETCH(QSizeF, sheet);
+    QFETCH(QString, points);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("sheet.pdf");
+    ReportDocument document;
+    document.sheetSize = sheet;
+    document.pages.resize(2);
+    document.pages[0].addText(QRectF(100, 100, 500, 40), QStringLiteral("A4"), ReportFont::base(), false);
+    writePagesPdf(document, pdf);
+    const QString info = poppler("pdfinfo", {"-f", "1", "-l", "2", pdf});
+    QCOMPARE(info.count(QRegularExpression(QStringLiteral("Page +\\d+ size: +%1 pts").arg(QRegularExpression::escape(points)))), 2);
+    QCOMPARE(poppler("pdftotext", {pdf, "-"}).trimmed(), QStringLiteral("A4"));
+}
+
+QTEST_MAIN(TestReportPdf)
+#include "tst_reportpdf.moc"
