@@ -58,10 +58,20 @@ PostgresConnection::Impl::Table *PostgresConnection::Impl::find(const QString &t
     return nullptr;
 }
 
+bool PostgresConnection::Impl::usable() const
+{
+    return conn && !broken && PQstatus(conn) == CONNECTION_OK;
+}
+
 void PostgresConnection::Impl::fail(PGresult *result)
 {
+    // A server shutting down or restarting says so (SQLSTATE class 57P, or 08 for the link)
+    // before it closes the connection, which libpq may not have seen close yet.
+    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    if (state && (qstrncmp(state, "57P", 3) == 0 || qstrncmp(state, "08", 2) == 0))
+        broken = true;
     QString message;
-    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+    if (!usable()) {
         message = lostMessage(conn);
         if (depth > 0)
             lostInScope = true;
@@ -86,12 +96,57 @@ PGresult *PostgresConnection::Impl::checked(PGresult *result)
 void PostgresConnection::Impl::run(const QString &sql)
 {
     ensureConnected();
-    PQclear(checked(PQexec(conn, sql.toUtf8().constData())));
+    QByteArray text;
+    for (const QByteArray &command : pending)
+        text += command + "; ";
+    pending.clear();
+    text += sql.toUtf8();
+    PQclear(checked(PQexec(conn, text.constData())));
+}
+
+PGresult *PostgresConnection::Impl::withPending(const std::function<int()> &send)
+{
+    const std::vector<QByteArray> commands = std::move(pending);
+    pending.clear();
+    if (!PQenterPipelineMode(conn))
+        fail(nullptr);
+    for (const QByteArray &command : commands)
+        PQsendQueryParams(conn, command.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    send();
+    PQpipelineSync(conn);
+    PGresult *failure = nullptr, *last = nullptr;
+    for (size_t i = 0; i <= commands.size(); ++i) {
+        PGresult *result = PQgetResult(conn);
+        if (!result)
+            break; // the connection is gone
+        const ExecStatusType status = PQresultStatus(result);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && !failure && status != PGRES_PIPELINE_ABORTED)
+            failure = result;
+        else if (i == commands.size() && !failure)
+            last = result;
+        else if (result != failure)
+            PQclear(result);
+        while (PGresult *rest = PQgetResult(conn)) // each query's results end with a null
+            PQclear(rest);
+    }
+    while (PGresult *sync = PQgetResult(conn)) { // up to the pipeline's sync
+        const bool synced = PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+        PQclear(sync);
+        if (synced)
+            break;
+    }
+    PQexitPipelineMode(conn);
+    if (failure || !last) {
+        if (last)
+            PQclear(last);
+        fail(failure);
+    }
+    return last;
 }
 
 void PostgresConnection::Impl::ensureConnected()
 {
-    if (conn && PQstatus(conn) == CONNECTION_OK)
+    if (usable())
         return;
     if (lostInScope)
         throw StoreError(lostMessage(conn));
@@ -101,6 +156,7 @@ void PostgresConnection::Impl::ensureConnected()
         refusePassword(conninfo);
         conn = PQconnectdb(conninfo.toUtf8().constData());
     }
+    broken = false;
     if (!conn || PQstatus(conn) != CONNECTION_OK)
         throw StoreError(QStringLiteral("Cannot connect to the database server:\n%1")
                              .arg(QString::fromUtf8(conn ? PQerrorMessage(conn) : "out of memory").trimmed()));
@@ -109,6 +165,7 @@ void PostgresConnection::Impl::ensureConnected()
     PQsetNoticeProcessor(conn, [](void *, const char *) {}, nullptr);
     ++generation;
     depth = 0;
+    pending.clear();
     PGresult *setup = PQexec(conn, sessionSetup);
     PQclear(checked(setup));
     PGresult *where = checked(PQexec(conn, "SELECT current_schema(), current_database()"));
@@ -123,7 +180,7 @@ void PostgresConnection::Impl::ensureConnected()
 
 void PostgresConnection::Impl::readNotices()
 {
-    if (!conn || PQstatus(conn) != CONNECTION_OK)
+    if (!usable())
         return;
     if (!PQconsumeInput(conn))
         return; // the connection is gone: the next statement says so and connects again
@@ -265,15 +322,17 @@ qint64 PostgresConnection::changes() const
 void PostgresConnection::scopeStep(int depth, ScopeStep step)
 {
     const bool ending = step == ScopeStep::Rollback || step == ScopeStep::Release;
-    if (d->lostInScope || (ending && (!d->conn || PQstatus(d->conn) != CONNECTION_OK))) {
+    if (d->lostInScope || (ending && !d->usable())) {
         // The server has rolled the whole transaction back with the connection; only the
         // unwinding of our scopes is left.
         if (step == ScopeStep::Open)
             throw StoreError(lostMessage(d->conn));
         if ((depth == 1 && step == ScopeStep::Rollback) || (depth > 1 && step == ScopeStep::Release))
             d->depth = depth - 1;
-        if (d->depth == 0)
+        if (d->depth == 0) {
             d->lostInScope = false;
+            d->pending.clear();
+        }
         if (step == ScopeStep::Commit)
             throw StoreError(lostMessage(d->conn));
         return;
@@ -286,7 +345,7 @@ void PostgresConnection::scopeStep(int depth, ScopeStep step)
             try {
                 d->run(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(0, hashtext(current_schema()))"));
             } catch (...) {
-                if (d->conn && PQstatus(d->conn) == CONNECTION_OK)
+                if (d->usable())
                     PQclear(PQexec(d->conn, "ROLLBACK"));
                 throw;
             }
@@ -294,7 +353,11 @@ void PostgresConnection::scopeStep(int depth, ScopeStep step)
             return;
         case ScopeStep::Commit: {
             d->ensureConnected();
-            PGresult *r = d->checked(PQexec(d->conn, "COMMIT"));
+            QByteArray text;
+            for (const QByteArray &command : d->pending)
+                text += command + "; ";
+            d->pending.clear();
+            PGresult *r = d->checked(PQexec(d->conn, text + "COMMIT"));
             const bool committed = qstrcmp(PQcmdStatus(r), "COMMIT") == 0;
             PQclear(r);
             d->depth = 0;
@@ -304,24 +367,26 @@ void PostgresConnection::scopeStep(int depth, ScopeStep step)
         }
         case ScopeStep::Rollback:
             d->depth = 0;
+            d->pending.clear();
             PQclear(PQexec(d->conn, "ROLLBACK"));
             return;
         case ScopeStep::Release:
             return;
         }
     }
+    // Savepoints wait for the next statement (see Impl::pending); a failure of one shows there.
     switch (step) {
     case ScopeStep::Open:
-        d->run(QStringLiteral("SAVEPOINT s%1").arg(depth));
+        d->pending.push_back("SAVEPOINT s" + QByteArray::number(depth));
         d->depth = depth;
         return;
     case ScopeStep::Commit:
     case ScopeStep::Release:
-        d->run(QStringLiteral("RELEASE SAVEPOINT s%1").arg(depth));
+        d->pending.push_back("RELEASE SAVEPOINT s" + QByteArray::number(depth));
         d->depth = depth - 1;
         return;
     case ScopeStep::Rollback:
-        d->run(QStringLiteral("ROLLBACK TO SAVEPOINT s%1").arg(depth));
+        d->pending.push_back("ROLLBACK TO SAVEPOINT s" + QByteArray::number(depth));
         return;
     }
 }
@@ -329,7 +394,7 @@ void PostgresConnection::scopeStep(int depth, ScopeStep step)
 bool PostgresConnection::beginRead()
 {
     // One snapshot for a table's schema reads, count and first rows, as for the files.
-    if (!d->conn || PQstatus(d->conn) != CONNECTION_OK || PQtransactionStatus(d->conn) != PQTRANS_IDLE)
+    if (!d->usable() || PQtransactionStatus(d->conn) != PQTRANS_IDLE)
         return false;
     try {
         d->run(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
@@ -341,7 +406,7 @@ bool PostgresConnection::beginRead()
 
 void PostgresConnection::endRead()
 {
-    if (d->conn && PQstatus(d->conn) == CONNECTION_OK && PQtransactionStatus(d->conn) != PQTRANS_IDLE)
+    if (d->usable() && PQtransactionStatus(d->conn) != PQTRANS_IDLE)
         PQclear(PQexec(d->conn, "COMMIT"));
 }
 

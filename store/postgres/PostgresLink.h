@@ -5,6 +5,7 @@
 #include "PostgresConnection.h"
 
 #include <QHash>
+#include <functional>
 #include <libpq-fe.h>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct PostgresConnection::Impl {
     quint64 generation = 0;
     int depth = 0;           // write scopes open on the server
     bool lostInScope = false; // the connection went while a write scope was open
+    bool broken = false;      // the server said it is closing the connection
     QString schema;          // where the tables live: the connection's current schema
     QString database;
     int backendPid = 0;
@@ -30,17 +32,25 @@ struct PostgresConnection::Impl {
         int refs = 0;
     };
     std::vector<Table> tables;
+    // Savepoint commands not yet sent: they go to the server with the next statement, in the
+    // same round trip (a Save opens and ends several savepoints per row, and a round trip for
+    // each cost more than the row's own writes).
+    std::vector<QByteArray> pending;
     QHash<QString, quint64> notices; // by "schema.table" in lower case
 
     ~Impl();
+    bool usable() const;
     Table *find(const QString &tableName);
     // Connects when there is no usable connection and no write scope is waiting to be ended;
     // throws with the server's or libpq's message.
     void ensureConnected();
     // Throws the failure of a result (and clears it); a lost connection gets its own message.
     [[noreturn]] void fail(PGresult *result);
-    // Runs one or more statements without parameters; throws on failure.
+    // Runs one or more statements without parameters, after the pending ones; throws on failure.
     void run(const QString &sql);
+    // Sends the pending commands and then what `send` queues, in one pipeline; the result of
+    // the latter, or fails with the first failure.
+    PGresult *withPending(const std::function<int()> &send);
     // The result, when it succeeded; otherwise fails.
     PGresult *checked(PGresult *result);
     void readNotices();

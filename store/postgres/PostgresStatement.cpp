@@ -82,7 +82,7 @@ PostgresStatement::~PostgresStatement()
 {
     if (m_result)
         PQclear(m_result);
-    if (m_link.conn && m_preparedOn == m_link.generation && PQstatus(m_link.conn) == CONNECTION_OK
+    if (m_preparedOn == m_link.generation && m_link.usable()
         && PQtransactionStatus(m_link.conn) != PQTRANS_INERROR)
         PQclear(PQexec(m_link.conn, ("DEALLOCATE " + m_name).constData()));
 }
@@ -118,9 +118,13 @@ bool PostgresStatement::step()
     std::vector<const char *> values(static_cast<size_t>(m_paramCount));
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = m_null[i] ? nullptr : m_values[i].constData();
-    PGresult *result = PQexecPrepared(m_link.conn, m_name.constData(), m_paramCount, values.data(), nullptr, nullptr, 0);
     try {
-        m_result = m_link.checked(result);
+        if (m_link.pending.empty())
+            m_result = m_link.checked(PQexecPrepared(m_link.conn, m_name.constData(), m_paramCount, values.data(), nullptr, nullptr, 0));
+        else
+            m_result = m_link.withPending([&] {
+                return PQsendQueryPrepared(m_link.conn, m_name.constData(), m_paramCount, values.data(), nullptr, nullptr, 0);
+            });
     } catch (...) {
         reset();
         throw;
