@@ -120,7 +120,7 @@ TForm1::TForm1(const StoreLocation &location, QWidget *parent)
 
     // The tables open before any control or design that refers to them is made: when one
     // cannot be opened, nothing is left behind that points into the store.
-    m_store->TPenerimaan_.beforePost = [this](TDataSet &dataSet) { TPenerimaan_BeforePost(dataSet); };
+    installLineTotalRule(*m_store);
     m_store->open();
 
     buildMenu();
@@ -383,11 +383,6 @@ void TForm1::Button5Click()
 void TForm1::Edit1Change()
 {
     m_store->TPersedian.findNearest(Edit1->text());
-}
-
-void TForm1::TPenerimaan_BeforePost(TDataSet &dataSet)
-{
-    ::TPenerimaan_BeforePost(*m_store, dataSet);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

@@ -17,7 +17,6 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class ReportDesign;
-class TDataSet;
 class TDBGrid;
 class TDBNavigator;
 
@@ -47,7 +46,6 @@ public:
     void Button4Click();
     void Button5Click();
     void Edit1Change();
-    void TPenerimaan_BeforePost(TDataSet &dataSet);
 
     QMenuBar *MainMenu1;
     QMenu *Entrty1;
