@@ -1,9 +1,12 @@
-// A table model over one binding object: one model row per display row of the data set, one
-// column per grid column. Rows are read by position through the data set's lazy row cache, so
-// the model never walks the table; the vertical header carries the row indicator.
+// A table model over one binding object that shows a window of the data set's display rows:
+// model row r is display row top() + r, and the window holds no more rows than its grid can
+// show. So nothing is kept per row of the table, neither here nor in the view's row header,
+// whatever its length; rows are read by position through the data set's lazy row cache. The
+// vertical header carries the row indicator.
 #pragma once
 
 #include <QAbstractTableModel>
+#include <climits>
 #include <vector>
 
 class TDataSet;
@@ -21,6 +24,15 @@ public:
     void setColumns(std::vector<TField *> fields);
     TField *field(int column) const;
 
+    // The window: its first display row, and the most rows it holds at once.
+    int top() const { return m_top; }
+    int capacity() const { return m_capacity; }
+    void setWindow(int top, int capacity);
+    int displayRow(int modelRow) const;
+    QModelIndex indexOfDisplayRow(int displayRow, int column) const; // invalid outside the window
+    // Redraws the indicators of the window (the current row moved, or the table's state changed).
+    void refreshMarks();
+
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -31,13 +43,20 @@ public:
     static QString markText(int mark);
 
 private:
-    void reload();
-    void rowValuesChanged(int row);
-    void currentRowMoved(int row);
-    void stateChanged();
+    int tableRows() const;
+    void readAgain();
+    void insertRows(int first, int count);
+    void removeRows(int first, int count);
+    void changeRows(int first, int last);
+    void fitWindow(); // rows added or dropped at the window's end, so it holds what the table has there
 
     TDataSource &m_source;
     std::vector<TField *> m_fields;
-    int m_rows = 0;       // display rows as last announced to the views
-    int m_markedRow = -1; // the row whose indicator is drawn
+    int m_top = 0;
+    int m_capacity = 1;
+    int m_rows = 0; // model rows as last announced to the views
+    // While rows are announced as coming or going, the rows after them still stand where the
+    // views last saw them: model row r >= m_shiftFrom shows display row top + r + m_shift.
+    int m_shiftFrom = INT_MAX;
+    int m_shift = 0;
 };

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <algorithm>
 
 TDBGrid::TDBGrid(TDataSource &source, QWidget *parent)
@@ -54,15 +55,17 @@ TDBGrid::TDBGrid(TDataSource &source, QWidget *parent)
 
     source.updateData = [this] { writeEditor(); };
     connect(&source, &TDataSource::dataSetChanged, this, &TDBGrid::dataSetChanged);
-    connect(&source, &TDataSource::currentRowChanged, this, [this](int row) {
-        if (row != m_editorRow)
+    connect(&source, &TDataSource::rowsInserted, this, &TDBGrid::dataSetChanged);
+    connect(&source, &TDataSource::rowsRemoved, this, &TDBGrid::dataSetChanged);
+    connect(&source, &TDataSource::currentRowChanged, this, [this] {
+        if (isEditorOpen() && dataSet().currentDisplayRow() != m_editorRow)
             closeEditor();
-        syncCurrent();
+        followLater();
     });
     connect(&source, &TDataSource::stateChanged, this, [this] {
         if (!dataSet().isPending())
             closeEditor();
-        syncCurrent();
+        followLater();
     });
 
     setColumns({});
@@ -119,31 +122,82 @@ void TDBGrid::resizeColumnsToFields()
     }
     verticalHeader()->setDefaultSectionSize(metrics.height() + 4);
     horizontalHeader()->setFixedHeight(metrics.height() + 6);
+    fitWindow(m_model->top());
+}
+
+int TDBGrid::rowHeight() const
+{
+    return std::max(1, verticalHeader()->defaultSectionSize());
 }
 
 int TDBGrid::visibleRows() const
 {
-    return std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
+    return std::max(1, viewport()->height() / rowHeight());
+}
+
+void TDBGrid::fitWindow(int top)
+{
+    // Every row the grid's height can show, the one cut at the foot and one more, so a scroll
+    // bar coming or going never leaves a blank row.
+    m_model->setWindow(top, height() / rowHeight() + 2);
+}
+
+void TDBGrid::followLater()
+{
+    if (m_followPending)
+        return;
+    m_followPending = true;
+    QMetaObject::invokeMethod(this, [this] { catchUp(); }, Qt::QueuedConnection);
+}
+
+void TDBGrid::catchUp()
+{
+    if (m_followPending)
+        syncCurrent();
 }
 
 void TDBGrid::syncCurrent()
 {
+    m_followPending = false;
     const int row = dataSet().active() ? dataSet().currentDisplayRow() : -1;
-    if (row < 0 || row >= m_model->rowCount() || m_columns.empty()) {
+    if (row >= 0) {
+        // The window moves as little as shows the current row whole.
+        const int shown = visibleRows();
+        int top = m_model->top();
+        if (row < top)
+            top = row;
+        else if (row >= top + shown)
+            top = row - shown + 1;
+        fitWindow(std::clamp(top, 0, std::max(0, dataSet().displayRowCount() - shown)));
+    }
+    m_model->refreshMarks();
+    updateScrollBar();
+    showCurrentCell();
+}
+
+void TDBGrid::showCurrentCell()
+{
+    const int row = dataSet().active() ? dataSet().currentDisplayRow() : -1;
+    const QModelIndex index = m_model->indexOfDisplayRow(row, m_column);
+    if (!index.isValid() || m_columns.empty()) {
         selectionModel()->clear();
+        placeEditor();
         return;
     }
-    const QModelIndex index = m_model->index(row, m_column);
     if (currentIndex() != index)
         setCurrentIndex(index);
+    // The row is in the window already; this scrolls to the column only.
+    m_ownScroll = true;
     scrollTo(index);
+    m_ownScroll = false;
+    updateScrollBar();
     placeEditor();
 }
 
 void TDBGrid::dataSetChanged()
 {
     closeEditor();
-    syncCurrent();
+    followLater();
 }
 
 void TDBGrid::setColumn(int column)
@@ -227,8 +281,12 @@ void TDBGrid::placeEditor()
 {
     if (!isEditorOpen())
         return;
-    const QRect cell = visualRect(m_model->index(m_editorRow, m_column));
-    m_editor->setGeometry(cell.adjusted(1, 1, -1, -1));
+    const QModelIndex index = m_model->indexOfDisplayRow(m_editorRow, m_column);
+    if (!index.isValid()) { // scrolled out of the window: kept open, out of sight
+        m_editor->move(0, -2 * m_editor->height());
+        return;
+    }
+    m_editor->setGeometry(visualRect(index).adjusted(1, 1, -1, -1));
 }
 
 void TDBGrid::undoOrCancel()
@@ -429,6 +487,7 @@ void TDBGrid::keyPressEvent(QKeyEvent *event)
         event->accept();
     else
         event->ignore();
+    catchUp();
 }
 
 bool TDBGrid::event(QEvent *event)
@@ -436,8 +495,10 @@ bool TDBGrid::event(QEvent *event)
     // Tab and Shift+Tab move between cells, not to the next control.
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && handleKey(key))
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && handleKey(key)) {
+            catchUp();
             return true;
+        }
     }
     return QTableView::event(event);
 }
@@ -456,8 +517,10 @@ bool TDBGrid::eventFilter(QObject *watched, QEvent *event)
             ensurePending();
             return false;
         }
-        if (handleKey(key))
+        if (handleKey(key)) {
+            catchUp();
             return true;
+        }
         const QString text = key->text();
         if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             if (!canEdit(m_column))
@@ -490,7 +553,7 @@ void TDBGrid::mousePressEvent(QMouseEvent *event)
         return;
     finishEditor();
     m_column = index.column();
-    moveToRow(index.row());
+    moveToRow(m_model->displayRow(index.row()));
     syncCurrent();
 }
 
@@ -574,14 +637,51 @@ void TDBGrid::changeEvent(QEvent *event)
         resizeColumnsToFields();
 }
 
-void TDBGrid::scrollContentsBy(int dx, int dy)
+// The view never scrolls its rows itself: its vertical scroll bar stands for the window's place
+// in the whole table, and moving it moves the window, not the current row.
+void TDBGrid::scrollContentsBy(int dx, int)
 {
-    QTableView::scrollContentsBy(dx, dy);
+    QTableView::scrollContentsBy(dx, 0);
+    // Not by `dy`: the grid sets the bar's value quietly, so the view's own count of it lags.
+    if (!m_ownScroll && verticalScrollBar()->value() != m_model->top()) {
+        fitWindow(verticalScrollBar()->value());
+        updateScrollBar();
+        showCurrentCell();
+    }
     placeEditor();
 }
 
 void TDBGrid::updateGeometries()
 {
+    // The view sets its scroll bar from the window's rows; it starts from the top of them.
+    {
+        const QSignalBlocker quiet(verticalScrollBar());
+        verticalScrollBar()->setValue(0);
+    }
+    m_ownScroll = true;
     QTableView::updateGeometries();
+    m_ownScroll = false;
+    updateScrollBar();
     placeEditor();
+}
+
+void TDBGrid::updateScrollBar()
+{
+    QScrollBar *bar = verticalScrollBar();
+    const int shown = visibleRows();
+    m_ownScroll = true;
+    bar->setRange(0, std::max(0, (dataSet().active() ? dataSet().displayRowCount() : 0) - shown));
+    bar->setPageStep(shown);
+    bar->setSingleStep(1);
+    {
+        const QSignalBlocker quiet(bar);
+        bar->setValue(m_model->top());
+    }
+    m_ownScroll = false;
+}
+
+void TDBGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    fitWindow(m_model->top());
 }

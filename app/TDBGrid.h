@@ -51,6 +51,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     bool handleKey(QKeyEvent *event);   // grid keys, whether the editor is open or not
@@ -75,10 +76,18 @@ private:
     void leaveByKey(bool forward);     // Ctrl+Tab, Ctrl+Shift+Tab
     void leaveGrid();
 
-    void syncCurrent();
+    // The grid follows its table once per operation: a move tells it to follow later, and it
+    // catches up when its own key or click is done, or when the event loop next runs.
+    void followLater();
+    void catchUp();
+    void syncCurrent();       // the window, the indicators and the current cell, now
+    void showCurrentCell();
     void dataSetChanged();
+    void fitWindow(int top);
+    void updateScrollBar();
     void resizeColumnsToFields();
-    int visibleRows() const;
+    int rowHeight() const;
+    int visibleRows() const;   // rows shown whole
 
     TDataSource &m_source;
     DataSetModel *m_model;
@@ -88,4 +97,6 @@ private:
     int m_editorRow = -1;
     bool m_editorModified = false;
     bool m_readOnly = false;
+    bool m_followPending = false;
+    bool m_ownScroll = false;  // the grid, not the user, is moving the scroll bar
 };

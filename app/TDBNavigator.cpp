@@ -41,7 +41,9 @@ TDBNavigator::TDBNavigator(TDataSource &source, QWidget *parent)
     connect(&source, &TDataSource::dataSetChanged, this, &TDBNavigator::updateButtons);
     connect(&source, &TDataSource::currentRowChanged, this, &TDBNavigator::updateButtons);
     connect(&source, &TDataSource::stateChanged, this, &TDBNavigator::updateButtons);
-    connect(&source, &TDataSource::rowChanged, this, &TDBNavigator::updateButtons);
+    connect(&source, &TDataSource::rowsChanged, this, &TDBNavigator::updateButtons);
+    connect(&source, &TDataSource::rowsInserted, this, &TDBNavigator::updateButtons);
+    connect(&source, &TDataSource::rowsRemoved, this, &TDBNavigator::updateButtons);
     updateButtons();
 }
 

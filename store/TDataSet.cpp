@@ -180,7 +180,7 @@ void TDataSet::checkOthers(bool notifyNow)
             QMetaObject::invokeMethod(s, [this, s] {
                 d->notifyQueued = false;
                 emit s->dataSetChanged();
-                emit s->currentRowChanged(currentDisplayRow());
+                emit s->currentRowChanged();
             }, Qt::QueuedConnection);
     }
 }
@@ -437,7 +437,7 @@ void TDataSet::startNewRow(NewRowPlace place)
     d->modified = false;
     d->state = DataSetState::Insert;
     d->eof = d->bof = false;
-    notifyDataSetChanged();
+    notifyRowsInserted(d->insertPos, 1);
     notifyCurrentRowChanged();
     notifyStateChanged();
 }
@@ -470,7 +470,11 @@ void TDataSet::post()
             d->cur = *cached;
             d->curKnown = true;
         }
+    // What the grids are told: the rows between the row's old and new places, or all of them.
+    const int oldRow = inserting ? d->insertPos : (d->curKnown ? d->cur : -1);
+    bool readAgain = false;
     if (!d->schema.isEmpty() && m_engine.changeCount(d->schema) != d->seenChanges) {
+        readAgain = true;
         d->cache.clear();
         d->seenChanges = m_engine.changeCount(d->schema);
         d->count = d->source->count();
@@ -489,6 +493,7 @@ void TDataSet::post()
     } else if (!d->curKnown) {
         // Moved in the order from a place never worked out: the cached rows around it cannot
         // be shifted, so they are read again.
+        readAgain = true;
         d->cache.clear();
         d->cur = std::clamp(d->source->positionOf(posted, d->count), 0, d->count - 1);
         d->curKnown = true;
@@ -511,7 +516,12 @@ void TDataSet::post()
     d->modified = false;
     d->insertPos = -1;
     d->eof = d->bof = false;
-    notifyDataSetChanged();
+    if (readAgain)
+        notifyDataSetChanged();
+    else if (oldRow < 0)
+        notifyRowsChanged(-1, -1);
+    else
+        notifyRowsChanged(std::min(oldRow, d->cur), std::max(oldRow, d->cur));
     notifyCurrentRowChanged();
     notifyStateChanged();
 }
@@ -519,11 +529,12 @@ void TDataSet::post()
 void TDataSet::cancel()
 {
     if (d->state == DataSetState::Insert) {
+        const int row = d->insertPos;
         d->state = DataSetState::Browse;
         d->insertPos = -1;
         d->buffer.clear();
         d->modified = false;
-        notifyDataSetChanged();
+        notifyRowsRemoved(row, 1);
         notifyCurrentRowChanged();
         notifyStateChanged();
     } else if (d->state == DataSetState::Edit) {
@@ -562,11 +573,12 @@ void TDataSet::deleteRecord()
         throw;
     }
     releaseLock(rowid);
+    const int row = d->cur;
     d->cache.removeAt(d->cur);
     --d->count;
     d->cur = std::min(d->cur, d->count - 1);
     d->eof = d->bof = d->count == 0;
-    notifyDataSetChanged();
+    notifyRowsRemoved(row, 1);
     notifyCurrentRowChanged();
 }
 
@@ -698,18 +710,37 @@ void TDataSet::setBufferValue(int fieldIndex, const QVariant &value)
     notifyCurrentRowValues();
 }
 
-void TDataSet::notifyDataSetChanged()
+namespace {
+
+// Each binding object in turn; one may detach while it is told.
+template <typename... Params, typename... Args>
+void tell(const std::vector<TDataSource *> &sources, void (TDataSource::*signal)(Params...), Args... args)
 {
-    const auto sources = d->sources;
-    for (TDataSource *s : sources)
-        emit s->dataSetChanged();
+    const auto copy = sources;
+    for (TDataSource *s : copy)
+        (s->*signal)(args...);
 }
 
-void TDataSet::notifyRowChanged(int row)
+} // namespace
+
+void TDataSet::notifyDataSetChanged()
 {
-    const auto sources = d->sources;
-    for (TDataSource *s : sources)
-        emit s->rowChanged(row);
+    tell(d->sources, &TDataSource::dataSetChanged);
+}
+
+void TDataSet::notifyRowsInserted(int first, int count)
+{
+    tell(d->sources, &TDataSource::rowsInserted, first, count);
+}
+
+void TDataSet::notifyRowsRemoved(int first, int count)
+{
+    tell(d->sources, &TDataSource::rowsRemoved, first, count);
+}
+
+void TDataSet::notifyRowsChanged(int first, int last)
+{
+    tell(d->sources, &TDataSource::rowsChanged, first, last);
 }
 
 void TDataSet::resolvePosition()
@@ -722,15 +753,10 @@ void TDataSet::resolvePosition()
         d->cache.remember(d->cur, *d->pinned);
 }
 
-bool TDataSet::rowListeners() const
-{
-    return std::any_of(d->sources.begin(), d->sources.end(), [](const TDataSource *s) { return s->hasRowListeners(); });
-}
-
 void TDataSet::notifyCurrentRowValues()
 {
-    if (rowListeners())
-        notifyRowChanged(currentDisplayRow());
+    const int row = d->state == DataSetState::Insert ? d->insertPos : (d->curKnown ? d->cur : -1);
+    notifyRowsChanged(row, row);
 }
 
 void TDataSet::notifyCurrentRowChanged()
@@ -741,17 +767,10 @@ void TDataSet::notifyCurrentRowChanged()
             if (const CachedRow *r = d->cache.get(d->cur, d->count, *d->source))
                 d->pinned = *r;
     }
-    if (!rowListeners())
-        return;
-    const int row = currentDisplayRow();
-    const auto sources = d->sources;
-    for (TDataSource *s : sources)
-        emit s->currentRowChanged(row);
+    tell(d->sources, &TDataSource::currentRowChanged);
 }
 
 void TDataSet::notifyStateChanged()
 {
-    const auto sources = d->sources;
-    for (TDataSource *s : sources)
-        emit s->stateChanged();
+    tell(d->sources, &TDataSource::stateChanged);
 }

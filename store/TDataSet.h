@@ -112,10 +112,6 @@ protected:
     const CachedRow *currentStoredRow();                    // null without a current row
     void makeCurrent(const CachedRow &row);                 // a row found by a seek
     void reload();                                          // reads the rows again; keeps the current row
-    void notifyDataSetChanged();
-    void notifyRowChanged(int row);
-    void notifyCurrentRowChanged();
-    void notifyStateChanged();
 
 private:
     enum class NewRowPlace { BeforeCurrent, AtEnd };
@@ -125,8 +121,14 @@ private:
     void releaseLock(qint64 rowid);
     int storedOf(int displayRow) const;
     void resolvePosition();      // works out `cur` after a seek
-    bool rowListeners() const;
-    void notifyCurrentRowValues(); // rowChanged for the current row, if anyone listens
+    // What the binding objects are told (TDataSource's signals).
+    void notifyDataSetChanged();
+    void notifyRowsInserted(int first, int count);
+    void notifyRowsRemoved(int first, int count);
+    void notifyRowsChanged(int first, int last);
+    void notifyCurrentRowValues(); // rowsChanged for the current row
+    void notifyCurrentRowChanged();
+    void notifyStateChanged();
     int positionOfRowid(qint64 rowid);
 
     Engine &m_engine;

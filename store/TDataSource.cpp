@@ -3,8 +3,6 @@
 
 #include "TDataSet.h"
 
-#include <QMetaMethod>
-
 TDataSource::TDataSource(const QString &objectName, TDataSet &dataSet) : m_dataSet(dataSet)
 {
     setObjectName(objectName);
@@ -14,10 +12,4 @@ TDataSource::TDataSource(const QString &objectName, TDataSet &dataSet) : m_dataS
 TDataSource::~TDataSource()
 {
     m_dataSet.detachDataSource(this);
-}
-
-bool TDataSource::hasRowListeners() const
-{
-    return isSignalConnected(QMetaMethod::fromSignal(&TDataSource::rowChanged))
-           || isSignalConnected(QMetaMethod::fromSignal(&TDataSource::currentRowChanged));
 }

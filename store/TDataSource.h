@@ -15,17 +15,19 @@ public:
     TDataSource(const QString &objectName, TDataSet &dataSet);
     ~TDataSource() override;
     TDataSet &dataSet() const { return m_dataSet; }
-    // Whether anything listens for row numbers: no row's position is worked out for nobody.
-    bool hasRowListeners() const;
 
     // A grid sets this to write its open editor's text into its field (may throw StoreError).
     std::function<void()> updateData;
 
+// Rows are display rows, as TDataSet counts them. No signal works out a position the data set
+// does not know already: a run of seeks and posts costs no more with a grid than without.
 signals:
-    void dataSetChanged();         // rows were added, removed or read again; the row count may differ
-    void rowChanged(int row);      // values of one display row changed
-    void currentRowChanged(int row);
-    void stateChanged();           // browse, edit, insert, inactive
+    void dataSetChanged();                   // rows were read again: any of them, and their number, may differ
+    void rowsInserted(int first, int count); // new rows at `first`; the rows from there on moved down
+    void rowsRemoved(int first, int count);  // rows gone from `first`; the rows after them moved up
+    void rowsChanged(int first, int last);   // values changed; -1, -1: the current row's, its place not yet known
+    void currentRowChanged();                // ask currentDisplayRow() for the row, when it is needed
+    void stateChanged();                     // browse, edit, insert, inactive
 
 private:
     TDataSet &m_dataSet;

@@ -10,6 +10,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -115,6 +116,8 @@ private slots:
     void leavingDropsUntouchedNewRow();
     void leavingWithRefusedTextReports();
     void tableMovesGrid();
+    void windowFollowsEveryChange_data();
+    void windowFollowsEveryChange();
     void navigatorEnabling_data();
     void navigatorEnabling();
     void navigatorKeysAndDelete();
@@ -294,9 +297,80 @@ void TestDataControls::tableMovesGrid()
 {
     Controls c;
     c.table().last();
-    QCOMPARE(c.grid->currentIndex().row(), 2);
+    QTRY_COMPARE(c.grid->currentIndex().row(), 2); // at the next turn of the event loop
     QCOMPARE(c.currentMark(), DataSetModel::markText(int(RowMark::Current)));
     QCOMPARE(c.grid->model()->headerData(0, Qt::Vertical).toString(), QString());
+}
+
+// The grid's model shows a window of a table far longer than the grid: whatever the table
+// does, the window's rows are the table's rows at its place, the model's signals are sound, the
+// view keeps a header section per window row only, and the grid ends on the current row.
+void TestDataControls::windowFollowsEveryChange_data()
+{
+    QTest::addColumn<QString>("steps"); // "to N", "ins CODE", "app CODE", "post", "cancel", "del",
+                                        // "refresh", "last", "scroll N" (the scroll bar to N)
+    QTest::newRow("insert in the window, post: the row goes to the end") << "to 5; ins K055; post";
+    QTest::newRow("insert below the window, post") << "to 40; scroll 0; ins K405; post";
+    QTest::newRow("insert above the window, cancel") << "to 5; scroll 30; ins K055; cancel";
+    QTest::newRow("append at the end, cancel") << "last; app K999; cancel";
+    QTest::newRow("append, post") << "last; app K999; post";
+    QTest::newRow("delete in the window") << "to 30; scroll 25; del; del";
+    QTest::newRow("delete above the window") << "to 5; scroll 30; del";
+    QTest::newRow("delete at the end: the window runs short") << "last; scroll 55; del; del; del";
+    QTest::newRow("refresh") << "to 50; refresh";
+    QTest::newRow("scroll away, then move") << "scroll 40; to 2";
+}
+
+void TestDataControls::windowFollowsEveryChange()
+{
+    QFETCH(QString, steps);
+    QList<QStringList> rows;
+    for (int i = 0; i < 60; ++i)
+        rows << QStringList{QString("K%1").arg(i, 2, 10, QChar(u'0')), "", "", ""};
+    Controls c(rows);
+    QApplication::processEvents();
+    auto *model = c.grid->dataModel();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    auto checkWindow = [&] {
+        QVERIFY(model->capacity() < 30);
+        QCOMPARE(c.grid->verticalHeader()->count(), model->rowCount());
+        QCOMPARE(model->rowCount(), std::clamp(c.table().displayRowCount() - model->top(), 0, model->capacity()));
+        for (int r = 0; r < model->rowCount(); ++r)
+            QCOMPARE(model->index(r, 0).data().toString(), c.table().displayText(model->top() + r, 0));
+    };
+    for (const QString &step : steps.split(QStringLiteral("; "))) {
+        const QString verb = step.section(u' ', 0, 0);
+        const QString arg = step.section(u' ', 1);
+        if (verb == "to")
+            c.table().moveTo(arg.toInt());
+        else if (verb == "ins" || verb == "app") {
+            verb == "ins" ? c.table().insert() : c.table().append();
+            c.store->TPengeluaran_KodeBarang->setText(arg);
+        } else if (verb == "post")
+            c.table().post();
+        else if (verb == "cancel")
+            c.table().cancel();
+        else if (verb == "del")
+            c.table().deleteRecord();
+        else if (verb == "refresh")
+            c.table().refresh();
+        else if (verb == "last")
+            c.table().last();
+        else if (verb == "scroll") {
+            QApplication::processEvents(); // the grid has caught up with the moves before
+            c.grid->verticalScrollBar()->setValue(arg.toInt());
+            QCOMPARE(model->top(), std::min(arg.toInt(), c.grid->verticalScrollBar()->maximum()));
+        } else
+            QFAIL(qPrintable(step));
+        checkWindow();
+    }
+    QApplication::processEvents();
+    checkWindow();
+    const int current = c.table().currentDisplayRow();
+    QVERIFY(current >= 0);
+    QCOMPARE(c.grid->currentIndex(), model->indexOfDisplayRow(current, c.grid->currentColumn()));
+    QVERIFY(c.grid->currentIndex().isValid());
+    QCOMPARE(c.grid->verticalScrollBar()->value(), model->top());
 }
 
 void TestDataControls::navigatorEnabling_data()

@@ -241,7 +241,7 @@ void TestMainWindow::search()
     for (const QString &text : texts)
         f->Edit1->setText(text);
     QCOMPARE(currentCode(*f), code);
-    QCOMPARE(f->DBGrid2->currentIndex().row(), f->store().TPersedian.currentDisplayRow());
+    QTRY_COMPARE(f->DBGrid2->currentIndex().row(), f->store().TPersedian.currentDisplayRow());
 }
 
 void TestMainWindow::searchPostsPendingRowFirst()

@@ -442,30 +442,55 @@ private slots:
         QTRY_COMPARE(t.displayText(0, 1), QString("renamed"));
     }
 
+    // Each change is told as the rows it touched, so a grid redraws those and lays out nothing.
     void bindingObjectIsToldOfEveryChange()
     {
-        openWith("('B2','b',2,0,2),('D4','d',4,0,4)");
+        openWith("('B2','b',2,0,2),('D4','d',4,0,4),('F6','f',6,0,6)");
         TTable &t = store->TPersedian;
-        QSignalSpy reset(&store->DataSource1, &TDataSource::dataSetChanged);
-        QSignalSpy row(&store->DataSource1, &TDataSource::rowChanged);
-        QSignalSpy current(&store->DataSource1, &TDataSource::currentRowChanged);
-        QSignalSpy state(&store->DataSource1, &TDataSource::stateChanged);
+        QStringList told;
+        TDataSource &s = store->DataSource1;
+        QObject listener; // lives as long as `told`
+        connect(&s, &TDataSource::dataSetChanged, &listener, [&] { told << "reset"; });
+        connect(&s, &TDataSource::rowsInserted, &listener, [&](int f, int n) { told << QString("+%1:%2").arg(f).arg(n); });
+        connect(&s, &TDataSource::rowsRemoved, &listener, [&](int f, int n) { told << QString("-%1:%2").arg(f).arg(n); });
+        connect(&s, &TDataSource::rowsChanged, &listener, [&](int f, int l) { told << QString("~%1-%2").arg(f).arg(l); });
+        connect(&s, &TDataSource::currentRowChanged, &listener, [&] { told << QString("@%1").arg(t.currentDisplayRow()); });
+        connect(&s, &TDataSource::stateChanged, &listener, [&] { told << "state"; });
+        auto take = [&] { const QString out = told.join(u' '); told.clear(); return out; };
+
         t.next();
-        QCOMPARE(current.takeLast().at(0).toInt(), 1);
+        QCOMPARE(take(), QString("@1"));
         t.edit();
-        QCOMPARE(state.count(), 1);
+        QCOMPARE(take(), QString("~1-1 state"));
         store->TPersedianNamaBarang->setText("x");
-        QCOMPARE(row.takeLast().at(0).toInt(), 1);
+        QCOMPARE(take(), QString("~1-1"));
         t.post();
-        QCOMPARE(state.count(), 2);
+        QCOMPARE(take(), QString("~1-1 @1 state"));
         t.insert();
-        QCOMPARE(reset.count(), 2);
-        QCOMPARE(current.takeLast().at(0).toInt(), 1);
+        QCOMPARE(take(), QString("+1:1 @1 state"));
+        t.cancel();
+        QCOMPARE(take(), QString("-1:1 @1 state"));
+        // A new row posted at its place in the key order: the rows between moved by one.
+        t.insert();
+        take();
         // The editor's text is written by the hook before the row is posted.
-        store->DataSource1.updateData = [this] { store->TPersedianKodeBarang->setText("C3"); };
+        store->DataSource1.updateData = [this] { store->TPersedianKodeBarang->setText("E5"); };
         t.post();
         store->DataSource1.updateData = nullptr;
-        QCOMPARE(codesInOrder(), QStringList({"B2", "C3", "D4"}));
+        QCOMPARE(take(), QString("~1-1 ~1-2 @2 state"));
+        QCOMPARE(codesInOrder(), QStringList({"B2", "D4", "E5", "F6"}));
+        // An edit that moves the row in the order.
+        t.first();
+        t.edit();
+        store->TPersedianKodeBarang->setText("G7");
+        take();
+        t.post();
+        QCOMPARE(take(), QString("~0-3 @3 state"));
+        t.deleteRecord();
+        QCOMPARE(take(), QString("-3:1 @2"));
+        t.refresh();
+        QCOMPARE(take(), QString("reset @2"));
+        QCOMPARE(codesInOrder(), QStringList({"D4", "E5", "F6"}));
     }
 
     void gridReadsTheEndOfABigTableWithoutReadingItAll()
