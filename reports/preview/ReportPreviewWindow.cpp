@@ -6,7 +6,9 @@
 
 #include "PageFile.h"
 #include "PageSetup.h"
+#include "PrinterSetupDialog.h"
 #include "ReportDesign.h"
+#include "ReportError.h"
 #include "ReportOutput.h"
 #include "ReportPrinting.h"
 #include "ReportRun.h"
@@ -15,8 +17,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
@@ -41,6 +43,7 @@ ReportPreviewWindow::ReportPreviewWindow(ReportDesign *design, QWidget *parent)
     setWindowTitle(QStringLiteral("Print Preview"));
     setObjectName(QStringLiteral("PrintPreview"));
     if (design) {
+        m_title = design->name();
         design->setPreviewed(true);
         m_sheetSize = PageSetup::sheetSize(design->printerSettings.orientation);
     }
@@ -202,6 +205,7 @@ void ReportPreviewWindow::loadPages(const QString &path)
         m_run->cancel();
     releaseDesign();
     m_sheetSize = loaded.sheetSize;
+    m_title = QFileInfo(path).completeBaseName();
     m_pages.assign(loaded);
     m_current = -1;
     m_view->setPage(nullptr, m_sheetSize);
@@ -213,9 +217,12 @@ void ReportPreviewWindow::exportPdf(const QString &path) const { writePagesPdf(d
 
 void ReportPreviewWindow::print()
 {
-    if (QPrinterInfo::availablePrinters().isEmpty() || m_printing)
+    if (m_printing)
         return;
+    if (QPrinterInfo::availablePrinters().isEmpty())
+        throw ReportError(QStringLiteral("No printer is installed"));
     QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_title);
     m_printing = true;
     updateCommands();
     struct Done {
@@ -242,25 +249,11 @@ void ReportPreviewWindow::printerSetup()
 {
     if (!design())
         return;
-    PrinterSettings &settings = design()->printerSettings;
-    QPrinter printer(QPrinter::HighResolution);
-    applyPrinterSettings(*design(), printer);
-    printer.setPageOrientation(settings.orientation);
-    QPrintDialog dialog(&printer, this);
-    dialog.setOptions(QAbstractPrintDialog::PrintPageRange);
-    dialog.setMinMax(1, std::max(1, pageCount()));
-    if (settings.firstPage > 0) {
-        printer.setPrintRange(QPrinter::PageRange);
-        printer.setFromTo(settings.firstPage, std::max(settings.firstPage, settings.lastPage));
-    }
+    PrinterSetupDialog dialog(design()->printerSettings, pageCount(), this);
     if (dialog.exec() != QDialog::Accepted || !design())
         return;
-    settings.printerName = printer.printerName();
-    settings.copies = printer.copyCount();
-    settings.orientation = printer.pageLayout().orientation();
-    const bool range = printer.printRange() == QPrinter::PageRange;
-    settings.firstPage = range ? printer.fromPage() : 0;
-    settings.lastPage = range ? printer.toPage() : 0;
+    // A chosen orientation turns the design's later previews; the one open stays as it is.
+    design()->printerSettings = dialog.settings();
 }
 
 void ReportPreviewWindow::closeAll()

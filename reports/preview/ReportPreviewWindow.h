@@ -87,6 +87,7 @@ private:
     bool m_runFinished = false;
     bool m_closed = false;
     bool m_printing = false;
+    QString m_title; // of print jobs: the report's name, or the page file's
     int m_current = -1;
     int m_progress = 0;
     ReportPageView *m_view;

@@ -231,6 +231,7 @@ void TestReportOutput::printerPathWritesPageRange()
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     QCOMPARE(printReport(*design, printer), sent);
+    QCOMPARE(printer.docName(), design->name()); // a print queue shows the report's name
     QCOMPARE(pdfPageCount(path), sent);
     QVERIFY(source->atEnd()); // every page was made, sent or not
 }

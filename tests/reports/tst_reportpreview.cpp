@@ -4,6 +4,7 @@
 #include "FakeSource.h"
 #include "PageFile.h"
 #include "PreviewAndWait.h"
+#include "PrinterSetupDialog.h"
 #include "ReportDesigns.h"
 #include "ReportError.h"
 #include "ReportPreviewWindow.h"
@@ -11,8 +12,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -69,6 +74,8 @@ private slots:
     void nestedPreviewsReturnInOrder();
     void applicationEndingEndsTheWait();
     void zoomCommands();
+    void printerSetupTurnsLaterPreviews();
+    void printWithoutPrinterSaysSo();
     void pagingCommandsAndKeys();
     void everyButtonHasAnAccessibleName();
     void loadReplacesPagesAndRefusesDamagedFiles();
@@ -176,6 +183,70 @@ void TestReportPreview::applicationEndingEndsTheWait()
     whenPreviewReady([](ReportPreviewWindow *) { QMetaObject::invokeMethod(qApp, "aboutToQuit"); });
     previewAndWait(*design);
     QCOMPARE(openPreviews().size(), 1); // the caller goes on; the window goes with the application
+}
+
+// The set-up offers printer, copies, orientation and a page range and confirms with "OK"; what
+// it confirms stays with the design, and a landscape turns the design's next preview.
+void TestReportPreview::printerSetupTurnsLaterPreviews()
+{
+    auto design = stockDesign(new FakeSource(SampleRows::stock(45)));
+    QStringList buttons;
+    const auto setUp = [&](bool confirm) {
+        QTimer::singleShot(0, [&, confirm] {
+            auto *dialog = qobject_cast<PrinterSetupDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            buttons.clear();
+            for (const QPushButton *b : dialog->findChildren<QPushButton *>())
+                buttons << b->text();
+            for (QRadioButton *r : dialog->findChildren<QRadioButton *>())
+                if (r->text() == QLatin1String("Landscape") || r->text() == QLatin1String("Pages"))
+                    r->setChecked(true);
+            dialog->findChild<QSpinBox *>(QStringLiteral("Copies"))->setValue(3);
+            dialog->findChild<QSpinBox *>(QStringLiteral("FromPage"))->setValue(2);
+            dialog->findChild<QSpinBox *>(QStringLiteral("ToPage"))->setValue(2);
+            confirm ? dialog->accept() : dialog->reject();
+        });
+    };
+    whenPreviewReady([&](ReportPreviewWindow *w) {
+        setUp(false);
+        w->printerSetup();
+        QCOMPARE(design->printerSettings.orientation, QPageLayout::Portrait); // cancelled: nothing changes
+        setUp(true);
+        w->printerSetup();
+        w->close();
+    });
+    previewAndWait(*design);
+    QCOMPARE(buttons, QStringList({"OK", "Cancel"}));
+    QCOMPARE(design->printerSettings.orientation, QPageLayout::Landscape);
+    QCOMPARE(design->printerSettings.copies, 3);
+    QCOMPARE(design->printerSettings.firstPage, 2);
+    QCOMPARE(design->printerSettings.lastPage, 2);
+
+    QSizeF sheet;
+    whenPreviewReady([&](ReportPreviewWindow *w) {
+        sheet = w->document().sheetSize;
+        w->close();
+    });
+    previewAndWait(*design);
+    QCOMPARE(sheet, QSizeF(2970, 2100));
+}
+
+void TestReportPreview::printWithoutPrinterSaysSo()
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        QSKIP("this computer has a printer");
+    auto design = stockDesign(new FakeSource(SampleRows::stock(3)));
+    QString message;
+    whenPreviewReady([&](ReportPreviewWindow *w) {
+        try {
+            w->print();
+        } catch (const ReportError &error) {
+            message = error.message();
+        }
+        w->close();
+    });
+    previewAndWait(*design);
+    QCOMPARE(message, QStringLiteral("No printer is installed"));
 }
 
 void TestReportPreview::zoomCommands()
