@@ -54,6 +54,8 @@ TDBGrid::TDBGrid(TDataSource &source, QWidget *parent)
     connect(m_editor, &QLineEdit::textEdited, this, [this] { m_editorModified = true; });
 
     source.updateData = [this] { writeEditor(); };
+    m_followTimer.setSingleShot(true);
+    connect(&m_followTimer, &QTimer::timeout, this, &TDBGrid::catchUp);
     connect(&source, &TDataSource::dataSetChanged, this, &TDBGrid::dataSetChanged);
     connect(&source, &TDataSource::rowsInserted, this, &TDBGrid::dataSetChanged);
     connect(&source, &TDataSource::rowsRemoved, this, &TDBGrid::dataSetChanged);
@@ -147,7 +149,9 @@ void TDBGrid::followLater()
     if (m_followPending)
         return;
     m_followPending = true;
-    QMetaObject::invokeMethod(this, [this] { catchUp(); }, Qt::QueuedConnection);
+    // A report run hands the event loop a turn per row: the grid follows at most once a frame.
+    const qint64 since = m_caughtUp.isValid() ? m_caughtUp.elapsed() : catchUpInterval;
+    m_followTimer.start(int(std::max<qint64>(0, catchUpInterval - since)));
 }
 
 void TDBGrid::catchUp()
@@ -159,6 +163,8 @@ void TDBGrid::catchUp()
 void TDBGrid::syncCurrent()
 {
     m_followPending = false;
+    m_followTimer.stop();
+    m_caughtUp.start();
     const int row = dataSet().active() ? dataSet().currentDisplayRow() : -1;
     if (row >= 0) {
         // The window moves as little as shows the current row whole.

@@ -3,7 +3,9 @@
 // in edit, and the open editor's text is written into its field before any post or move.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QTableView>
+#include <QTimer>
 #include <vector>
 
 class DataSetModel;
@@ -97,6 +99,9 @@ private:
     int m_editorRow = -1;
     bool m_editorModified = false;
     bool m_readOnly = false;
+    static constexpr int catchUpInterval = 40; // ms
     bool m_followPending = false;
+    QTimer m_followTimer;
+    QElapsedTimer m_caughtUp;
     bool m_ownScroll = false;  // the grid, not the user, is moving the scroll bar
 };

@@ -2,6 +2,7 @@
 // handlers of the views' buttons and boxes.
 #include "TForm1.h"
 
+#include "BusyCursor.h"
 #include "DataSetReportSource.h"
 #include "DateRangeSelection.h"
 #include "Fonts.h"
@@ -355,12 +356,22 @@ void TForm1::showEntryListing(QPushButton *save, TDBGrid *grid, ReportDesign &li
 
 void TForm1::Button1Click()
 {
-    postReceipts(*m_store, [this] { showEntryListing(Button1, DBGrid1, *QPenerimaan_); });
+    BusyCursor busy;
+    postReceipts(*m_store, [&] {
+        busy.pause();
+        showEntryListing(Button1, DBGrid1, *QPenerimaan_);
+        busy.resume(); // the clear-down
+    });
 }
 
 void TForm1::Button2Click()
 {
-    postIssues(*m_store, [this] { showEntryListing(Button2, DBGrid3, *QPengeluaran_); });
+    BusyCursor busy;
+    postIssues(*m_store, [&] {
+        busy.pause();
+        showEntryListing(Button2, DBGrid3, *QPengeluaran_);
+        busy.resume();
+    });
 }
 
 void TForm1::Button3Click()

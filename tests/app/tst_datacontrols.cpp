@@ -338,6 +338,11 @@ void TestDataControls::windowFollowsEveryChange()
         for (int r = 0; r < model->rowCount(); ++r)
             QCOMPARE(model->index(r, 0).data().toString(), c.table().displayText(model->top() + r, 0));
     };
+    // The grid catches up with moves made elsewhere at a later turn of the event loop.
+    auto onCurrentRow = [&] {
+        const QModelIndex shown = model->indexOfDisplayRow(c.table().currentDisplayRow(), c.grid->currentColumn());
+        return shown.isValid() && c.grid->currentIndex() == shown;
+    };
     for (const QString &step : steps.split(QStringLiteral("; "))) {
         const QString verb = step.section(u' ', 0, 0);
         const QString arg = step.section(u' ', 1);
@@ -357,19 +362,15 @@ void TestDataControls::windowFollowsEveryChange()
         else if (verb == "last")
             c.table().last();
         else if (verb == "scroll") {
-            QApplication::processEvents(); // the grid has caught up with the moves before
+            QTRY_VERIFY(onCurrentRow());
             c.grid->verticalScrollBar()->setValue(arg.toInt());
             QCOMPARE(model->top(), std::min(arg.toInt(), c.grid->verticalScrollBar()->maximum()));
         } else
             QFAIL(qPrintable(step));
         checkWindow();
     }
-    QApplication::processEvents();
+    QTRY_VERIFY(onCurrentRow());
     checkWindow();
-    const int current = c.table().currentDisplayRow();
-    QVERIFY(current >= 0);
-    QCOMPARE(c.grid->currentIndex(), model->indexOfDisplayRow(current, c.grid->currentColumn()));
-    QVERIFY(c.grid->currentIndex().isValid());
     QCOMPARE(c.grid->verticalScrollBar()->value(), model->top());
 }
 

@@ -2,6 +2,7 @@
 // them, accessible names, the stock search, the buttons' statements and holding back Save
 // while a listing is in preview, and ending with a row still pending.
 #include "AppFixture.h"
+#include "DataSetModel.h"
 #include "InventoryApplication.h"
 #include "Program.h"
 #include "TDBGrid.h"
@@ -66,6 +67,7 @@ private slots:
     void receiptRangeStatement();
     void issueRangeStatement();
     void saveHeldBackWhilePreviewing();
+    void gridsEndOnTheirTablesRows();
     void closingPostsPendingRow();
     void closingKeepsRefusedRow();
 };
@@ -333,6 +335,62 @@ void TestMainWindow::issueRangeStatement()
     QVERIFY2(answerer.texts[0].contains(QStringLiteral("O'Neil")), qPrintable(answerer.texts[0]));
     QCOMPARE(closer.closed, 0);
     QVERIFY(!f->store().SPengeluaran.active());
+}
+
+// The grids catch up with a Save and a Print once they are done: after a Save the stock and
+// history grids stand on the rows of the last entry posted and the entry grid is empty; after
+// the stock view's Print the stock grid is on the last stock row. A wait cursor shows while the
+// Save posts, and not while its listing is in preview.
+void TestMainWindow::gridsEndOnTheirTablesRows()
+{
+    TableFolder folder;
+    QList<QStringList> stock;
+    for (int i = 0; i < 60; ++i)
+        stock << QStringList{QString("B%1").arg(i, 2, 10, QChar(u'0')), "Benang", "1", "0", "1"};
+    folder.addRows(&InventoryStore::TPersedian, stock);
+    folder.addRows(&InventoryStore::TPenerimaan_, {{"B50", "Benang", "F1", "Sup", "01/03/2026", "5", "20", ""},
+                                                   {"B30", "Benang", "F2", "Sup", "02/03/2026", "3", "15", ""}});
+    auto f = makeWindow(folder);
+    InventoryStore &s = f->store();
+    auto shownRow = [](TDBGrid *grid) {
+        return grid->currentIndex().isValid() ? grid->dataModel()->displayRow(grid->currentIndex().row()) : -1;
+    };
+    f->PenerimaanBarang1->trigger();
+    auto closer = std::make_unique<PreviewCloser>();
+    bool waitWhilePosting = false;
+    bool waitInPreview = true;
+    s.TPenerimaan.beforePost = [&](TDataSet &) {
+        waitWhilePosting = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    };
+    closer->onPreview = [&] { waitInPreview = QApplication::overrideCursor() != nullptr; };
+    QTest::mouseClick(f->Button1, Qt::LeftButton);
+    QCOMPARE(closer->closed, 1);
+    closer.reset();
+    s.TPenerimaan.beforePost = nullptr;
+    QVERIFY(waitWhilePosting);
+    QVERIFY(!waitInPreview);
+    QVERIFY(!QApplication::overrideCursor());
+
+    QCOMPARE(s.TPersedianKodeBarang->text(), QStringLiteral("B30"));
+    QTRY_COMPARE(shownRow(f->DBGrid2), 30);
+    QCOMPARE(s.TPenerimaanNoFaktur->text(), QStringLiteral("F2"));
+    QTRY_COMPARE(shownRow(f->DBGrid4), s.TPenerimaan.currentDisplayRow());
+    QCOMPARE(s.TPenerimaan_.recordCount(), 0);
+    QCOMPARE(f->DBGrid1->model()->rowCount(), 0);
+
+    // This preview is closed only once its run has made every page (its printer set-up is then
+    // enabled): closing it sooner stops the run.
+    QTimer finished;
+    QObject::connect(&finished, &QTimer::timeout, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *setup = w->findChild<QAction *>(QStringLiteral("PrinterSetup")); setup && setup->isEnabled())
+                w->close();
+    });
+    finished.start(5);
+    f->Persediaan1->trigger();
+    QTest::mouseClick(f->Button5, Qt::LeftButton);
+    QCOMPARE(s.TPersedian.currentDisplayRow(), 59);
+    QTRY_COMPARE(shownRow(f->DBGrid2), 59);
 }
 
 // A receipt typed into the entry grid gets its line total from the before-post rule; its
