@@ -128,11 +128,6 @@ Launch launchOnce(const QString &side, const QString &dir)
     return {out[0].toDouble(), out[1].toDouble() / 1024};
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Keys in the window over `dir`: medians of 7 of each.
 void keys(const QString &dir, const QString &size)

@@ -52,27 +52,6 @@ private:
     QTimer m_timer;
 };
 
-void restore(const QString &pristine, const QString &dir)
-{
-    for (const QString &table : TableFiles::tableNames()) {
-        QFile::remove(QDir(dir).filePath(TableFiles::fileName(table)));
-        QFile::copy(QDir(pristine).filePath(TableFiles::fileName(table)), QDir(dir).filePath(TableFiles::fileName(table)));
-    }
-}
-
-double seconds(const std::function<void()> &work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // The window on `dir`, shown on `view`, with every event of its making handled.
 std::unique_ptr<TForm1> openWindow(const QString &dir, QAction *TForm1::*view)
 {
@@ -101,7 +80,7 @@ void saves(int entries)
     std::vector<double> window, posting, listing;
     const int runs = entries >= 20000 ? 3 : 5;
     for (int i = 0; i < runs; ++i) {
-        restore(pristine.path(), work.path());
+        restoreTables(pristine.path(), work.path());
         {
             auto form = openWindow(work.path(), &TForm1::PenerimaanBarang1);
             window.push_back(clickThrough(form->Button1));
@@ -110,7 +89,7 @@ void saves(int entries)
         }
         QDir::setCurrent(QDir::tempPath());
         for (const bool withListing : {false, true}) {
-            restore(pristine.path(), work.path());
+            restoreTables(pristine.path(), work.path());
             InventoryStore store(work.path());
             store.open();
             installLineTotalRule(store);

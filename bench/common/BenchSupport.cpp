@@ -39,6 +39,27 @@ void exec(sqlite3 *db, const QString &sql)
 
 } // namespace
 
+double seconds(const std::function<void()> &work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void restoreTables(const QString &pristine, const QString &dir)
+{
+    for (const QString &table : TableFiles::tableNames()) {
+        QFile::remove(QDir(dir).filePath(TableFiles::fileName(table)));
+        QFile::copy(QDir(pristine).filePath(TableFiles::fileName(table)), QDir(dir).filePath(TableFiles::fileName(table)));
+    }
+}
+
 double medianMicros(int runs, const std::function<void()> &work)
 {
     std::vector<double> times;

@@ -11,6 +11,11 @@ namespace BenchSupport {
 
 // Median wall time in microseconds of `runs` calls of `work`.
 double medianMicros(int runs, const std::function<void()> &work);
+// Wall time in seconds of one call of `work`, and the median of such times.
+double seconds(const std::function<void()> &work);
+double median(std::vector<double> times);
+// The five table files of `pristine` copied over those of `dir`, so each run starts alike.
+void restoreTables(const QString &pristine, const QString &dir);
 // Resident set size of this process in kilobytes (from /proc/self/statm).
 long residentKb();
 // The five table files in `directory` with `items` stock rows ("K00001"… cut to 5 characters:

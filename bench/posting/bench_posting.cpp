@@ -104,28 +104,6 @@ private:
     }
 };
 
-// Each run starts from the same files: a pristine copy made once per size.
-void restore(const QString &pristine, const QString &dir)
-{
-    for (const QString &table : TableFiles::tableNames()) {
-        QFile::remove(QDir(dir).filePath(TableFiles::fileName(table)));
-        QFile::copy(QDir(pristine).filePath(TableFiles::fileName(table)), QDir(dir).filePath(TableFiles::fileName(table)));
-    }
-}
-
-double seconds(const std::function<void()> &work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 int remainingEntries(const QString &dir)
 {
     sqlite3 *db = nullptr;
@@ -154,7 +132,7 @@ int main(int argc, char **argv)
         const int runs = entries >= 100000 ? 3 : 5;
         std::vector<double> ours, straight;
         for (int i = 0; i < runs; ++i) {
-            restore(pristine.path(), work.path());
+            restoreTables(pristine.path(), work.path());
             {
                 InventoryStore store(work.path());
                 store.open();
@@ -165,7 +143,7 @@ int main(int argc, char **argv)
                 fprintf(stderr, "our Save left entry rows behind\n");
                 return 1;
             }
-            restore(pristine.path(), work.path());
+            restoreTables(pristine.path(), work.path());
             {
                 StraightSave baseline(work.path());
                 straight.push_back(seconds([&] { baseline.save(); }));

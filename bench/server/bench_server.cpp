@@ -24,19 +24,6 @@ using namespace BenchSupport;
 
 namespace {
 
-double seconds(const std::function<void()> &work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 PGconn *connect(const QString &conninfo)
 {
     PGconn *conn = PQconnectdb(conninfo.toUtf8().constData());
