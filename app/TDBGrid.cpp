@@ -506,6 +506,9 @@ bool TDBGrid::event(QEvent *event)
             return true;
         }
     }
+    // A grid coming into view or taking the focus shows its table's current row at once.
+    if (event->type() == QEvent::Show || event->type() == QEvent::FocusIn)
+        catchUp();
     return QTableView::event(event);
 }
 
