@@ -67,14 +67,19 @@ close_preview() {
 # The failure box: its text is the failure's, its caption the program's title.
 box_open() { xdotool search --onlyvisible --name '^Inventory$'; }
 no_box() { ! box_open; }
-# answer_box enter|click: waits for the box and presses its OK by the Enter key or by a click.
+# answer_box enter|click: waits for the box, checks that it is centred over the main window,
+# and presses its OK by the Enter key or by a click.
 answer_box() {
   wait_until "the failure box" box_open
   local box; box=$(box_open | head -1)
+  eval "$(xdotool getwindowgeometry --shell "$box" | sed 's/^/BOX_/')"
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  local dx=$((BOX_X + BOX_WIDTH / 2 - X - WIDTH / 2)) dy=$((BOX_Y + BOX_HEIGHT / 2 - Y - HEIGHT / 2))
+  [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] \
+    || { echo "the box is ${dx},${dy} pixels off the main window's centre"; exit 1; }
   if [ "$1" = enter ]; then
     xdotool windowfocus --sync "$box" key Return
   else
-    eval "$(xdotool getwindowgeometry --shell "$box" | sed 's/^/BOX_/')"
     xdotool mousemove $((BOX_X + BOX_WIDTH - 50 * scale)) $((BOX_Y + BOX_HEIGHT - 24 * scale)) click 1
   fi
   wait_until "the failure box to close" no_box

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# End to end, the clerk's keys: what is typed after a failure box lands in the cell the grid
-# shows (a refused date in the receipt entry grid, OK by Enter; a refused number in the stock
-# grid, OK by a click, then Esc); the navigator keeps the focus when the pressed button is
-# disabled; and on a desktop of 192 DPI the window is twice as large.
+# End to end, the clerk's keys: each failure box is centred over the main window, and what is
+# typed after it lands in the cell the grid shows (a refused date in the receipt entry grid, OK
+# by Enter; a refused number in the stock grid, OK by a click, then Esc); the navigator keeps the
+# focus when the pressed button is disabled; and on a desktop of 192 DPI the window is twice as
+# large.
 export LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8   # dates typed month first
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 "$cli" create "$work" --demo
