@@ -29,8 +29,15 @@ wait_until() {
   exit 1
 }
 
-# A picture of the main window, kept where E2E_SHOTS names a folder, for a person to look at.
-shot() { [ -n "${E2E_SHOTS:-}" ] && xwd -id "$wid" -silent > "$E2E_SHOTS/$1.xwd" 2>/dev/null || true; }
+# Pictures of the program's visible windows, kept where E2E_SHOTS names a folder, for a person
+# to look at.
+shot() {
+  [ -n "${E2E_SHOTS:-}" ] || return 0
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    xwd -id "$w" -silent > "$E2E_SHOTS/$1-$w.xwd" 2>/dev/null || true
+  done
+}
 
 start_program() {
   (cd "$work" && exec "$inventory" "$work") & pid=$!

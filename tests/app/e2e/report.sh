@@ -9,18 +9,27 @@ start_program
 menu "$laporan_x" 3 762                     # Laporan > Persediaan, with Print
 xdotool key ctrl+Tab Tab space              # navigator, Print, press
 pdf_has() { pdftotext -layout "$1" - | grep -q "$2"; }
-# A page file is written as the run makes pages: the export is repeated until it holds the
-# report's last item.
+newest_pdf() { ls -t "$work"/*.pdf 2>/dev/null | head -1 || true; }
+# The dialog opens in the program's folder, where a short name keeps its completer out of the
+# way. The preview exports the pages its run has made so far, and a loaded machine may drop a
+# typed key: the export is repeated until the newest PDF holds the report's last item.
+pdf=
 for try in $(seq 10); do
   focus_preview
   xdotool key ctrl+e
   wait_until "the file dialog" xdotool search --onlyvisible --name '^Export PDF$'
-  xdotool type --delay 10 "$work/stock$try.pdf"
+  xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Export PDF$' | head -1)"
+  xdotool type --delay 10 "stock$try.pdf"
   xdotool key Return
-  wait_until "the PDF" pdftotext "$work/stock$try.pdf" /dev/null
-  pdf_has "$work/stock$try.pdf" P002 && break
+  wait_until "the file dialog to close" eval '! xdotool search --onlyvisible --name "^Export PDF$"'
+  for _ in $(seq 50); do   # five seconds for the file, then the export is tried again
+    pdf=$(newest_pdf)
+    [ -n "$pdf" ] && pdftotext "$pdf" /dev/null 2>/dev/null && break
+    sleep 0.1
+  done
+  [ -n "$pdf" ] && pdf_has "$pdf" P002 && break
 done
-pdf=$work/stock$try.pdf
+[ -n "$pdf" ] || { echo "no export wrote a PDF"; shot nopdf; exit 1; }
 for text in 'K001 *Kain Katun Putih *450 *220 *230' 'P002 *Kanji Tekstil *50 *0 *50'; do
   pdf_has "$pdf" "$text" || { echo "the PDF lacks [$text]:"; pdftotext -layout "$pdf" -; exit 1; }
 done
