@@ -18,6 +18,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -394,6 +395,20 @@ void TForm1::Button5Click()
 void TForm1::Edit1Change()
 {
     m_store->TPersedian.findNearest(Edit1->text());
+}
+
+void TForm1::keyPressEvent(QKeyEvent *event)
+{
+    // Ctrl+Tab is how the keyboard leaves a grid, which keeps Tab for its cells. The other
+    // controls pass it up unused, so here it goes on through the tab order as Tab does: the one
+    // key walks the whole view.
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (tab && mods == Qt::ControlModifier) {
+        focusNextPrevChild(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

@@ -216,8 +216,8 @@ void TestKeyboard::tabOrder_data()
     QTest::newRow("issue history") << "Pengeluaran1" << QStringList{"Insert", "Button4", "Edit4", "Edit5", "DBGrid5"};
 }
 
-// Ctrl+Tab and Ctrl+Shift+Tab leave the grid for the next and the previous control; Tab keeps
-// moving between the grid's cells.
+// Ctrl+Tab and Ctrl+Shift+Tab leave the grid for the next and the previous control, and go on
+// from every other control as Tab and Shift+Tab do; Tab keeps moving between the grid's cells.
 void TestKeyboard::tabOrder()
 {
     QFETCH(QString, action);
@@ -237,6 +237,16 @@ void TestKeyboard::tabOrder()
     reached << focusName();
     while (reached.size() < forward.size()) {
         typeIntoWindow(f.get(), "Tab");
+        reached << focusName();
+    }
+    QCOMPARE(reached, forward);
+    typeIntoWindow(f.get(), "C-S-Backtab");
+    QCOMPARE(focusName(), forward.at(forward.size() - 2));
+    // The key that left the grid goes on from every other control too, both ways.
+    grid->setFocus(Qt::OtherFocusReason);
+    reached.clear();
+    while (reached.size() < forward.size()) {
+        typeIntoWindow(f.get(), "C-Tab");
         reached << focusName();
     }
     QCOMPARE(reached, forward);
