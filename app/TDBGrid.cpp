@@ -298,7 +298,7 @@ void TDBGrid::placeEditor()
 void TDBGrid::undoOrCancel()
 {
     if (isEditorOpen() && m_editorModified) {
-        m_editor->setText(m_columns[m_column].field->text());
+        m_editor->setText(m_columns[m_column].field->displayText());
         m_editor->selectAll();
         m_editorModified = false;
         return;
@@ -441,7 +441,7 @@ bool TDBGrid::handleKey(QKeyEvent *event)
             if (event->key() != Qt::Key_F2)
                 finishEditor();
         } else if (canEdit(m_column) && ds.currentDisplayRow() >= 0) {
-            openEditor(m_columns[m_column].field->text(), true);
+            openEditor(m_columns[m_column].field->displayText(), true);
         }
         return true;
     case Qt::Key_Escape:

@@ -165,7 +165,12 @@ QString formatNumber(double value)
     // %g with 15 digits already chooses between the notations by the exponent of the value
     // after rounding (fixed for -4 <= exponent < 15), which is exactly the boundary wanted even
     // where rounding carries over it; only the exponent's spelling and the separator change.
-    const QString general = QString::number(value, 'g', 15);
+    QString general = QString::number(value, 'g', 15);
+    // Next to the largest double, rounding to 15 digits carries past it into a text that reads
+    // as out of range; 14 digits stay inside.
+    bool fits = false;
+    if (const double back = general.toDouble(&fits); !fits || !std::isfinite(back))
+        general = QString::number(value, 'g', 14);
     const qsizetype e = general.indexOf(u'e');
     QString mantissa = e < 0 ? general : general.left(e);
     mantissa.replace(u'.', decimalSeparator(locale()));

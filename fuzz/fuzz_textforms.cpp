@@ -3,8 +3,13 @@
 // digits or fewer (the form keeps 15); every written form of a finite number must read again.
 // Any double at all, NaN, infinities, subnormals and the extremes among them, is written too
 // (from the input's first eight bytes after the locale's): a non-finite one as "NAN", "INF" or
-// "-INF", which no field reads. A date that reads must be valid, and its written form must
-// read back to the same date.
+// "-INF", which no field reads, and read from a table file as an unreadable cell. The next eight
+// bytes make a second double: a sum, difference or product of the two out of range must be
+// refused, never handed on. A date that reads must be valid, and its written form must read
+// back to the same date.
+#include "CheckedArithmetic.h"
+#include "RowSource.h"
+#include "StoredCell.h"
 #include "TextForms.h"
 
 #include <QCoreApplication>
@@ -45,6 +50,27 @@ void checkWritten(double value, const QString &origin)
         fail("a number changed through its written form", origin);
     if (TextForms::formatNumber(*again) != written)
         fail("the written form is not stable", written);
+}
+
+void checkStored(double value)
+{
+    const bool unreadable = StoredCell::isUnreadable(fieldValueOf(FieldKind::Float, QVariant(value)));
+    if (unreadable == bool(std::isfinite(value)))
+        fail("a stored number read wrongly", QString::number(value, 'g', 17));
+}
+
+void checkArithmetic(double a, double b)
+{
+    for (const QChar op : {QChar(u'+'), QChar(u'-'), QChar(u'\u00D7')}) {
+        const double plain = op == u'+' ? a + b : op == u'-' ? a - b : a * b;
+        try {
+            if (!(checkedResult(QStringLiteral("Total Harga"), a, op, b) == plain) || !std::isfinite(plain))
+                fail("an out-of-range result was handed on", TextForms::formatNumber(plain));
+        } catch (const StoreError &) {
+            if (std::isfinite(plain))
+                fail("a result in range was refused", TextForms::formatNumber(plain));
+        }
+    }
 }
 
 void checkNumber(const QString &text)
@@ -89,6 +115,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         double value = 0;
         std::memcpy(&value, data + 1, sizeof value);
         checkWritten(value, QString::number(value, 'g', 17));
+        checkStored(value);
+        double other = 0;
+        if (size >= 1 + 2 * sizeof(double) && std::isfinite(value)) {
+            std::memcpy(&other, data + 1 + sizeof value, sizeof other);
+            if (std::isfinite(other))
+                checkArithmetic(value, other);
+        }
     }
     return 0;
 }

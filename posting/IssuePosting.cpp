@@ -2,6 +2,7 @@
 // posted at all and its entry row stays unmarked.
 #include "IssuePosting.h"
 
+#include "CheckedArithmetic.h"
 #include "InventoryStore.h"
 #include "PostingRun.h"
 
@@ -27,8 +28,9 @@ bool postIssueRow(InventoryStore &s, const FieldPairs &history)
 
     s.TPersedian.edit(); // locks the row and reads its present values again
     const double quantity = s.TPengeluaran_BanyakBarangKeluar->number();
-    s.TPersedianBanyakBarangKeluar->setNumber(s.TPersedianBanyakBarangKeluar->number() + quantity);
-    s.TPersedianStockAkhir->setNumber(s.TPersedianStockAkhir->number() - quantity);
+    s.TPersedianBanyakBarangKeluar->setNumber(
+        checkedResult(s.TPersedianBanyakBarangKeluar->fieldName(), s.TPersedianBanyakBarangKeluar->number(), u'+', quantity));
+    s.TPersedianStockAkhir->setNumber(checkedResult(s.TPersedianStockAkhir->fieldName(), s.TPersedianStockAkhir->number(), u'-', quantity));
     s.TPersedian.post();
     return true;
 }

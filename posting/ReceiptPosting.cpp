@@ -2,6 +2,7 @@
 // every value copied through the text form.
 #include "ReceiptPosting.h"
 
+#include "CheckedArithmetic.h"
 #include "InventoryStore.h"
 #include "PostingRun.h"
 
@@ -33,8 +34,9 @@ bool postReceiptRow(InventoryStore &s, const ReceiptFields &fields)
     if (s.TPersedian.findKey(s.TPenerimaan_KodeBarang->text())) {
         s.TPersedian.edit(); // locks the row and reads its present values again
         s.TPersedianNamaBarang->setText(s.TPenerimaan_NamaBarang->text());
-        s.TPersedianBanyakBarangMasuk->setNumber(s.TPersedianBanyakBarangMasuk->number() + quantity);
-        s.TPersedianStockAkhir->setNumber(s.TPersedianStockAkhir->number() + quantity);
+        s.TPersedianBanyakBarangMasuk->setNumber(
+            checkedResult(s.TPersedianBanyakBarangMasuk->fieldName(), s.TPersedianBanyakBarangMasuk->number(), u'+', quantity));
+        s.TPersedianStockAkhir->setNumber(checkedResult(s.TPersedianStockAkhir->fieldName(), s.TPersedianStockAkhir->number(), u'+', quantity));
     } else {
         s.TPersedian.insert();
         copyFields(fields.newStockRow);

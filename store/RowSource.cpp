@@ -1,29 +1,41 @@
 // Conversion of stored values to field values, shared by tables and queries.
 #include "RowSource.h"
 
+#include "StoredCell.h"
+
 #include <QDate>
+#include <cmath>
 
 QVariant fieldValueOf(FieldKind kind, const QVariant &stored)
 {
+    // Whatever the field cannot read is kept as an unreadable cell, never as empty: a write of
+    // the row must not lose it, and a read of it as a value must fail.
     if (!stored.isValid() || stored.isNull())
         return {};
+    if (stored.typeId() == QMetaType::QByteArray)
+        return StoredCell::unreadable(stored);
     switch (kind) {
     case FieldKind::String:
-        if (stored.typeId() == QMetaType::QByteArray)
-            return QString::fromUtf8(stored.toByteArray());
         if (stored.typeId() == QMetaType::Double)
             return QString::number(stored.toDouble(), 'g', 15);
         return stored.toString();
     case FieldKind::Float: {
-        if (stored.typeId() == QMetaType::Double || stored.typeId() == QMetaType::LongLong)
+        if (stored.typeId() == QMetaType::LongLong)
             return stored.toDouble();
+        if (stored.typeId() == QMetaType::Double)
+            return std::isfinite(stored.toDouble()) ? stored : StoredCell::unreadable(stored);
         bool ok = false;
         const double v = stored.toString().trimmed().toDouble(&ok);
-        return ok ? QVariant(v) : QVariant();
+        return ok && std::isfinite(v) ? QVariant(v) : StoredCell::unreadable(stored);
     }
     case FieldKind::Date: {
-        const QDate date = QDate::fromString(stored.toString().left(10), Qt::ISODate);
-        return date.isValid() ? QVariant(date) : QVariant();
+        // ISO text, with a time of day after it in DATETIME columns.
+        if (stored.typeId() != QMetaType::QString)
+            return StoredCell::unreadable(stored);
+        const QString text = stored.toString();
+        const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
+        const bool timeAfter = text.size() == 10 || (text.size() > 10 && (text.at(10) == u' ' || text.at(10) == u'T'));
+        return date.isValid() && timeAfter ? QVariant(date) : StoredCell::unreadable(stored);
     }
     }
     return {};

@@ -2,6 +2,7 @@
 #include "SqlStatement.h"
 
 #include "StoreError.h"
+#include "StoredCell.h"
 
 SqlStatement::SqlStatement(EngineConnection *db, const QString &sql)
 {
@@ -14,6 +15,12 @@ void SqlStatement::bindAll(const std::vector<QVariant> &values)
 {
     for (size_t i = 0; i < values.size(); ++i)
         bind(int(i) + 1, values[i]);
+}
+
+void SqlStatement::bind(int index, const QVariant &value)
+{
+    // An unreadable cell goes back to the file exactly as it was read.
+    m_st->bind(index, StoredCell::asStored(value));
 }
 
 void SqlStatement::run()

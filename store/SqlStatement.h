@@ -16,9 +16,10 @@ public:
     SqlStatement(const SqlStatement &) = delete;
     SqlStatement &operator=(const SqlStatement &) = delete;
 
-    // Binds ?1, ?2, ... in order; an invalid QVariant binds NULL, a QDate its ISO text.
+    // Binds ?1, ?2, ... in order; an invalid QVariant binds NULL, a QDate its ISO text, an
+    // unreadable cell (StoredCell.h) the value it was read as.
     void bindAll(const std::vector<QVariant> &values);
-    void bind(int index, const QVariant &value) { m_st->bind(index, value); } // 1-based
+    void bind(int index, const QVariant &value); // 1-based
     bool step() { return m_st->step(); } // true while a row is there; throws on failure
     void reset() { m_st->reset(); }      // ends the read and clears the bindings
 

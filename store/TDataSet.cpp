@@ -28,6 +28,13 @@ void TDataSet::fail(const QString &message) const
     throw StoreError(m_objectName + QStringLiteral(": ") + message);
 }
 
+QString TDataSet::currentRowName() const
+{
+    if (d->state == DataSetState::Insert)
+        return QStringLiteral("new row");
+    return QStringLiteral("row %1").arg(currentDisplayRow() + 1);
+}
+
 void TDataSet::checkActive() const
 {
     if (d->state == DataSetState::Inactive)

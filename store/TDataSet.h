@@ -51,6 +51,8 @@ public:
     bool isPending() const; // Edit or Insert
     bool modified() const;  // a field of the pending row was changed
     virtual bool canModify() const;
+    // The current row as a failure names it ("row 3"; tables name their file and key).
+    virtual QString currentRowName() const;
 
     // Moves; each finishes the pending row first (posted if changed, dropped if not).
     void first();

@@ -11,7 +11,7 @@ TDateField::TDateField(TDataSet &owner, QString objectName, QString fieldName)
 {
 }
 
-QString TDateField::textOf(const QVariant &value) const
+QString TDateField::formatValue(const QVariant &value) const
 {
     if (!value.isValid() || value.isNull() || !value.toDate().isValid())
         return {};

@@ -5,6 +5,6 @@
 class TDateField : public TField {
 public:
     TDateField(TDataSet &owner, QString objectName, QString fieldName);
-    QString textOf(const QVariant &value) const override;
+    QString formatValue(const QVariant &value) const override;
     QVariant valueOfText(const QString &text) const override;
 };

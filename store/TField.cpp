@@ -3,9 +3,12 @@
 #include "TField.h"
 
 #include "StoreError.h"
+#include "StoredCell.h"
+#include "TextForms.h"
 #include "TDataSet.h"
 
 #include <QDate>
+#include <cmath>
 
 TField::TField(TDataSet &owner, QString objectName, QString fieldName, FieldKind kind, int size)
     : m_owner(owner), m_objectName(std::move(objectName)), m_fieldName(std::move(fieldName)), m_kind(kind),
@@ -40,21 +43,37 @@ QString TField::kindName() const
     return {};
 }
 
-QVariant TField::value() const
+QVariant TField::cell() const
 {
     return m_owner.bufferValue(index());
 }
 
+const QVariant &TField::readable(const QVariant &cell) const
+{
+    if (StoredCell::isUnreadable(cell))
+        throw CellKindError(QStringLiteral("%1: %2: field '%3' holds '%4', which is not a %5 value")
+                                .arg(m_owner.objectName(), m_owner.currentRowName(), m_fieldName,
+                                     StoredCell::storedText(StoredCell::asStored(cell)), kindName()));
+    return cell;
+}
+
+QVariant TField::value() const
+{
+    return readable(cell());
+}
+
 bool TField::isNull() const
 {
-    const QVariant v = value();
+    const QVariant v = cell();
     return !v.isValid() || v.isNull();
 }
 
 void TField::setValue(const QVariant &v)
 {
     QVariant stored;
-    if (v.isValid() && !v.isNull()) {
+    if (StoredCell::isUnreadable(v)) {
+        stored = v; // copied from another row as it is
+    } else if (v.isValid() && !v.isNull()) {
         if (v.typeId() == QMetaType::QString) {
             stored = valueOfText(v.toString());
         } else {
@@ -65,6 +84,9 @@ void TField::setValue(const QVariant &v)
             case FieldKind::Float: {
                 bool ok = false;
                 const double number = v.toDouble(&ok);
+                if (ok && !std::isfinite(number))
+                    throw StoreError(QStringLiteral("%1: %2 is out of range")
+                                         .arg(m_fieldName, TextForms::formatNumber(number)));
                 if (ok)
                     stored = number;
                 break;
@@ -86,7 +108,17 @@ void TField::clear()
 
 QString TField::text() const
 {
-    return textOf(value());
+    return formatValue(value());
+}
+
+QString TField::displayText() const
+{
+    return textOf(cell());
+}
+
+QString TField::textOf(const QVariant &value) const
+{
+    return StoredCell::isUnreadable(value) ? StoredCell::markedText(value) : formatValue(value);
 }
 
 void TField::setText(const QString &text)

@@ -27,25 +27,40 @@ public:
     // The kind as opening messages name it: "String", "Float", "Date".
     QString kindName() const;
 
-    // Value on the current row (or the pending row while the data set is pending).
+    // Value on the current row (or the pending row while the data set is pending). Reading a
+    // cell the field cannot read (see StoredCell.h) as a value throws CellKindError.
     QVariant value() const;           // invalid QVariant when empty
     bool isNull() const;
-    void setValue(const QVariant &v); // data set must be pending ("Dataset not in edit or insert mode")
+    // Data set must be pending ("Dataset not in edit or insert mode"); an infinite or NaN number
+    // is refused, so no field ever holds one.
+    void setValue(const QVariant &v);
     void clear();
 
     QString text() const;             // the text form; empty for an empty field
     void setText(const QString &text);// through the text form; throws StoreError when refused
     double number() const;            // 0 when empty
     void setNumber(double value);
+    // The text a grid or a report shows: the text form, or an unreadable cell's stored text
+    // between marks. Never fails for the cell's kind.
+    QString displayText() const;
 
     // Typing limit of the grid's editor: whether this field takes the character at all.
     virtual bool acceptsCharacter(QChar c) const;
 
     // Conversions of the text form, shared by every row (grids read other rows through them).
-    virtual QString textOf(const QVariant &value) const = 0;
+    // textOf shows an unreadable cell marked.
+    QString textOf(const QVariant &value) const;
     virtual QVariant valueOfText(const QString &text) const = 0; // throws StoreError
 
+protected:
+    virtual QString formatValue(const QVariant &value) const = 0; // a value the field can read
+
 private:
+    // The stored value on the current row, unreadable cells included.
+    QVariant cell() const;
+    // Throws CellKindError when `cell` is unreadable; returns it otherwise.
+    const QVariant &readable(const QVariant &cell) const;
+
     TDataSet &m_owner;
     QString m_objectName;
     QString m_fieldName;

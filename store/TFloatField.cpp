@@ -14,7 +14,7 @@ bool TFloatField::acceptsCharacter(QChar c) const
     return TextForms::isNumberCharacter(c);
 }
 
-QString TFloatField::textOf(const QVariant &value) const
+QString TFloatField::formatValue(const QVariant &value) const
 {
     if (!value.isValid() || value.isNull())
         return {};

@@ -6,6 +6,6 @@ class TFloatField : public TField {
 public:
     TFloatField(TDataSet &owner, QString objectName, QString fieldName);
     bool acceptsCharacter(QChar c) const override;
-    QString textOf(const QVariant &value) const override;
+    QString formatValue(const QVariant &value) const override;
     QVariant valueOfText(const QString &text) const override;
 };

@@ -6,7 +6,7 @@ TStringField::TStringField(TDataSet &owner, QString objectName, QString fieldNam
 {
 }
 
-QString TStringField::textOf(const QVariant &value) const
+QString TStringField::formatValue(const QVariant &value) const
 {
     return value.isValid() ? value.toString() : QString();
 }

@@ -5,6 +5,6 @@
 class TStringField : public TField {
 public:
     TStringField(TDataSet &owner, QString objectName, QString fieldName, int size = 20);
-    QString textOf(const QVariant &value) const override;
+    QString formatValue(const QVariant &value) const override;
     QVariant valueOfText(const QString &text) const override;
 };

@@ -97,6 +97,22 @@ const QString &TTable::tableName() const
     return t->tableName;
 }
 
+QString TTable::currentRowName() const
+{
+    const QString file = TableFiles::fileName(t->tableName);
+    if (d->state == DataSetState::Insert)
+        return file + QStringLiteral(", new row");
+    const auto &declared = fields();
+    const TField *key = t->keyField.isEmpty() ? nullptr : findField(t->keyField);
+    if (key)
+        return QStringLiteral("%1, row '%2'").arg(file, key->displayText());
+    const CachedRow *row = const_cast<TTable *>(this)->currentStoredRow();
+    QString name = QStringLiteral("%1, row %2").arg(file).arg(row ? row->rowid : 0);
+    if (!declared.empty())
+        name += QStringLiteral(" (%1 '%2')").arg(declared.front()->fieldName(), declared.front()->displayText());
+    return name;
+}
+
 void TTable::doOpen()
 {
     using namespace TableColumns;

@@ -14,6 +14,9 @@ public:
     ~TTable() override;
 
     const QString &tableName() const;
+    // "tbpersediaan.db, row 'K002'" by the key; "tbpenerimaan_.db, row 3 (Kode Barang 'K002')"
+    // by rowid and first field where there is no key.
+    QString currentRowName() const override;
 
     // Exact seek on the key: true and current when a row has exactly that code; else unchanged.
     bool findKey(const QString &text);

@@ -1,8 +1,10 @@
 // Moves go straight to the data set, so its failures (a pending row that cannot be posted)
-// end the run; reading a value never fails a report, it prints nothing instead.
+// end the run; reading a text never fails a report (a cell its field cannot read prints as what
+// it holds, marked), but a sum over such a cell fails the run rather than count it as 0.
 #include "DataSetReportSource.h"
 
 #include "StoreError.h"
+#include "StoredCell.h"
 #include "TDataSet.h"
 #include "TField.h"
 
@@ -16,7 +18,7 @@ QString DataSetReportSource::displayText(const QString &fieldName) const
 {
     try {
         const TField *field = m_dataSet.findField(fieldName);
-        return field ? field->text() : QString();
+        return field ? field->displayText() : QString();
     } catch (const StoreError &) {
         return QString();
     }
@@ -27,6 +29,8 @@ double DataSetReportSource::number(const QString &fieldName) const
     try {
         const TField *field = m_dataSet.findField(fieldName);
         return field ? field->number() : 0.0;
+    } catch (const CellKindError &) {
+        throw;
     } catch (const StoreError &) {
         return 0.0;
     }

@@ -65,7 +65,10 @@ void TstTextForms::formatNumber_data()
         {"rounded at 15th digit", 1.23456789012345678, "1.23456789012346"},
         {"negative", -1234.5, "-1234.5"},
         {"negative exponent form", -1.5e20, "-1.5E20"},
-        {"large exponent", 1.7976931348623157e308, "1.79769313486232E308"},
+        {"large exponent", 1.5e307, "1.5E307"},
+        // 15 digits would round past the largest double into a text that reads as out of range.
+        {"largest double stays readable", 1.7976931348623157e308, "1.7976931348623E308"},
+        {"most negative double stays readable", -1.7976931348623157e308, "-1.7976931348623E308"},
     };
     for (const char *name : bothLocales) {
         const QLocale l(QString::fromLatin1(name));
