@@ -1,13 +1,13 @@
 // The program's start and end.
 #include "Program.h"
 
+#include "ExactPath.h"
 #include "FailureBox.h"
 #include "UserError.h"
 #include "TForm1.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <memory>
 
 namespace {
@@ -21,7 +21,7 @@ StoreLocation storeLocation(const QApplication &app)
     parser.parse(app.arguments());
     if (parser.isSet(server))
         return StoreLocation::server(parser.value(server));
-    return StoreLocation(QDir::currentPath());
+    return StoreLocation(ExactPath::currentDirectory());
 }
 
 } // namespace

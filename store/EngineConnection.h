@@ -92,6 +92,8 @@ public:
     // before every cell a grid paints.
     virtual quint64 changesByOthers(const QString &tableName) = 0;
 
-    // ---- row locks: null when none can be had, and the table is then only read
+    // ---- row locks, asked for once a writable table has opened: null when the engine has none,
+    // and the table is then only read; throws StoreError when the engine has them but they
+    // cannot be had (a lock side file that cannot be written while its table can)
     virtual std::unique_ptr<EngineRowLocks> rowLocks(const QString &tableName) = 0;
 };

@@ -3,7 +3,13 @@
 // drop them.
 #include "RowLock.h"
 
+#include "StoreError.h"
+
 #include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,11 +18,50 @@ RowLock::~RowLock()
     close();
 }
 
-bool RowLock::open(const QString &path)
+namespace {
+
+[[noreturn]] void cannotLock(const QString &tableFile, const QString &reason)
+{
+    throw StoreError(QStringLiteral("cannot lock rows of %1: %2").arg(QFileInfo(tableFile).fileName(), reason));
+}
+
+QString systemReason(int error, const QString &path)
+{
+    if (error == ELOOP)
+        return QStringLiteral("%1 is a symbolic link").arg(QFileInfo(path).fileName());
+    return QString::fromLocal8Bit(strerror(error));
+}
+
+} // namespace
+
+void RowLock::open(const QString &path, const QString &tableFile)
 {
     close();
-    m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    return m_fd >= 0;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat table = {};
+    if (::stat(QFile::encodeName(tableFile).constData(), &table) != 0)
+        cannotLock(tableFile, systemReason(errno, tableFile));
+    // Never through a link, never truncating, never waiting on a pipe: the side file is ours
+    // only when we made it here or it is a plain file already.
+    const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int fd = ::open(name.constData(), flags | O_CREAT | O_EXCL, table.st_mode & 0666);
+    if (fd >= 0) {
+        // The umask took bits away; another user sharing the folder needs the table's own. Root
+        // hands the file to the table's owner, as SQLite does with its journals. A user outside
+        // the table's group cannot give the file that group; the bits alone may still do.
+        (void)::fchmod(fd, table.st_mode & 0666);
+        (void)::fchown(fd, ::geteuid() == 0 ? table.st_uid : uid_t(-1), table.st_gid);
+    } else if (errno == EEXIST) {
+        fd = ::open(name.constData(), flags);
+    }
+    if (fd < 0)
+        cannotLock(tableFile, systemReason(errno, path));
+    struct stat side = {};
+    if (::fstat(fd, &side) != 0 || !S_ISREG(side.st_mode)) {
+        ::close(fd);
+        cannotLock(tableFile, QStringLiteral("%1 is not a plain file").arg(QFileInfo(path).fileName()));
+    }
+    m_fd = fd;
 }
 
 void RowLock::close()

@@ -16,8 +16,11 @@ public:
     RowLock(const RowLock &) = delete;
     RowLock &operator=(const RowLock &) = delete;
 
-    // Opens (creating if needed) the side file; false when it cannot be made.
-    bool open(const QString &path);
+    // Opens the side file `path` of the table file `tableFile`, creating it with the table's
+    // permission bits and group so that whoever may write the table may lock its rows. A link,
+    // a directory or anything but a plain file in its place, or a file that cannot be opened
+    // for writing, throws StoreError "cannot lock rows of <table file>: <reason>".
+    void open(const QString &path, const QString &tableFile);
     void close();
     bool isOpen() const { return m_fd >= 0; }
 

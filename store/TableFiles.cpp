@@ -6,8 +6,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace TableFiles {
 
@@ -65,22 +69,44 @@ void execOrThrow(sqlite3 *db, const QString &sql, const QString &path)
     }
 }
 
+[[noreturn]] void alreadyExists(const QString &path)
+{
+    throw StoreError(QStringLiteral("Table file already exists: %1").arg(QDir::toNativeSeparators(path)));
+}
+
+// Whether anything, a dangling link too, has the name.
+bool nameTaken(const QString &path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 || errno != ENOENT;
+}
+
+// Makes the empty file itself, so that no existing file and no link's target is ever created
+// or written: O_EXCL fails on any name already there, a dangling link included. SQLite then
+// takes the empty file for an empty database, and opens it without following a link.
 void createFile(const QString &path, const QString &tableName)
 {
-    sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        sqlite3_close(db);
-        throw StoreError(QStringLiteral("Cannot create %1: %2").arg(QDir::toNativeSeparators(path), message));
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            alreadyExists(path);
+        throw StoreError(QStringLiteral("Cannot create %1: %2").arg(QDir::toNativeSeparators(path),
+                                                                   QString::fromLocal8Bit(strerror(errno))));
     }
+    ::close(fd);
+    sqlite3 *db = nullptr;
     try {
+        const int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+        if (rc != SQLITE_OK)
+            throw StoreError(QStringLiteral("Cannot create %1: %2")
+                                 .arg(QDir::toNativeSeparators(path), QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))));
         // One transaction over several files is only atomic in rollback-journal mode.
         execOrThrow(db, QStringLiteral("PRAGMA journal_mode=DELETE"), path);
         execOrThrow(db, createStatement(tableName), path);
     } catch (...) {
         sqlite3_close(db);
+        QFile::remove(path);
         throw;
     }
     sqlite3_close(db);
@@ -158,21 +184,17 @@ void createAll(const QString &directory)
 {
     QDir dir(directory);
     // Refuse before writing anything, so a half-made set never sits beside existing data.
-    for (const QString &table : tableNames()) {
-        const QString path = dir.filePath(fileName(table));
-        if (QFileInfo::exists(path))
-            throw StoreError(QStringLiteral("Table file already exists: %1").arg(QDir::toNativeSeparators(path)));
-    }
+    for (const QString &table : tableNames())
+        if (const QString path = dir.filePath(fileName(table)); nameTaken(path))
+            alreadyExists(path);
     if (!dir.exists() && !QDir().mkpath(directory))
         throw StoreError(QStringLiteral("Cannot create directory: %1").arg(QDir::toNativeSeparators(directory)));
     QStringList made;
     try {
         for (const QString &table : tableNames()) {
             const QString path = dir.filePath(fileName(table));
-            if (QFileInfo::exists(path)) // made by someone else since the check above
-                throw StoreError(QStringLiteral("Table file already exists: %1").arg(QDir::toNativeSeparators(path)));
+            createFile(path, table); // removes its own file when it fails
             made << path;
-            createFile(path, table);
         }
     } catch (...) {
         for (const QString &path : made)

@@ -2,6 +2,7 @@
 // administrator would otherwise do by hand, with the program's own libraries. It never asks a
 // question; failures go to stderr as the failure box would word them, help to stdout.
 #include "CommandLine.h"
+#include "ExactPath.h"
 #include "Commands.h"
 
 #include <QGuiApplication>
@@ -81,6 +82,9 @@ int main(int argc, char *argv[])
     }
     if (argc < 2)
         return mistake(QStringLiteral("missing command"));
+    for (int i = 1; i < argc; ++i)
+        if (const QString refused = ExactPath::refusal(argv[i]); !refused.isEmpty())
+            return mistake(refused);
     const bool help = first == QLatin1String("help");
     if (help && argc > 3)
         return mistake(QStringLiteral("help takes one command"));

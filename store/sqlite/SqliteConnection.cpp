@@ -425,7 +425,7 @@ quint64 SqliteConnection::changesByOthers(const QString &tableName)
 std::unique_ptr<EngineRowLocks> SqliteConnection::rowLocks(const QString &tableName)
 {
     auto lock = std::make_unique<RowLock>();
-    if (!lock->open(QDir(d->directory).filePath(tableName + QStringLiteral(".lck"))))
-        return nullptr;
+    const QDir dir(d->directory);
+    lock->open(dir.filePath(tableName + QStringLiteral(".lck")), dir.filePath(tableName + QStringLiteral(".db")));
     return lock;
 }

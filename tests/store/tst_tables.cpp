@@ -119,7 +119,7 @@ private slots:
     {
         QTest::addColumn<bool>("blockLockFile");
         QTest::newRow("file without write permission") << false;
-        QTest::newRow("lock side file cannot be made") << true;
+        QTest::newRow("lock side file cannot be made: refused") << true;
     }
     void readOnlyTableCannotBeModified()
     {
@@ -137,6 +137,12 @@ private slots:
         }
         const QByteArray before = bytes(file);
         InventoryStore store(dir.path());
+        if (blockLockFile) {
+            // A writable table whose rows cannot be locked is refused, not opened read-only.
+            QVERIFY_THROWS_EXCEPTION(StoreError, store.open());
+            QCOMPARE(bytes(file), before);
+            return;
+        }
         store.open();
         QVERIFY(!store.TPenerimaan.canModify());
         QVERIFY(store.TPersedian.canModify());

@@ -1,0 +1,236 @@
+// A folder of tables shared by several Unix users, and names that must not be followed: lock
+// side files take their table's permission bits and group, so a second user can post; a side
+// file that cannot be written while its table can, or that is a link, a directory or a pipe, is
+// named at open; creating tables never creates a link's target nor writes over a file; a path
+// whose bytes have no exact text is refused. Where permissions matter the tool runs as the
+// unprivileged user "nobody" (the tests run as root); elsewhere those cases are skipped.
+#include "InventoryStore.h"
+#include "StoreError.h"
+#include "TableFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <grp.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString err;
+};
+
+// The tool, as root or as `user`.
+Run runTool(const QStringList &arguments, const QString &user = {})
+{
+    QProcess p;
+    if (user.isEmpty())
+        p.start(QStringLiteral(INVENTORY_CLI), arguments);
+    else
+        p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), user, QStringLiteral("--"),
+                                                       QStringLiteral(INVENTORY_CLI)} + arguments);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError()).trimmed()};
+}
+
+// Whether another, unprivileged user can be played: root with runuser, and the tool where that
+// user can run it.
+bool canActAsNobody()
+{
+    return ::geteuid() == 0 && getpwnam("nobody") && !QStandardPaths::findExecutable(QStringLiteral("runuser")).isEmpty()
+           && runTool({QStringLiteral("--version")}, QStringLiteral("nobody")).exitCode == 0;
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+gid_t groupOf(const QString &path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_gid : gid_t(-1);
+}
+
+void execSql(const QString &file, const QString &sql)
+{
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QCOMPARE(rc, SQLITE_OK);
+}
+
+QString openFailure(const QString &dir)
+{
+    try {
+        InventoryStore store(dir);
+        store.open();
+    } catch (const StoreError &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+// A folder anyone may enter (QTemporaryDir makes it 0700), its tables writable by all: the
+// shared folder of the steps that found the faults.
+void createShared(const QTemporaryDir &top, const QString &dir)
+{
+    QVERIFY(QFile::setPermissions(top.path(), QFileDevice::Permissions(0x7755)));
+    TableFiles::createAll(dir);
+    QVERIFY(::chmod(QFile::encodeName(dir).constData(), 0777) == 0);
+    for (const QString &table : TableFiles::tableNames())
+        QVERIFY(::chmod(QFile::encodeName(QDir(dir).filePath(TableFiles::fileName(table))).constData(), 0666) == 0);
+}
+
+} // namespace
+
+class TestSharedFolder : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Made by one user under umask 022, the side files still carry the table's bits and group.
+    void sideFilesTakeTheTablesBitsAndGroup()
+    {
+        QTemporaryDir top;
+        const QString dir = top.filePath(QStringLiteral("t"));
+        TableFiles::createAll(dir);
+        const QString table = QDir(dir).filePath(QStringLiteral("tbpersediaan.db"));
+        QVERIFY(::chmod(QFile::encodeName(table).constData(), 0660) == 0);
+        const group *other = getgrnam("nogroup");
+        if (::geteuid() == 0 && other)
+            QVERIFY(::chown(QFile::encodeName(table).constData(), uid_t(-1), other->gr_gid) == 0);
+        const mode_t oldMask = ::umask(022);
+        const QString failure = openFailure(dir);
+        ::umask(oldMask);
+        QCOMPARE(failure, QString());
+        const QString side = QDir(dir).filePath(QStringLiteral("tbpersediaan.lck"));
+        QCOMPARE(modeOf(side) & 0777, mode_t(0660));
+        QCOMPARE(groupOf(side), groupOf(table));
+    }
+
+    // Root checks the folder (making the side files), then another user posts a receipt.
+    void secondUserPosts()
+    {
+        if (!canActAsNobody())
+            QSKIP("needs root, runuser and a user 'nobody' who can run the tool");
+        QTemporaryDir top;
+        const QString dir = top.filePath(QStringLiteral("t"));
+        createShared(top, dir);
+        QCOMPARE(runTool({QStringLiteral("check"), dir}).exitCode, 0);
+        execSql(QDir(dir).filePath(QStringLiteral("tbpenerimaan_.db")),
+                QStringLiteral("INSERT INTO tbpenerimaan_ VALUES ('K002', 'Kain', 'F-1', 'CV', '2026-12-01', 5, 2, 10, NULL)"));
+        const Run posted = runTool({QStringLiteral("post"), QStringLiteral("receipts"), dir}, QStringLiteral("nobody"));
+        QVERIFY2(posted.exitCode == 0, qPrintable(posted.err));
+        const Run checked = runTool({QStringLiteral("check"), dir}, QStringLiteral("nobody"));
+        QVERIFY2(checked.exitCode == 0, qPrintable(checked.err));
+    }
+
+    // A side file the second user cannot write, while the table is writable: named at open and
+    // by check, never a silent read-only table.
+    void unwritableSideFileNamed()
+    {
+        if (!canActAsNobody())
+            QSKIP("needs root, runuser and a user 'nobody' who can run the tool");
+        QTemporaryDir top;
+        const QString dir = top.filePath(QStringLiteral("t"));
+        createShared(top, dir);
+        QCOMPARE(runTool({QStringLiteral("check"), dir}).exitCode, 0);
+        QVERIFY(::chmod(QFile::encodeName(QDir(dir).filePath(QStringLiteral("tbpersediaan.lck"))).constData(), 0644) == 0);
+        for (const QStringList &arguments : {QStringList{QStringLiteral("check"), dir},
+                                             QStringList{QStringLiteral("post"), QStringLiteral("receipts"), dir}}) {
+            const Run run = runTool(arguments, QStringLiteral("nobody"));
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.err.contains(QStringLiteral("cannot lock rows of tbpersediaan.db: Permission denied")), qPrintable(run.err));
+        }
+    }
+
+    // Whatever stands in the side file's place is named, and nothing it points to is made.
+    void sideFileOfTheWrongKindNamed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("link to a missing file") << "link" << "cannot lock rows of tbpersediaan.db: tbpersediaan.lck is a symbolic link";
+        QTest::newRow("directory") << "directory" << "cannot lock rows of tbpersediaan.db: Is a directory";
+        QTest::newRow("pipe") << "pipe" << "cannot lock rows of tbpersediaan.db: tbpersediaan.lck is not a plain file";
+    }
+    void sideFileOfTheWrongKindNamed()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QTemporaryDir top;
+        const QString dir = top.filePath(QStringLiteral("t"));
+        TableFiles::createAll(dir);
+        const QByteArray side = QFile::encodeName(QDir(dir).filePath(QStringLiteral("tbpersediaan.lck")));
+        const QString target = top.filePath(QStringLiteral("elsewhere"));
+        if (kind == u"link")
+            QVERIFY(::symlink(QFile::encodeName(target).constData(), side.constData()) == 0);
+        else if (kind == u"directory")
+            QVERIFY(::mkdir(side.constData(), 0755) == 0);
+        else
+            QVERIFY(::mkfifo(side.constData(), 0666) == 0);
+        QCOMPARE(openFailure(dir), message);
+        QVERIFY(!QFileInfo::exists(target));
+    }
+
+    // A table name taken by a link, dangling or not, is refused: no target is created, no file
+    // written over, nothing else of the set left behind.
+    void createFollowsNoLink_data()
+    {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("dangling link") << false;
+        QTest::newRow("link to a file") << true;
+    }
+    void createFollowsNoLink()
+    {
+        QFETCH(bool, targetExists);
+        QTemporaryDir top;
+        const QString dir = top.filePath(QStringLiteral("t"));
+        QVERIFY(QDir().mkpath(dir));
+        const QString target = top.filePath(QStringLiteral("target"));
+        if (targetExists) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("precious");
+        }
+        const QString link = QDir(dir).filePath(QStringLiteral("tbpengeluaran_.db"));
+        QVERIFY(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0);
+        QVERIFY_THROWS_EXCEPTION(StoreError, TableFiles::createAll(dir));
+        QCOMPARE(QFileInfo::exists(target), targetExists);
+        if (targetExists) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("precious"));
+        }
+        QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList{QStringLiteral("tbpengeluaran_.db")});
+    }
+
+    // Bytes with no text in the locale's encoding: refused with a message, nothing created under
+    // that name or under the name the text would have made of it.
+    void inexactPathRefused()
+    {
+        QTemporaryDir top;
+        QProcess p;
+        p.setWorkingDirectory(top.path());
+        // QProcess takes arguments as text, so the raw bytes go through a shell.
+        p.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("\"$0\" create \"$(printf 'bad\\377\\376name')\""),
+                                      QStringLiteral(INVENTORY_CLI)});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY2(QString::fromUtf8(p.readAllStandardError())
+                     .contains(QStringLiteral("the path 'bad\\xFF\\xFEname' cannot be represented exactly in this locale's encoding")),
+                 "the refusal names the bytes");
+        QCOMPARE(QDir(top.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSharedFolder)
+#include "tst_sharedfolder.moc"
