@@ -16,6 +16,7 @@ namespace TableColumns {
 struct Column {
     QString name;
     QString declaredType;
+    bool required = false; // NOT NULL without a default: a row written without it is refused
 };
 
 QString quoted(const QString &name);

@@ -1,9 +1,10 @@
 // inventory-cli check DIR|--server CONNINFO: opens the five tables as the program does at start
-// and says what fails. The program stops at the first table that fails; to name every failing
+// and says what fails, then what a Save or a report would fail on (StoreAudit.h). The program stops at the first table that fails; to name every failing
 // one, each table is opened once more on its own.
 #include "CommandLine.h"
 #include "Commands.h"
 #include "InventoryStore.h"
+#include "StoreAudit.h"
 #include "StoreError.h"
 
 #include <QTextStream>
@@ -41,6 +42,14 @@ int check(const QStringList &arguments)
             return CommandLine::fail(e.message());
         }
         QTextStream(stdout) << "All five tables open." << Qt::endl;
+        try {
+            const QStringList findings = auditStore(store, *location);
+            for (const QString &finding : findings)
+                CommandLine::fail(finding);
+            anyFailed = !findings.isEmpty();
+        } catch (const StoreError &e) {
+            return CommandLine::fail(e.message());
+        }
     }
     return anyFailed ? CommandLine::Failure : CommandLine::Success;
 }
@@ -48,4 +57,4 @@ int check(const QStringList &arguments)
 } // namespace
 
 const Subcommand checkSubcommand = {"check", "check DIR|--server CONNINFO", check, false,
-                                    "Open the five tables as the program does and say what fails."};
+                                    "Open the five tables as the program does, read every value and say what fails or disagrees."};

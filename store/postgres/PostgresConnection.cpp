@@ -267,7 +267,8 @@ std::optional<TableColumns::TableShape> PostgresConnection::describe(const QStri
     // Our own notifying trigger changes no row, so it does not count among the table's triggers.
     PostgresStatement st(*d, QStringLiteral(
         "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), EXISTS (SELECT 1 FROM pg_trigger t "
-        "WHERE t.tgrelid = c.oid AND NOT t.tgisinternal AND t.tgname <> 'inventory_notify') "
+        "WHERE t.tgrelid = c.oid AND NOT t.tgisinternal AND t.tgname <> 'inventory_notify'), "
+        "(a.attnotnull AND NOT a.atthasdef)::int "
         "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid "
         "WHERE n.nspname = ?1 AND lower(c.relname) = lower(?2) AND c.relkind IN ('r', 'p') AND a.attnum > 0 "
         "AND NOT a.attisdropped AND a.attname <> 'rowid' ORDER BY c.relname = ?2 DESC, c.relname, a.attnum"));
@@ -279,7 +280,7 @@ std::optional<TableColumns::TableShape> PostgresConnection::describe(const QStri
             shape = TableColumns::TableShape{st.column(0).toString(), {}, st.columnInt(3) != 0};
         else if (st.column(0).toString() != shape->name)
             break;
-        shape->columns.push_back({st.column(1).toString(), st.column(2).toString()});
+        shape->columns.push_back({st.column(1).toString(), st.column(2).toString(), st.columnInt(4) != 0});
     }
     st.reset();
     return shape;

@@ -313,7 +313,8 @@ QString SqliteConnection::schemaOf(const QString &tableName) const
 std::optional<TableColumns::TableShape> SqliteConnection::describe(const QString &schema, const QString &tableName)
 {
     SqliteStatement st(d->db, QStringLiteral("SELECT m.name, p.name, p.type, EXISTS (SELECT 1 FROM %1.sqlite_master "
-                                             "WHERE type = 'trigger' AND tbl_name = m.name COLLATE NOCASE) "
+                                             "WHERE type = 'trigger' AND tbl_name = m.name COLLATE NOCASE), "
+                                             "p.\"notnull\" AND p.dflt_value IS NULL "
                                              "FROM %1.sqlite_master AS m, pragma_table_info(m.name, ?2) AS p "
                                              "WHERE m.type = 'table' AND m.name = ?1 COLLATE NOCASE ORDER BY p.cid")
                                   .arg(TableFiles::quotedName(schema)));
@@ -323,7 +324,7 @@ std::optional<TableColumns::TableShape> SqliteConnection::describe(const QString
     while (st.step()) {
         if (!shape)
             shape = TableColumns::TableShape{st.column(0).toString(), {}, st.columnInt(3) != 0};
-        shape->columns.push_back({st.column(1).toString(), st.column(2).toString()});
+        shape->columns.push_back({st.column(1).toString(), st.column(2).toString(), st.columnInt(4) != 0});
     }
     st.reset();
     return shape;

@@ -19,6 +19,18 @@ std::atomic<int> armedAt{0}; // 0: disarmed
 std::atomic<Fault> armedFault{Fault::IoError};
 std::atomic<bool> hasFired{false};
 
+// Power loss.
+std::atomic<int> syncs{0};
+std::atomic<int> powerLossAt{0}; // 0: never
+std::atomic<bool> tearFirstLost{false};
+std::atomic<bool> powerGone{false};
+
+// The first write after the power went, cut in the middle of its last 512-byte sector.
+int tornLength(int amount)
+{
+    return amount > 512 ? (amount - 1) / 512 * 512 + 256 : amount / 2;
+}
+
 // Counts one write step; returns the code it must fail with, or SQLITE_OK to go on.
 int step(int ioErrorCode, bool isWrite)
 {
@@ -59,21 +71,33 @@ int xRead(sqlite3_file *f, void *buf, int amount, sqlite3_int64 offset)
 }
 int xWrite(sqlite3_file *f, const void *buf, int amount, sqlite3_int64 offset)
 {
+    if (powerGone) {
+        if (tearFirstLost.exchange(false))
+            inner(f)->pMethods->xWrite(inner(f), buf, tornLength(amount), offset);
+        return SQLITE_OK;
+    }
     if (const int rc = step(SQLITE_IOERR_WRITE, true))
         return rc;
     return inner(f)->pMethods->xWrite(inner(f), buf, amount, offset);
 }
 int xTruncate(sqlite3_file *f, sqlite3_int64 size)
 {
+    if (powerGone)
+        return SQLITE_OK;
     if (const int rc = step(SQLITE_IOERR_TRUNCATE, false))
         return rc;
     return inner(f)->pMethods->xTruncate(inner(f), size);
 }
 int xSync(sqlite3_file *f, int flags)
 {
+    if (powerGone)
+        _exit(exitCode);
     if (const int rc = step(SQLITE_IOERR_FSYNC, false))
         return rc;
-    return inner(f)->pMethods->xSync(inner(f), flags);
+    const int rc = inner(f)->pMethods->xSync(inner(f), flags);
+    if (++syncs == powerLossAt.load())
+        powerGone = true;
+    return rc;
 }
 int xFileSize(sqlite3_file *f, sqlite3_int64 *size)
 {
@@ -155,6 +179,8 @@ int vfsOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags,
 }
 int vfsDelete(sqlite3_vfs *, const char *name, int syncDir)
 {
+    if (powerGone)
+        return SQLITE_OK;
     if (const int rc = step(SQLITE_IOERR_DELETE, false))
         return rc;
     return real->xDelete(real, name, syncDir);
@@ -258,6 +284,19 @@ void resetCount()
 bool fired()
 {
     return hasFired;
+}
+
+void armPowerLoss(int syncPoint, bool tearLastSector)
+{
+    syncs = 0;
+    powerGone = false;
+    tearFirstLost = tearLastSector;
+    powerLossAt = syncPoint;
+}
+
+int syncCount()
+{
+    return syncs;
 }
 
 } // namespace FaultVfs

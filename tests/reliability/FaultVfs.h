@@ -25,4 +25,13 @@ void resetCount();
 // Whether the armed fault has fired since it was armed.
 bool fired();
 
+// Power loss: once the `syncPoint`th sync from now (1 = the next) has reached the disk, nothing
+// more does. Every later write, truncation and deletion is dropped and reported as done, the
+// first of those writes reaching the disk only to the middle of its last sector when
+// `tearLastSector`; the process ends with _exit(exitCode) at its next sync. 0 never cuts the
+// power and only counts the syncs.
+void armPowerLoss(int syncPoint, bool tearLastSector);
+// Syncs since armPowerLoss().
+int syncCount();
+
 } // namespace FaultVfs
