@@ -13,6 +13,14 @@
 
 namespace {
 
+qint64 unpostedRows(TTable &entries)
+{
+    qint64 count = 0;
+    for (entries.first(); !entries.eof(); entries.next())
+        count += entries.isPosted() ? 0 : 1;
+    return count;
+}
+
 int post(const QStringList &arguments)
 {
     QCommandLineParser parser;
@@ -39,15 +47,32 @@ int post(const QStringList &arguments)
             if (!listingFile.isEmpty())
                 CommandLine::writeFileOrStdout(listingFile, [&](const QString &path) { writeReportPdf(*listing, path); });
         };
-        const qint64 waiting = entries.recordCount();
-        if (receipts)
-            postReceipts(store, showListing);
-        else
-            postIssues(store, showListing);
-        CommandLine::report(QStringLiteral("posted ")
-                            + CommandLine::rows(waiting - entries.recordCount(),
-                                                receipts ? QStringLiteral("receipt rows") : QStringLiteral("issue rows")),
-                            listingFile == QLatin1String("-"));
+        // Counted by their marks, not by the rows cleared down: rows marked by an earlier Save
+        // that failed are not this run's, and a Save that fails part-way has posted rows too.
+        const qint64 unpostedBefore = unpostedRows(entries);
+        const auto said = [&] {
+            const qint64 left = unpostedRows(entries);
+            QString line = QStringLiteral("posted ")
+                           + CommandLine::rows(unpostedBefore - left,
+                                               receipts ? QStringLiteral("receipt rows") : QStringLiteral("issue rows"));
+            if (left > 0)
+                line += QStringLiteral(", ") + CommandLine::rows(left, QStringLiteral("rows")) + QStringLiteral(" left unposted");
+            return line;
+        };
+        try {
+            if (receipts)
+                postReceipts(store, showListing);
+            else
+                postIssues(store, showListing);
+        } catch (const UserError &) {
+            try {
+                CommandLine::report(said(), true);
+            } catch (const UserError &) {
+                // The store cannot even be read now: its failure below is what the user must see.
+            }
+            throw;
+        }
+        CommandLine::report(said(), listingFile == QLatin1String("-"));
     } catch (const UserError &e) {
         return CommandLine::fail(e.message());
     }

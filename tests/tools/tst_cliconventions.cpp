@@ -19,6 +19,7 @@ private slots:
     void wrongArguments();
     void reportToStdoutWithQuietStderr();
     void changesAreSaidInOneLine();
+    void postSaysWhatItPostedAndLeft();
     void backupWhileTablesAreInUse();
 };
 
@@ -138,6 +139,37 @@ void TstCliConventions::changesAreSaidInOneLine()
              QByteArray("generated 10 stock rows, 2,000 receipt rows and 1 issue row\n"));
     QCOMPARE(cli({"export", "receipts", bulk, dir.filePath("r.csv")}, {}, inLocale("id_ID.UTF-8")).out,
              QByteArray("exported 2.000 receipt rows to " + dir.filePath("r.csv").toUtf8() + "\n"));
+}
+
+// The line counts the rows this run posted and the rows it left, also when it stops part-way.
+void TstCliConventions::postSaysWhatItPostedAndLeft()
+{
+    QTemporaryDir dir;
+    const QString demo = dir.filePath("demo");
+    QCOMPARE(cli({"create", demo, "--demo"}).exitCode, 0);
+
+    // An issue row for an item with no stock row stays for the clerk to correct.
+    const QByteArray unknownItem = "Kode Barang,Nama Barang,Tgl Barang Keluar,Banyak Barang Keluar\n"
+                                   "Z999,Tak Ada,2026-03-19,1\n";
+    QCOMPARE(cli({"import", "issue-entries", demo, "-"}, unknownItem).exitCode, 0);
+    const CliRun issues = cli({"post", "issues", demo});
+    QCOMPARE(issues.exitCode, 0);
+    QCOMPARE(issues.out, QByteArray("posted 2 issue rows, 1 row left unposted\n"));
+
+    // The receipt entries are K002 then B003; another copy holds B003 in edit, so the Save posts
+    // K002 and stops. The next one posts B003 alone.
+    {
+        InventoryStore running(demo);
+        running.open();
+        QVERIFY(running.TPersedian.findKey(QStringLiteral("B003")));
+        running.TPersedian.edit();
+        const CliRun stopped = cli({"post", "receipts", demo});
+        QCOMPARE(stopped.exitCode, 1);
+        QCOMPARE(stopped.err, QStringLiteral("posted 1 receipt row, 1 row left unposted\n"
+                                             "TPersedian: Record locked by another user.\n"));
+        running.TPersedian.cancel();
+    }
+    QCOMPARE(cli({"post", "receipts", demo}).out, QByteArray("posted 1 receipt row\n"));
 }
 
 void TstCliConventions::backupWhileTablesAreInUse()
