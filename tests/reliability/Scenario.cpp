@@ -3,7 +3,9 @@
 #include "Scenario.h"
 
 #include "InventoryStore.h"
+#include "IssuePosting.h"
 #include "LineTotalRule.h"
+#include "ReceiptPosting.h"
 #include "StoreTables.h"
 #include "TableFiles.h"
 #include "TestStore.h"
@@ -170,6 +172,15 @@ QString completeProblems(const QString &dir, int rows)
     if (issuesLeft != QStringList{unknownItem} && !(rows <= 3 && issuesLeft.isEmpty()))
         return QStringLiteral("issue entry rows left after the clear-down: [%1], only %2 expected").arg(issuesLeft.join(u' '), unknownItem);
     return Ledger::sumProblems(dir, initialStock());
+}
+
+void save(const QString &dir)
+{
+    InventoryStore store(TestStore::locationOf(dir));
+    store.open();
+    installLineTotalRule(store);
+    postReceipts(store, [] {});
+    postIssues(store, [] {});
 }
 
 } // namespace Scenario

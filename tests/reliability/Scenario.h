@@ -19,6 +19,9 @@ void copy(const QString &from, const QString &dir);
 // The stock rows as create() leaves them.
 QMap<QString, Ledger::StockRow> initialStock();
 
+// One Save of the receipt entries, then of the issue entries, on a store of its own over `dir`.
+void save(const QString &dir);
+
 // After a run that may have stopped part-way: files sound, exactly the entry rows that are
 // marked or cleared down have a history row, each one, and the stock rows agree with the
 // history. Empty when all holds.

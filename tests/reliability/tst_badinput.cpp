@@ -2,6 +2,7 @@
 // table files missing, empty, damaged, cut short, read-only or of the wrong shape, a folder in
 // a file's place; texts a field refuses; overlong and non-ASCII texts; quotes and SQL typed into
 // the date boxes and the stock search; damaged page files.
+#include "ForeignWrites.h"
 #include "DateRangeSelection.h"
 #include "FailureText.h"
 #include "InventoryStore.h"
@@ -18,7 +19,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -51,18 +51,6 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void execSql(const QString &path, const QString &sql)
-{
-    sqlite3 *db = nullptr;
-    QVERIFY(sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK);
-    char *error = nullptr;
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
-    const QString message = QString::fromUtf8(error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-    QVERIFY2(rc == SQLITE_OK, qPrintable(message));
 }
 
 void addRow(TDataSet &table, const QStringList &texts)
@@ -164,7 +152,7 @@ private slots:
                 : QStringLiteral("\"Kode Barang\" VARCHAR(5), \"Nama Barang\" VARCHAR(20), \"No.Faktur\" VARCHAR(10), "
                                  "\"Nama Suplier\" VARCHAR(20), \"Tgl.Penerimaan\" DATE, \"Banyak Barang Masuk\" DOUBLE, "
                                  "\"Harga\" VARCHAR(10), \"Total Harga\" DOUBLE");
-            execSql(path, damage == u"other table" ? QStringLiteral("CREATE TABLE barang (\"Kode Barang\" VARCHAR(5))")
+            ForeignWrites::exec(path, damage == u"other table" ? QStringLiteral("CREATE TABLE barang (\"Kode Barang\" VARCHAR(5))")
                                                    : QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns));
         }
         const QByteArray before = folderDigest(dir.path());

@@ -3,6 +3,7 @@
 // DATE column, an infinite number) is shown as what it holds, marked, written back unchanged,
 // and stops every operation that would read it as a value, naming the table, the row, the field
 // and the stored text, with nothing written. No computation gives a field an infinite value.
+#include "ForeignWrites.h"
 #include "DataSetReportSource.h"
 #include "InventoryStore.h"
 #include "IssuePosting.h"
@@ -19,20 +20,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-void execSql(const QString &dir, const QString &table, const QString &sql)
-{
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open_v2(QFile::encodeName(QDir(dir).filePath(TableFiles::fileName(table))).constData(), &db,
-                             SQLITE_OPEN_READWRITE, nullptr),
-             SQLITE_OK);
-    char *error = nullptr;
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
-    const QString message = QString::fromUtf8(error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-    QVERIFY2(rc == SQLITE_OK, qPrintable(message));
-}
 
 QString scalar(const QString &dir, const QString &table, const QString &sql)
 {
@@ -76,10 +63,10 @@ QStringList tablesDump(const QString &dir)
 void createFolder(const QString &dir)
 {
     TableFiles::createAll(dir);
-    execSql(dir, QStringLiteral("tbpersediaan"), QStringLiteral("INSERT INTO tbpersediaan VALUES ('K002', 'Kain Blacu', 10, 4, 6)"));
-    execSql(dir, QStringLiteral("tbpenerimaan_"),
+    ForeignWrites::exec(dir, QStringLiteral("tbpersediaan"), QStringLiteral("INSERT INTO tbpersediaan VALUES ('K002', 'Kain Blacu', 10, 4, 6)"));
+    ForeignWrites::exec(dir, QStringLiteral("tbpenerimaan_"),
             QStringLiteral("INSERT INTO tbpenerimaan_ VALUES ('K002', 'Kain Blacu', 'F-1', 'CV', '2026-12-01', 5, 2, 10, NULL)"));
-    execSql(dir, QStringLiteral("tbpengeluaran_"),
+    ForeignWrites::exec(dir, QStringLiteral("tbpengeluaran_"),
             QStringLiteral("INSERT INTO tbpengeluaran_ VALUES ('K002', 'Kain Blacu', '2026-12-02', 1, NULL)"));
 }
 
@@ -137,7 +124,7 @@ private slots:
         QFETCH(QString, message);
         QTemporaryDir dir;
         createFolder(dir.path());
-        execSql(dir.path(), table, QStringLiteral("UPDATE %1 SET %2 = %3").arg(table, TableFiles::quotedName(column), stored));
+        ForeignWrites::exec(dir.path(), table, QStringLiteral("UPDATE %1 SET %2 = %3").arg(table, TableFiles::quotedName(column), stored));
         const QStringList before = tablesDump(dir.path());
 
         InventoryStore store(dir.path());
@@ -160,7 +147,7 @@ private slots:
     {
         QTemporaryDir dir;
         createFolder(dir.path());
-        execSql(dir.path(), QStringLiteral("tbpersediaan"), QStringLiteral("UPDATE tbpersediaan SET \"Stock Akhir\" = '12,5'"));
+        ForeignWrites::exec(dir.path(), QStringLiteral("tbpersediaan"), QStringLiteral("UPDATE tbpersediaan SET \"Stock Akhir\" = '12,5'"));
         InventoryStore store(dir.path());
         store.open();
         TField &onHand = *store.TPersedianStockAkhir;
@@ -203,8 +190,8 @@ private slots:
         store.TPenerimaan_.cancel();
         store.close();
 
-        execSql(dir.path(), QStringLiteral("tbpersediaan"), QStringLiteral("UPDATE tbpersediaan SET \"Banyak Barang Masuk\" = 1.7e308"));
-        execSql(dir.path(), QStringLiteral("tbpenerimaan_"), QStringLiteral("UPDATE tbpenerimaan_ SET \"Banyak Barang Masuk\" = 1e308"));
+        ForeignWrites::exec(dir.path(), QStringLiteral("tbpersediaan"), QStringLiteral("UPDATE tbpersediaan SET \"Banyak Barang Masuk\" = 1.7e308"));
+        ForeignWrites::exec(dir.path(), QStringLiteral("tbpenerimaan_"), QStringLiteral("UPDATE tbpenerimaan_ SET \"Banyak Barang Masuk\" = 1e308"));
         const QStringList before = tablesDump(dir.path());
         store.open();
         QCOMPARE(failureOf([&] { postReceipts(store, [] {}); }), QStringLiteral("Banyak Barang Masuk: 1.7E308 + 1E308 is out of range"));

@@ -1,5 +1,6 @@
 // inventory-cli check on folders that open but that a Save or a report would fail on: each
 // finding named on its own line, the exit status non-zero; a sound folder passes.
+#include "ForeignWrites.h"
 #include "TableFiles.h"
 
 #include <QDir>
@@ -7,23 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <sqlite3.h>
 
 namespace {
-
-void execSql(const QString &dir, const QString &table, const QString &sql)
-{
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open_v2(QFile::encodeName(QDir(dir).filePath(TableFiles::fileName(table))).constData(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
-             SQLITE_OK);
-    char *error = nullptr;
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
-    const QString message = QString::fromUtf8(error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-    QVERIFY2(rc == SQLITE_OK, qPrintable(message));
-}
 
 } // namespace
 
@@ -74,7 +60,7 @@ private slots:
         create.start(QStringLiteral(INVENTORY_CLI), {QStringLiteral("create"), dir, QStringLiteral("--demo")});
         QVERIFY(create.waitForFinished(60000));
         QCOMPARE(create.exitCode(), 0);
-        execSql(dir, table, sql);
+        ForeignWrites::exec(dir, table, sql);
         QProcess check;
         check.start(QStringLiteral(INVENTORY_CLI), {QStringLiteral("check"), dir});
         QVERIFY(check.waitForFinished(60000));

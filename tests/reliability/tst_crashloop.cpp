@@ -25,15 +25,6 @@ namespace {
 
 constexpr int entryRows = 12;
 
-void save(const QString &dir)
-{
-    InventoryStore store(TestStore::locationOf(dir));
-    store.open();
-    installLineTotalRule(store);
-    postReceipts(store, [] {});
-    postIssues(store, [] {});
-}
-
 // The child: one Save of receipts and issues, ended by the fault VFS at write step `exitAt`
 // (0: never); prints how many write steps the whole run took.
 int childMain(const QStringList &args)
@@ -45,7 +36,7 @@ int childMain(const QStringList &args)
     else
         FaultVfs::resetCount();
     try {
-        save(args.value(0));
+        Scenario::save(args.value(0));
     } catch (const StoreError &error) {
         fprintf(stderr, "%s\n", qPrintable(error.message()));
         return 2;
@@ -186,7 +177,7 @@ private slots:
                 || Ledger::markedRows(dir, QStringLiteral("tbpengeluaran_")) > 0)
                 ++leftPartial;
             try {
-                save(dir);
+                Scenario::save(dir);
             } catch (const StoreError &error) {
                 QFAIL(qPrintable(context + QStringLiteral(": the Save after the crash failed: ") + error.message()));
             }

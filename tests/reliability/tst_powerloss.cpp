@@ -8,9 +8,6 @@
 #include "ChildProcess.h"
 #include "FaultVfs.h"
 #include "InventoryStore.h"
-#include "IssuePosting.h"
-#include "LineTotalRule.h"
-#include "ReceiptPosting.h"
 #include "Scenario.h"
 #include "StoreError.h"
 #include "TextForms.h"
@@ -22,15 +19,6 @@ namespace {
 
 constexpr int entryRows = 6;
 
-void save(const QString &dir)
-{
-    InventoryStore store(dir);
-    store.open();
-    installLineTotalRule(store);
-    postReceipts(store, [] {});
-    postIssues(store, [] {});
-}
-
 // The child: one Save with the power lost after sync `syncPoint` (0: never), the last write
 // torn when `tear`; prints how many syncs the run made.
 int childMain(const QStringList &args)
@@ -38,7 +26,7 @@ int childMain(const QStringList &args)
     FaultVfs::install();
     FaultVfs::armPowerLoss(args.value(1).toInt(), args.value(2) == QLatin1String("tear"));
     try {
-        save(args.value(0));
+        Scenario::save(args.value(0));
     } catch (const StoreError &error) {
         // After the power is gone the child may read back pages it believes it wrote; what it
         // makes of them no longer reaches the disk.
@@ -96,7 +84,7 @@ private slots:
                     || Ledger::markedRows(dir.path(), QStringLiteral("tbpengeluaran_")) > 0)
                     ++leftPartial;
                 try {
-                    save(dir.path());
+                    Scenario::save(dir.path());
                 } catch (const StoreError &error) {
                     QFAIL(qPrintable(context + QStringLiteral(": the Save after the reboot failed: ") + error.message()));
                 }
