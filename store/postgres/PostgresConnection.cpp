@@ -66,9 +66,11 @@ bool PostgresConnection::Impl::usable() const
 void PostgresConnection::Impl::fail(PGresult *result)
 {
     // A server shutting down or restarting says so (SQLSTATE class 57P, or 08 for the link)
-    // before it closes the connection, which libpq may not have seen close yet.
+    // before it closes the connection, which libpq may not have seen close yet. A failure with
+    // no SQLSTATE is libpq's own, about the link: a send into a socket the server has closed
+    // fails in a pipeline while the connection's status still reads as sound.
     const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    if (state && (qstrncmp(state, "57P", 3) == 0 || qstrncmp(state, "08", 2) == 0))
+    if (!state || qstrncmp(state, "57P", 3) == 0 || qstrncmp(state, "08", 2) == 0)
         broken = true;
     QString message;
     if (!usable()) {
