@@ -54,7 +54,7 @@ void writePagesPdf(const ReportDocument &document, const QString &path)
     setExactSheetSize(path, document.sheetSize);
 }
 
-QImage renderPage(const ReportPage &page, QSizeF sheetSize, double dotsPerInch)
+QImage blankSheet(QSizeF sheetSize, double dotsPerInch)
 {
     const double perTenth = dotsPerInch / 254.0;
     QImage image(qRound(sheetSize.width() * perTenth), qRound(sheetSize.height() * perTenth), QImage::Format_RGB32);
@@ -62,6 +62,12 @@ QImage renderPage(const ReportPage &page, QSizeF sheetSize, double dotsPerInch)
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
     image.fill(Qt::white);
+    return image;
+}
+
+QImage renderPage(const ReportPage &page, QSizeF sheetSize, double dotsPerInch)
+{
+    QImage image = blankSheet(sheetSize, dotsPerInch);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     ReportPainter().paint(painter, page);

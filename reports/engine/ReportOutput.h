@@ -15,6 +15,8 @@ void writeReportPdf(ReportDesign &design, const QString &path);
 void writePagesPdf(const ReportDocument &document, const QString &path);
 
 // One page as an image at `dotsPerInch`, white sheet included.
+// A white sheet of paper at `dotsPerInch`, its resolution recorded in the image.
+QImage blankSheet(QSizeF sheetSize, double dotsPerInch);
 QImage renderPage(const ReportPage &page, QSizeF sheetSize, double dotsPerInch = 96);
 // Runs `design` and writes page i as `pathPattern` with "%1" replaced by i (from 1);
 // returns the number of pages.

@@ -4,6 +4,7 @@
 // named at open; creating tables never creates a link's target nor writes over a file; a path
 // whose bytes have no exact text is refused. Where permissions matter the tool runs as the
 // unprivileged user "nobody" (the tests run as root); elsewhere those cases are skipped.
+#include "ForeignWrites.h"
 #include "InventoryStore.h"
 #include "StoreError.h"
 #include "TableFiles.h"
@@ -16,7 +17,6 @@
 #include <QtTest>
 #include <grp.h>
 #include <pwd.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,15 +58,6 @@ gid_t groupOf(const QString &path)
 {
     struct stat st = {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_gid : gid_t(-1);
-}
-
-void execSql(const QString &file, const QString &sql)
-{
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    QCOMPARE(rc, SQLITE_OK);
 }
 
 QString openFailure(const QString &dir)
@@ -126,7 +117,7 @@ private slots:
         const QString dir = top.filePath(QStringLiteral("t"));
         createShared(top, dir);
         QCOMPARE(runTool({QStringLiteral("check"), dir}).exitCode, 0);
-        execSql(QDir(dir).filePath(QStringLiteral("tbpenerimaan_.db")),
+        ForeignWrites::exec(QDir(dir).filePath(QStringLiteral("tbpenerimaan_.db")),
                 QStringLiteral("INSERT INTO tbpenerimaan_ VALUES ('K002', 'Kain', 'F-1', 'CV', '2026-12-01', 5, 2, 10, NULL)"));
         const Run posted = runTool({QStringLiteral("post"), QStringLiteral("receipts"), dir}, QStringLiteral("nobody"));
         QVERIFY2(posted.exitCode == 0, qPrintable(posted.err));

@@ -1,6 +1,7 @@
 // The page painter against the plainest painting of the same primitives (each on its own,
 // with its own pen, brush and drawText): whatever it gathers, joins or leaves out must show
 // the same ink, on the five designs' pages and on small pages where a white box matters.
+#include "ReportOutput.h"
 #include "ReportPainter.h"
 #include "ReportTextMetrics.h"
 #include "RunPages.h"
@@ -16,20 +17,9 @@ namespace {
 
 constexpr double kDotsPerInch = 150;
 
-QImage blankSheet(QSizeF sheet)
-{
-    const double perTenth = kDotsPerInch / 254.0;
-    QImage image(qRound(sheet.width() * perTenth), qRound(sheet.height() * perTenth), QImage::Format_RGB32);
-    const int dotsPerMeter = qRound(kDotsPerInch / 0.0254);
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    image.fill(Qt::white);
-    return image;
-}
-
 QImage painted(const ReportPage &page, QSizeF sheet)
 {
-    QImage image = blankSheet(sheet);
+    QImage image = blankSheet(sheet, kDotsPerInch);
     QPainter painter(&image);
     ReportPainter().paint(painter, page);
     return image;
@@ -38,7 +28,7 @@ QImage painted(const ReportPage &page, QSizeF sheet)
 // One call per primitive, every state set for it: the painting the painter must match.
 QImage paintedPlainly(const ReportPage &page, QSizeF sheet)
 {
-    QImage image = blankSheet(sheet);
+    QImage image = blankSheet(sheet, kDotsPerInch);
     QPainter painter(&image);
     const double scale = kDotsPerInch / 254.0;
     painter.scale(scale, scale);
