@@ -1,13 +1,14 @@
-// What the window tests share: a folder of fresh table files with rows put in through the
-// store, the main window made in it, keys played as a user types them, a guard-running
-// application for the test program, and a helper that answers the message boxes a test sets off.
+// What the window tests share: fresh tables (a folder of files, or a schema on the run's test
+// server) with rows put in through the store, the main window made on them, keys played as a
+// user types them, a guard-running application for the test program, and a helper that answers
+// the message boxes a test sets off.
 #pragma once
 
 #include "InventoryStore.h"
 #include "StoreError.h"
 #include "TForm1.h"
-#include "TableFiles.h"
 #include "TableRows.h"
+#include "TestStore.h"
 #include "TextForms.h"
 
 #include <QApplication>
@@ -16,23 +17,19 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
 #include <memory>
 
-struct TableFolder {
-    QTemporaryDir dir;
-
-    TableFolder() { TableFiles::createAll(dir.path()); }
-    QString path() const { return dir.path(); }
+struct TestTables : TestStore {
+    TestTables() { createAll(); }
 
     // Adds rows (texts in field order, "" for empty) to one table, through a store of its own.
     void addRows(TTable InventoryStore::*table, const QList<QStringList> &rows) const
     {
-        InventoryStore store(dir.path());
+        InventoryStore store(location());
         store.open();
         TableRows::append(store.*table, rows);
     }
@@ -40,18 +37,19 @@ struct TableFolder {
     // Every row of one table as its fields' texts joined by "|", read by a store of its own.
     QStringList rows(TTable InventoryStore::*table) const
     {
-        InventoryStore store(dir.path());
+        InventoryStore store(location());
         store.open();
         return TableRows::texts(store.*table);
     }
 };
 
-// A window made in `folder` as the program makes it: the working directory is the folder.
-inline std::unique_ptr<TForm1> makeWindow(const TableFolder &folder)
+// A window on `folder`'s tables as the program makes it: the working directory is the test's
+// folder (the tables' own in file mode).
+inline std::unique_ptr<TForm1> makeWindow(const TestTables &folder)
 {
     const QString before = QDir::currentPath();
     QDir::setCurrent(folder.path());
-    auto form = std::make_unique<TForm1>();
+    auto form = std::make_unique<TForm1>(folder.location());
     QDir::setCurrent(before);
     form->show();
     QApplication::setActiveWindow(form.get());

@@ -97,7 +97,7 @@ void TestAppText::startupFailure_data()
 void TestAppText::startupFailure()
 {
     QFETCH(QString, missing);
-    TableFolder folder;
+    TestTables folder;
     QVERIFY(QFile::remove(folder.path() + u'/' + missing));
     const QString before = QDir::currentPath();
     QDir::setCurrent(folder.path());

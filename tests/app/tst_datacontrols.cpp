@@ -22,7 +22,7 @@ const QList<QStringList> threeRows = {{"A", "Aa", "", ""}, {"B", "Bb", "", ""}, 
 
 // A window with a grid and a navigator on the issue entry table, and an edit box to leave to.
 struct Controls {
-    TableFolder folder;
+    TestTables folder;
     std::unique_ptr<InventoryStore> store;
     std::unique_ptr<QWidget> window;
     TDBGrid *grid = nullptr;
@@ -33,7 +33,7 @@ struct Controls {
     {
         if (!rows.isEmpty())
             folder.addRows(&InventoryStore::TPengeluaran_, rows);
-        store = std::make_unique<InventoryStore>(folder.path());
+        store = std::make_unique<InventoryStore>(folder.location());
         store->open();
         window = std::make_unique<QWidget>();
         window->setFont(QFont(QStringLiteral("Liberation Sans"), 11));

@@ -33,7 +33,7 @@ const QList<QStringList> stock = {{"K001", "Kain Putih", "10", "4", "6"}};
 
 void TestGridClipboard::copyCurrentRow()
 {
-    TableFolder folder;
+    TestTables folder;
     folder.addRows(&InventoryStore::TPenerimaan_, receiptEntries);
     auto f = makeWindow(folder);
     f->PenerimaanBarang1->trigger();
@@ -76,7 +76,7 @@ void TestGridClipboard::pasteAppendsRows()
     QFETCH(bool, stockGrid);
     QFETCH(QString, pasted);
     QFETCH(QStringList, added);
-    TableFolder folder;
+    TestTables folder;
     folder.addRows(&InventoryStore::TPenerimaan_, receiptEntries);
     folder.addRows(&InventoryStore::TPersedian, stock);
     const auto table = stockGrid ? &InventoryStore::TPersedian : &InventoryStore::TPenerimaan_;
@@ -114,7 +114,7 @@ void TestGridClipboard::refusedPasteChangesNothing()
     QFETCH(bool, stockGrid);
     QFETCH(QString, pasted);
     QFETCH(QString, message);
-    TableFolder folder;
+    TestTables folder;
     folder.addRows(&InventoryStore::TPenerimaan_, receiptEntries);
     folder.addRows(&InventoryStore::TPersedian, stock);
     const auto table = stockGrid ? &InventoryStore::TPersedian : &InventoryStore::TPenerimaan_;
@@ -134,7 +134,7 @@ void TestGridClipboard::refusedPasteChangesNothing()
 
 void TestGridClipboard::editorKeepsItsPaste()
 {
-    TableFolder folder;
+    TestTables folder;
     folder.addRows(&InventoryStore::TPenerimaan_, receiptEntries);
     auto f = makeWindow(folder);
     f->PenerimaanBarang1->trigger();

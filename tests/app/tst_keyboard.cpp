@@ -142,7 +142,7 @@ void TestKeyboard::keysAfterFailureBox()
     QFETCH(bool, byEnter);
     QFETCH(QString, after);
     QFETCH(QStringList, rows);
-    TableFolder folder;
+    TestTables folder;
     folder.addRows(&InventoryStore::TPersedian, stockRows);
     auto f = makeWindow(folder);
     showView(*f, view);
@@ -182,7 +182,7 @@ void TestKeyboard::shownViewGridHasFocus()
 {
     QFETCH(QString, action);
     QFETCH(QString, grid);
-    TableFolder folder;
+    TestTables folder;
     folder.addRows(&InventoryStore::TPersedian, stockRows);
     folder.addRows(&InventoryStore::TPenerimaan, {{"A1", "Kain", "F1", "Sup", "01/03/2026", "5", "20", "100"},
                                                   {"A2", "Kain", "F2", "Sup", "02/03/2026", "5", "20", "100"}});
@@ -222,7 +222,7 @@ void TestKeyboard::tabOrder()
 {
     QFETCH(QString, action);
     QFETCH(QStringList, forward);
-    TableFolder folder;
+    TestTables folder;
     folder.addRows(&InventoryStore::TPersedian, stockRows);
     auto f = makeWindow(folder);
     f->findChild<QAction *>(action)->trigger();
@@ -258,7 +258,7 @@ void TestKeyboard::tabOrder()
 // button hands the focus to the nearest enabled one, which shows the focus mark.
 void TestKeyboard::navigatorKeepsFocus()
 {
-    TableFolder folder;
+    TestTables folder;
     folder.addRows(&InventoryStore::TPersedian, stockRows);
     auto f = makeWindow(folder);
     f->Persediaan1->trigger();
@@ -281,7 +281,7 @@ void TestKeyboard::navigatorKeepsFocus()
 // spaces between the message's words, never inside a quoted part.
 void TestKeyboard::failureBoxOverWindow()
 {
-    TableFolder folder;
+    TestTables folder;
     auto f = makeWindow(folder);
     f->move(102, 138);
     f->PengeluaranBarang1->trigger();

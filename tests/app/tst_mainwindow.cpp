@@ -74,7 +74,7 @@ private slots:
 
 void TestMainWindow::startsOnBanner()
 {
-    TableFolder folder;
+    TestTables folder;
     auto f = makeWindow(folder);
     QCOMPARE(f->windowTitle(), QStringLiteral("Form1"));
     for (QFrame *p : views(*f))
@@ -111,7 +111,7 @@ void TestMainWindow::menuShowsView()
     QFETCH(QString, action);
     QFETCH(QString, panel);
     QFETCH(QSize, size);
-    TableFolder folder;
+    TestTables folder;
     auto f = makeWindow(folder);
     auto *a = f->findChild<QAction *>(action);
     QVERIFY(a);
@@ -129,7 +129,7 @@ void TestMainWindow::menuShowsView()
 
 void TestMainWindow::stockViewTwoForms()
 {
-    TableFolder folder;
+    TestTables folder;
     auto f = makeWindow(folder);
     f->PersediaanBarang1->trigger();
     QVERIFY(!f->Button5->isVisible());
@@ -145,7 +145,7 @@ void TestMainWindow::stockViewTwoForms()
 // Screen readers and test tools find every control by name; the menu has no accelerators.
 void TestMainWindow::everyControlNamed()
 {
-    TableFolder folder;
+    TestTables folder;
     auto f = makeWindow(folder);
     for (QFrame *p : views(*f)) {
         for (QWidget *w : p->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
@@ -177,7 +177,7 @@ void TestMainWindow::everyControlNamed()
 // its columns without a horizontal one.
 void TestMainWindow::layoutFitsSubstituteFont()
 {
-    TableFolder folder;
+    TestTables folder;
     QList<QStringList> stock, receipts, issues;
     for (int i = 0; i < 20; ++i) {
         const QString code = QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0'));
@@ -211,7 +211,7 @@ void TestMainWindow::layoutFitsSubstituteFont()
 void TestMainWindow::scalesWithScreen()
 {
     const qreal factor = qEnvironmentVariableIsSet("TEST_SCREEN_SCALE") ? qEnvironmentVariableIntValue("TEST_SCREEN_SCALE") : 1;
-    TableFolder folder;
+    TestTables folder;
     auto f = makeWindow(folder);
     f->PenerimaanBarang1->trigger();
     QApplication::processEvents();
@@ -235,7 +235,7 @@ void TestMainWindow::search()
 {
     QFETCH(QStringList, texts);
     QFETCH(QString, code);
-    TableFolder folder;
+    TestTables folder;
     folder.addRows(&InventoryStore::TPersedian, stockRows);
     auto f = makeWindow(folder);
     f->PersediaanBarang1->trigger();
@@ -248,7 +248,7 @@ void TestMainWindow::search()
 
 void TestMainWindow::searchPostsPendingRowFirst()
 {
-    TableFolder folder;
+    TestTables folder;
     folder.addRows(&InventoryStore::TPersedian, stockRows);
     auto f = makeWindow(folder);
     f->PersediaanBarang1->trigger();
@@ -265,7 +265,7 @@ void TestMainWindow::searchPostsPendingRowFirst()
 
 void TestMainWindow::searchOnEmptyTable()
 {
-    TableFolder folder;
+    TestTables folder;
     auto f = makeWindow(folder);
     f->PersediaanBarang1->trigger();
     BoxAnswerer answerer;
@@ -281,7 +281,7 @@ void TestMainWindow::searchOnEmptyTable()
 // it; the texts go into the statement quoted as typed.
 void TestMainWindow::receiptRangeStatement()
 {
-    TableFolder folder;
+    TestTables folder;
     folder.addRows(&InventoryStore::TPenerimaan, {{"A1", "Kain", "F1", "Sup", "01/03/2026", "5", "20", "100"},
                                                   {"B7", "Kapas", "F2", "Sup", "15/04/2026", "3", "15", "45"}});
     auto f = makeWindow(folder);
@@ -321,7 +321,7 @@ void TestMainWindow::receiptRangeStatement()
 // with the store's message and no preview opens.
 void TestMainWindow::issueRangeStatement()
 {
-    TableFolder folder;
+    TestTables folder;
     auto f = makeWindow(folder);
     f->Pengeluaran1->trigger();
     f->Edit4->setText(QStringLiteral("O'Neil"));
@@ -343,7 +343,7 @@ void TestMainWindow::issueRangeStatement()
 // Save posts, and not while its listing is in preview.
 void TestMainWindow::gridsEndOnTheirTablesRows()
 {
-    TableFolder folder;
+    TestTables folder;
     QList<QStringList> stock;
     for (int i = 0; i < 60; ++i)
         stock << QStringList{QString("B%1").arg(i, 2, 10, QChar(u'0')), "Benang", "1", "0", "1"};
@@ -399,7 +399,7 @@ void TestMainWindow::gridsEndOnTheirTablesRows()
 // posted rows are cleared down.
 void TestMainWindow::saveHeldBackWhilePreviewing()
 {
-    TableFolder folder;
+    TestTables folder;
     auto f = makeWindow(folder);
     f->PenerimaanBarang1->trigger();
     f->DBGrid1->setFocus();
@@ -438,7 +438,7 @@ void TestMainWindow::saveHeldBackWhilePreviewing()
 
 void TestMainWindow::closingPostsPendingRow()
 {
-    TableFolder folder;
+    TestTables folder;
     {
         auto f = makeWindow(folder);
         f->PengeluaranBarang1->trigger();
@@ -452,7 +452,7 @@ void TestMainWindow::closingPostsPendingRow()
 // A row whose post is refused keeps the window open, and the typed text with it.
 void TestMainWindow::closingKeepsRefusedRow()
 {
-    TableFolder folder;
+    TestTables folder;
     auto f = makeWindow(folder);
     f->PengeluaranBarang1->trigger();
     f->DBGrid3->setFocus();

@@ -1,4 +1,4 @@
-// Two copies of the program on the same files at once: one keeps typing receipts and issues
+// Two copies of the program on the same tables at once (files, or the run's test server): one keeps typing receipts and issues
 // and saving them, the other keeps editing stock rows by hand through the store. Neither may
 // lose the other's update, and neither may be told "database is locked" where a short wait
 // would have done; a row held by the other copy ("Record locked by another user.") is the one
@@ -10,11 +10,10 @@
 #include "Ledger.h"
 #include "ReceiptPosting.h"
 #include "StoreError.h"
-#include "TableFiles.h"
+#include "TestStore.h"
 #include "TextForms.h"
 
 #include <QMap>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -158,7 +157,7 @@ int editor(InventoryStore &s, int edits)
 
 int childMain(const QStringList &args)
 {
-    InventoryStore store(args.value(1));
+    InventoryStore store(TestStore::locationOf(args.value(1)));
     store.open();
     installLineTotalRule(store);
     const int count = args.value(2).toInt();
@@ -175,17 +174,18 @@ private slots:
 
     void postingBesideHandEditsLosesNothing()
     {
-        QTemporaryDir dir;
-        TableFiles::createAll(dir.path());
+        TestStore place;
+        place.createAll();
+        const QString dir = place.argument();
         {
-            InventoryStore store(dir.path());
+            InventoryStore store(place.location());
             store.open();
             for (const QString &item : items)
                 addRow(store.TPersedian, {item, "Kain", "50", "20", "30"});
         }
 
-        QProcess *posting = startChild(this, {QStringLiteral("poster"), dir.path(), QString::number(25 * rounds())});
-        QProcess *editing = startChild(this, {QStringLiteral("editor"), dir.path(), QString::number(300 * rounds())});
+        QProcess *posting = startChild(this, {QStringLiteral("poster"), dir, QString::number(25 * rounds())});
+        QProcess *editing = startChild(this, {QStringLiteral("editor"), dir, QString::number(300 * rounds())});
         Tally tally;
         for (QProcess *copy : {posting, editing}) {
             QVERIFY(copy->waitForFinished(300000));
@@ -194,10 +194,10 @@ private slots:
             tally.read(copy->readAllStandardOutput());
         }
 
-        QCOMPARE(Ledger::integrityProblems(dir.path()), QString());
-        const QMap<QString, Ledger::StockRow> stock = Ledger::stock(dir.path());
-        const QMap<QString, double> received = Ledger::quantities(dir.path(), QStringLiteral("tbpenerimaan"));
-        const QMap<QString, double> issued = Ledger::quantities(dir.path(), QStringLiteral("tbpengeluaran"));
+        QCOMPARE(Ledger::integrityProblems(dir), QString());
+        const QMap<QString, Ledger::StockRow> stock = Ledger::stock(dir);
+        const QMap<QString, double> received = Ledger::quantities(dir, QStringLiteral("tbpenerimaan"));
+        const QMap<QString, double> issued = Ledger::quantities(dir, QStringLiteral("tbpengeluaran"));
         for (const QString &item : items) {
             // Every row typed reached its history exactly once...
             QCOMPARE(received.value(item), tally.received.value(item));
@@ -207,8 +207,8 @@ private slots:
             const double out = 20 + tally.issued.value(item);
             QCOMPARE(stock.value(item), (Ledger::StockRow{in, out, in - out}));
         }
-        QCOMPARE(Ledger::column(dir.path(), QStringLiteral("tbpenerimaan_"), QStringLiteral("Kode Barang")), QStringList());
-        QCOMPARE(Ledger::column(dir.path(), QStringLiteral("tbpengeluaran_"), QStringLiteral("Kode Barang")), QStringList());
+        QCOMPARE(Ledger::column(dir, QStringLiteral("tbpenerimaan_"), QStringLiteral("Kode Barang")), QStringList());
+        QCOMPARE(Ledger::column(dir, QStringLiteral("tbpengeluaran_"), QStringLiteral("Kode Barang")), QStringList());
         QCOMPARE(tally.busyFailures, 0);
         double edits = 0;
         for (double e : tally.edited)

@@ -1,14 +1,14 @@
-// The stock report over a real stock table in a folder made by the test: the rows it reads,
-// a pending row posted before the run, the table left on its last row, a closed table.
+// The stock report over a real stock table made by the test (files, or the run's test server):
+// the rows it reads, a pending row posted before the run, the table left on its last row, a
+// closed table.
 #include "DataSetReportSource.h"
 #include "InventoryStore.h"
 #include "PageProbe.h"
 #include "ReportDesigns.h"
 #include "RunPages.h"
-#include "TableFiles.h"
+#include "TestStore.h"
 
 #include <QGuiApplication>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace PageProbe;
@@ -23,22 +23,22 @@ private slots:
 
 private:
     void addStock(const QString &code, const QString &name, double stock);
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestStore> m_place;
     std::unique_ptr<InventoryStore> m_store;
 };
 
 void TestReportDataSet::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    TableFiles::createAll(m_dir->path());
-    m_store = std::make_unique<InventoryStore>(m_dir->path());
+    m_place = std::make_unique<TestStore>();
+    m_place->createAll();
+    m_store = std::make_unique<InventoryStore>(m_place->location());
     m_store->open();
 }
 
 void TestReportDataSet::cleanup()
 {
     m_store.reset();
-    m_dir.reset();
+    m_place.reset();
 }
 
 void TestReportDataSet::addStock(const QString &code, const QString &name, double stock)
