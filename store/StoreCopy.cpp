@@ -8,7 +8,10 @@
 #include "TableColumns.h"
 #include "TableFiles.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
+#include <vector>
 
 namespace StoreTables {
 
@@ -42,20 +45,25 @@ QString selectList(Engine &engine, const QString &table, const QStringList &colu
     return list.join(QStringLiteral(", "));
 }
 
-qint64 copyTable(Engine &source, Engine &target, const QString &table)
+// One source table's reading: its qualified name and select list, worked out before the
+// snapshot opens, since attaching a table is no read.
+struct SourceTable {
+    QString name, qualified, selectList;
+};
+
+qint64 copyTable(Engine &source, Engine &target, const SourceTable &table)
 {
-    const QStringList columns = columnsOf(table);
+    const QStringList columns = columnsOf(table.name);
     QStringList names, marks;
     for (const QString &c : columns) {
         names << TableFiles::quotedName(c);
         marks << QStringLiteral("?%1").arg(names.size());
     }
-    const QString from = qualified(source, table);
     SqlStatement insert(target.handle(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                             .arg(qualified(target, table), names.join(u','), marks.join(u',')));
+                                             .arg(qualified(target, table.name), names.join(u','), marks.join(u',')));
     // In blocks by the row key, so that neither engine holds a large table's rows at once.
     SqlStatement read(source.handle(), QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ?1 ORDER BY rowid LIMIT 10000")
-                                           .arg(selectList(source, table, columns), from));
+                                           .arg(table.selectList, table.qualified));
     qint64 copied = 0;
     qint64 after = std::numeric_limits<qint64>::min();
     for (bool more = true; more;) {
@@ -79,15 +87,19 @@ qint64 copyTable(Engine &source, Engine &target, const QString &table)
     return copied;
 }
 
+bool holdsRow(Engine &engine, const QString &qualifiedTable)
+{
+    SqlStatement any(engine.handle(), QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(qualifiedTable));
+    const bool found = any.step();
+    any.reset();
+    return found;
+}
+
 bool holdsRows(Engine &engine)
 {
-    for (const QString &table : TableFiles::tableNames()) {
-        SqlStatement any(engine.handle(), QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(qualified(engine, table)));
-        const bool found = any.step();
-        any.reset();
-        if (found)
+    for (const QString &table : TableFiles::tableNames())
+        if (holdsRow(engine, qualified(engine, table)))
             return true;
-    }
     return false;
 }
 
@@ -95,17 +107,31 @@ bool holdsRows(Engine &engine)
 
 qint64 copy(const StoreLocation &from, const StoreLocation &to)
 {
+    // The source is opened first: a source that fails to open (a missing table, a server out
+    // of reach) leaves the target as it was, with no tables and no folder made for nothing.
+    Engine source(from);
+    std::vector<SourceTable> tables;
+    for (const QString &table : TableFiles::tableNames()) {
+        const QString name = qualified(source, table);
+        tables.push_back({table, name, selectList(source, table, columnsOf(table))});
+    }
+    const bool folderMade = !to.isServer && !QFileInfo::exists(to.directory);
     const bool made = !anyExists(to);
     if (made)
         create(to);
     try {
-        Engine source(from);
         Engine target(to);
         if (holdsRows(target))
             throw StoreError(QStringLiteral("The target already holds rows; a copy fills empty tables only."));
+        // The five are read at one moment, so that a Save another copy commits meanwhile is in
+        // the copy whole or not at all: a read transaction on the source, with every table read
+        // once at its start (a file's shared lock is taken at its first read).
+        Engine::ReadScope snapshot(source);
+        for (const SourceTable &table : tables)
+            holdsRow(source, table.qualified);
         qint64 copied = 0;
         Engine::Transaction transaction(target);
-        for (const QString &table : TableFiles::tableNames())
+        for (const SourceTable &table : tables)
             copied += copyTable(source, target, table);
         transaction.commit();
         return copied;
@@ -113,6 +139,8 @@ qint64 copy(const StoreLocation &from, const StoreLocation &to)
         if (made) {
             try {
                 remove(to);
+                if (folderMade)
+                    QDir().rmdir(to.directory);
             } catch (const StoreError &) {
             }
         }

@@ -1,11 +1,13 @@
-// inventory-cli backup DIR DEST: a consistent copy of the five tables while the program may be
-// running. All five files are read under one read transaction, so a Save that commits to
-// several files is in the copy entirely or not at all, and each is copied with SQLite's online
-// backup, which copies pages as SQLite sees them rather than a file caught mid-write.
+// inventory-cli backup DIR|--server CONNINFO DEST: a consistent copy of the five tables as
+// table files, while the program may be running. All five are read at one moment, so a Save
+// that commits to several tables is in the copy entirely or not at all. A folder's files are
+// each copied with SQLite's online backup, which copies pages as SQLite sees them rather than a
+// file caught mid-write; a database's tables are written out as a copy to a folder writes them.
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Engine.h"
 #include "StoreError.h"
+#include "StoreTables.h"
 #include "TableFiles.h"
 
 #include <QDir>
@@ -51,7 +53,18 @@ QString readOnlyUri(const QString &path)
     return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro");
 }
 
-void backUp(const QString &directory, const QString &destination)
+// A backup never overwrites: the first of the five that DEST holds already is named.
+void refuseExistingTables(const QString &destination)
+{
+    const QDir target(destination);
+    for (const QString &table : TableFiles::tableNames()) {
+        if (QFile::exists(target.filePath(TableFiles::fileName(table))))
+            throw StoreError(QStringLiteral("Table file already exists: %1")
+                                 .arg(QDir::toNativeSeparators(target.filePath(TableFiles::fileName(table)))));
+    }
+}
+
+void backUpFolder(const QString &directory, const QString &destination)
 {
     // The files are first opened as the program opens them, for its messages on a missing or
     // damaged one; the copy itself is SQLite's own and reads through a connection of its own.
@@ -62,13 +75,9 @@ void backUp(const QString &directory, const QString &destination)
     }
     if (!QDir().mkpath(destination))
         throw StoreError(QStringLiteral("Cannot make the folder %1").arg(QDir::toNativeSeparators(destination)));
+    refuseExistingTables(destination);
     const QDir source(directory), target(destination);
     const QStringList tables = TableFiles::tableNames();
-    for (const QString &table : tables) {
-        if (QFile::exists(target.filePath(TableFiles::fileName(table))))
-            throw StoreError(QStringLiteral("Table file already exists: %1")
-                                 .arg(QDir::toNativeSeparators(target.filePath(TableFiles::fileName(table)))));
-    }
 
     sqlite3 *db = nullptr;
     const auto closeDb = qScopeGuard([&] { sqlite3_close(db); });
@@ -109,11 +118,17 @@ int run(const QStringList &arguments)
 {
     QCommandLineParser parser;
     int exitCode = CommandLine::Success;
-    if (!CommandLine::parse(parser, backupSubcommand, arguments, 2, exitCode))
+    const auto parsed = CommandLine::parseStore(parser, backupSubcommand, arguments, 2, 0, exitCode);
+    if (!parsed)
         return exitCode;
-    const QString destination = parser.positionalArguments().at(1);
+    const QString destination = parsed->others.at(0);
     try {
-        backUp(parser.positionalArguments().at(0), destination);
+        if (parsed->location.isServer) {
+            refuseExistingTables(destination);
+            StoreTables::copy(parsed->location, StoreLocation(destination));
+        } else {
+            backUpFolder(parsed->location.directory, destination);
+        }
     } catch (const StoreError &e) {
         return CommandLine::fail(e.message());
     }
@@ -124,5 +139,6 @@ int run(const QStringList &arguments)
 } // namespace
 
 const Subcommand backupSubcommand = {
-    "backup", "backup DIR DEST", run, false,
-    "Copy the five tables of DIR into the folder DEST consistently, also while the program runs."};
+    "backup", "backup DIR|--server CONNINFO DEST", run, false,
+    "Copy the five tables of DIR, or of a database, into the folder DEST as table files, all read at one moment, also "
+    "while the program runs."};

@@ -19,23 +19,29 @@ int check(const QStringList &arguments)
 {
     QCommandLineParser parser;
     int exitCode = CommandLine::Success;
-    const auto location = CommandLine::parseStore(parser, checkSubcommand, arguments, 1, exitCode);
-    if (!location)
+    const auto parsed = CommandLine::parseStore(parser, checkSubcommand, arguments, 1, 0, exitCode);
+    if (!parsed)
         return exitCode;
+    const StoreLocation &location = parsed->location;
 
-    bool anyFailed = false;
+    // A failure that is no table's own (the server cannot be reached) comes from each table
+    // alike and is said once.
+    QStringList failures;
     for (TTable InventoryStore::*table : tables) {
-        InventoryStore store(*location);
+        InventoryStore store(location);
         try {
             (store.*table).open();
         } catch (const StoreError &e) {
-            CommandLine::fail(e.message());
-            anyFailed = true;
+            if (!failures.contains(e.message()))
+                failures << e.message();
         }
     }
+    for (const QString &failure : failures)
+        CommandLine::fail(failure);
+    bool anyFailed = !failures.isEmpty();
     // All five together, as at start: this can still fail where each alone opens.
     if (!anyFailed) {
-        InventoryStore store(*location);
+        InventoryStore store(location);
         try {
             store.open();
         } catch (const StoreError &e) {
@@ -43,7 +49,7 @@ int check(const QStringList &arguments)
         }
         QTextStream(stdout) << "All five tables open." << Qt::endl;
         try {
-            const QStringList findings = auditStore(store, *location);
+            const QStringList findings = auditStore(store, location);
             for (const QString &finding : findings)
                 CommandLine::fail(finding);
             anyFailed = !findings.isEmpty();

@@ -57,8 +57,8 @@ bool parse(QCommandLineParser &parser, const Subcommand &command, const QStringL
     return false;
 }
 
-std::optional<StoreLocation> parseStore(QCommandLineParser &parser, const Subcommand &command, const QStringList &arguments,
-                                        int positional, int &exitCode)
+std::optional<StoreArguments> parseStore(QCommandLineParser &parser, const Subcommand &command, const QStringList &arguments,
+                                         int positional, int storeIndex, int &exitCode)
 {
     const QString server = QStringLiteral("server");
     parser.addOption({server, QStringLiteral("The tables in a PostgreSQL database (libpq address) instead of DIR."),
@@ -67,9 +67,11 @@ std::optional<StoreLocation> parseStore(QCommandLineParser &parser, const Subcom
     const bool onServer = parser.parse(QStringList{QStringLiteral("inventory-cli")} + arguments) && parser.isSet(server);
     if (!parse(parser, command, arguments, onServer ? positional - 1 : positional, exitCode))
         return std::nullopt;
+    QStringList others = parser.positionalArguments();
     if (onServer)
-        return StoreLocation::server(parser.value(server));
-    return StoreLocation(parser.positionalArguments().constLast());
+        return StoreArguments{StoreLocation::server(parser.value(server)), others};
+    const QString folder = others.takeAt(storeIndex);
+    return StoreArguments{StoreLocation(folder), others};
 }
 
 QString placeText(const StoreLocation &location)

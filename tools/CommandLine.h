@@ -29,11 +29,18 @@ int fail(const QString &message);
 bool parse(QCommandLineParser &parser, const Subcommand &command, const QStringList &arguments, int positional,
            int &exitCode);
 
-// As parse(), for a command whose last positional argument is the folder of tables DIR, which
-// `--server CONNINFO` takes the place of (`positional` counts DIR). nullopt when the command is
-// not to run, with `exitCode` set as parse() sets it.
-std::optional<StoreLocation> parseStore(QCommandLineParser &parser, const Subcommand &command, const QStringList &arguments,
-                                        int positional, int &exitCode);
+// Where a command's tables are, and its other positional arguments in their order.
+struct StoreArguments {
+    StoreLocation location;
+    QStringList others;
+};
+
+// As parse(), for a command that names the folder of tables DIR as its positional argument
+// number `storeIndex` (counted from 0), which `--server CONNINFO` takes the place of
+// (`positional` counts DIR). nullopt when the command is not to run, with `exitCode` set as
+// parse() sets it.
+std::optional<StoreArguments> parseStore(QCommandLineParser &parser, const Subcommand &command, const QStringList &arguments,
+                                         int positional, int storeIndex, int &exitCode);
 // The folder, or the server's address, as the report line names it.
 QString placeText(const StoreLocation &location);
 

@@ -12,15 +12,16 @@ int copy(const QStringList &arguments)
 {
     QCommandLineParser parser;
     int exitCode = CommandLine::Success;
-    const auto server = CommandLine::parseStore(parser, copySubcommand, arguments, 2, exitCode);
-    if (!server)
+    const auto parsed = CommandLine::parseStore(parser, copySubcommand, arguments, 2, 1, exitCode);
+    if (!parsed)
         return exitCode;
-    if (!server->isServer)
+    const StoreLocation &server = parsed->location;
+    if (!server.isServer)
         return CommandLine::usageMistake(copySubcommand, QStringLiteral("--server CONNINFO is needed"));
-    const StoreLocation folder(parser.positionalArguments().constLast());
+    const StoreLocation folder(parsed->others.constFirst());
     const bool toServer = !arguments.constFirst().startsWith(QLatin1String("--server"));
-    const StoreLocation &from = toServer ? folder : *server;
-    const StoreLocation &to = toServer ? *server : folder;
+    const StoreLocation &from = toServer ? folder : server;
+    const StoreLocation &to = toServer ? server : folder;
     try {
         const qint64 rows = StoreTables::copy(from, to);
         CommandLine::report(QStringLiteral("copied ") + CommandLine::rows(rows, QStringLiteral("rows"))

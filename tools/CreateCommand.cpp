@@ -13,12 +13,13 @@ int create(const QStringList &arguments)
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("demo"), QStringLiteral("Fill the tables with a small demo stock.")});
     int exitCode = CommandLine::Success;
-    const auto location = CommandLine::parseStore(parser, createSubcommand, arguments, 1, exitCode);
-    if (!location)
+    const auto parsed = CommandLine::parseStore(parser, createSubcommand, arguments, 1, 0, exitCode);
+    if (!parsed)
         return exitCode;
-    const QString place = CommandLine::placeText(*location);
+    const StoreLocation &location = parsed->location;
+    const QString place = CommandLine::placeText(location);
     try {
-        StoreTables::create(*location);
+        StoreTables::create(location);
     } catch (const StoreError &e) {
         return CommandLine::fail(e.message());
     }
@@ -27,12 +28,12 @@ int create(const QStringList &arguments)
         return CommandLine::Success;
     }
     try {
-        TableFolder folder(*location);
+        TableFolder folder(location);
         fillDemoTables(folder);
     } catch (const StoreError &e) {
         // Take the fresh tables away again, so that a second try starts clean.
         try {
-            StoreTables::remove(*location);
+            StoreTables::remove(location);
         } catch (const StoreError &) {
         }
         return CommandLine::fail(e.message());

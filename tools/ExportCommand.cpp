@@ -1,6 +1,6 @@
-// inventory-cli export stock|receipts|issues|receipt-entries|issue-entries DIR FILE.csv
-// [--from DATE --until DATE]: a table's rows as CSV, the history tables optionally over a range
-// of dates, selected as the report of that range selects them.
+// inventory-cli export stock|receipts|issues|receipt-entries|issue-entries DIR|--server CONNINFO
+// FILE.csv [--from DATE --until DATE]: a table's rows as CSV, the history tables optionally over
+// a range of dates, selected as the report of that range selects them.
 #include "CommandLine.h"
 #include "Commands.h"
 #include "DateRangeSelection.h"
@@ -19,9 +19,10 @@ int run(const QStringList &arguments)
     parser.addOption({QStringLiteral("from"), QStringLiteral("First date (receipts, issues)."), QStringLiteral("DATE")});
     parser.addOption({QStringLiteral("until"), QStringLiteral("Last date (receipts, issues)."), QStringLiteral("DATE")});
     int exitCode = CommandLine::Success;
-    if (!CommandLine::parse(parser, exportSubcommand, arguments, 3, exitCode))
+    const auto parsed = CommandLine::parseStore(parser, exportSubcommand, arguments, 3, 1, exitCode);
+    if (!parsed)
         return exitCode;
-    const TransferTable *chosen = transferTable(parser.positionalArguments().at(0));
+    const TransferTable *chosen = transferTable(parsed->others.at(0));
     if (!chosen)
         return CommandLine::usageMistake(
             exportSubcommand, QStringLiteral("export what: stock, receipts, issues, receipt-entries or issue-entries?"));
@@ -30,10 +31,10 @@ int run(const QStringList &arguments)
         return CommandLine::usageMistake(exportSubcommand, QStringLiteral("--from and --until go together"));
     if (from && !chosen->rangeQuery)
         return CommandLine::usageMistake(exportSubcommand, QStringLiteral("only receipts and issues have dates to select"));
-    const QString target = parser.positionalArguments().at(2);
+    const QString target = parsed->others.at(1);
 
     try {
-        InventoryStore store(parser.positionalArguments().at(1));
+        InventoryStore store(parsed->location);
         store.open();
         TDataSet *rows = &(store.*chosen->table);
         if (from) {
@@ -71,5 +72,5 @@ int run(const QStringList &arguments)
 } // namespace
 
 const Subcommand exportSubcommand = {
-    "export", "export stock|receipts|issues|receipt-entries|issue-entries DIR FILE.csv [--from DATE --until DATE]", run,
+    "export", "export stock|receipts|issues|receipt-entries|issue-entries DIR|--server CONNINFO FILE.csv [--from DATE --until DATE]", run,
     false, "Write a table's rows to FILE.csv (- is stdout); receipts and issues optionally between two dates."};

@@ -123,9 +123,10 @@ int run(const QStringList &arguments)
     parser.addOption({seedOption, QStringLiteral("Seed of the made-up values."), QStringLiteral("S"),
                       QStringLiteral("1")});
     int exitCode = CommandLine::Success;
-    const auto location = CommandLine::parseStore(parser, generateSubcommand, arguments, 1, exitCode);
-    if (!location)
+    const auto parsed = CommandLine::parseStore(parser, generateSubcommand, arguments, 1, 0, exitCode);
+    if (!parsed)
         return exitCode;
+    const StoreLocation &location = parsed->location;
     for (const QString &required : {itemsOption, receiptsOption, issuesOption}) {
         if (!parser.isSet(required)) {
             return CommandLine::usageMistake(generateSubcommand, QStringLiteral("--%1 is required").arg(required));
@@ -142,10 +143,10 @@ int run(const QStringList &arguments)
     }
 
     try {
-        if (!StoreTables::anyExists(*location))
-            StoreTables::create(*location);
-        TableFolder folder(*location);
-        generate(folder, dialectOf(*location), *items, *receipts, *issues, *seed);
+        if (!StoreTables::anyExists(location))
+            StoreTables::create(location);
+        TableFolder folder(location);
+        generate(folder, dialectOf(location), *items, *receipts, *issues, *seed);
     } catch (const StoreError &e) {
         return CommandLine::fail(e.message());
     }

@@ -1,4 +1,4 @@
-// inventory-cli import receipt-entries|issue-entries|stock DIR FILE.csv: rows of a CSV file
+// inventory-cli import receipt-entries|issue-entries|stock DIR|--server CONNINFO FILE.csv: rows of a CSV file
 // into an entry table, for the clerk to review and Save, or as new stock rows. The whole file
 // is read and checked before anything is written, and written in one transaction.
 #include "CommandLine.h"
@@ -26,18 +26,19 @@ int run(const QStringList &arguments)
 {
     QCommandLineParser parser;
     int exitCode = CommandLine::Success;
-    if (!CommandLine::parse(parser, importSubcommand, arguments, 3, exitCode))
+    const auto parsed = CommandLine::parseStore(parser, importSubcommand, arguments, 3, 1, exitCode);
+    if (!parsed)
         return exitCode;
-    const TransferTable *chosen = transferTable(parser.positionalArguments().at(0));
+    const TransferTable *chosen = transferTable(parsed->others.at(0));
     if (!chosen || !chosen->importable)
         return CommandLine::usageMistake(importSubcommand,
                                          QStringLiteral("import into what: receipt-entries, issue-entries or stock?"));
-    const QString source = parser.positionalArguments().at(2);
+    const QString source = parsed->others.at(1);
 
     try {
         const QString text = utf8Text(CommandLine::readFileOrStdin(source), source);
         const std::vector<Csv::Record> records = Csv::parse(text);
-        InventoryStore store(parser.positionalArguments().at(1));
+        InventoryStore store(parsed->location);
         store.open();
         installLineTotalRule(store);
         TTable &table = store.*chosen->table;
@@ -56,5 +57,5 @@ int run(const QStringList &arguments)
 } // namespace
 
 const Subcommand importSubcommand = {
-    "import", "import receipt-entries|issue-entries|stock DIR FILE.csv", run, false,
+    "import", "import receipt-entries|issue-entries|stock DIR|--server CONNINFO FILE.csv", run, false,
     "Add the rows of FILE.csv (- is stdin) to an entry table, unposted, or as new stock rows; one bad line refuses the file."};

@@ -27,17 +27,17 @@ int post(const QStringList &arguments)
     parser.addOption({QStringLiteral("listing"), QStringLiteral("Write the entry listing to FILE.pdf."),
                       QStringLiteral("FILE.pdf")});
     int exitCode = CommandLine::Success;
-    const auto location = CommandLine::parseStore(parser, postSubcommand, arguments, 2, exitCode);
-    if (!location)
+    const auto parsed = CommandLine::parseStore(parser, postSubcommand, arguments, 2, 1, exitCode);
+    if (!parsed)
         return exitCode;
-    const QString kind = parser.positionalArguments().at(0);
+    const QString kind = parsed->others.at(0);
     if (kind != QLatin1String("receipts") && kind != QLatin1String("issues"))
         return CommandLine::usageMistake(postSubcommand, QStringLiteral("post what: receipts or issues?"));
     const bool receipts = kind == QLatin1String("receipts");
     const QString listingFile = parser.value(QStringLiteral("listing"));
 
     try {
-        InventoryStore store(*location);
+        InventoryStore store(parsed->location);
         store.open();
         installLineTotalRule(store);
         TTable &entries = receipts ? store.TPenerimaan_ : store.TPengeluaran_;

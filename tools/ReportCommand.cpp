@@ -19,10 +19,10 @@ int report(const QStringList &arguments)
     parser.addOption({QStringLiteral("from"), QStringLiteral("First date (receipts, issues)."), QStringLiteral("DATE")});
     parser.addOption({QStringLiteral("until"), QStringLiteral("Last date (receipts, issues)."), QStringLiteral("DATE")});
     int exitCode = CommandLine::Success;
-    const auto location = CommandLine::parseStore(parser, reportSubcommand, arguments, 2, exitCode);
-    if (!location)
+    const auto parsed = CommandLine::parseStore(parser, reportSubcommand, arguments, 2, 1, exitCode);
+    if (!parsed)
         return exitCode;
-    const QString kind = parser.positionalArguments().at(0);
+    const QString kind = parsed->others.at(0);
     const bool stock = kind == QLatin1String("stock");
     if (!stock && kind != QLatin1String("receipts") && kind != QLatin1String("issues"))
         return CommandLine::usageMistake(reportSubcommand, QStringLiteral("report what: stock, receipts or issues?"));
@@ -34,7 +34,7 @@ int report(const QStringList &arguments)
     const QString until = CommandLine::dateArgument(parser.value(QStringLiteral("until")));
 
     try {
-        InventoryStore store(*location);
+        InventoryStore store(parsed->location);
         store.open();
         std::unique_ptr<ReportDesign> design;
         if (stock) {

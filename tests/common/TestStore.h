@@ -6,11 +6,13 @@
 
 #include "StoreLocation.h"
 #include "StoreTables.h"
+#include "StoredRows.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <libpq-fe.h>
@@ -49,6 +51,20 @@ public:
             return StoreLocation::server(argument.mid(7));
         return StoreLocation(argument);
     }
+    // An inventory-cli command line on these tables: `before`, DIR or --server CONNINFO, `after`.
+    QStringList commandLine(const QStringList &before, const QStringList &after = {}) const
+    {
+        const QStringList place = m_schema.isEmpty() ? QStringList{m_dir.path()}
+                                                     : QStringList{QStringLiteral("--server"), location().conninfo};
+        return before + place + after;
+    }
+    // Every row of one table as StoredRows::texts reads it, and one number of a query on it.
+    QStringList rows(const QString &table, const QString &columns = QStringLiteral("*")) const
+    {
+        return StoredRows::texts(location(), table, columns);
+    }
+    double number(const QString &table, const QString &sql) const { return StoredRows::number(location(), table, sql); }
+
     // A folder of the test's own, for files beside the tables (in file mode, the tables' folder).
     QString path() const { return m_dir.path(); }
 

@@ -18,7 +18,7 @@ for f in bin/inventory bin/inventory-cli share/man/man1/inventory.1.gz share/man
 done
 desktop-file-validate "$scratch/prefix/share/applications/inventory.desktop" || fail "desktop entry"
 # The manual pages are the --help texts.
-zcat "$scratch/prefix/share/man/man1/inventory-cli.1.gz" | grep -q 'backup DIR DEST' || fail "inventory-cli.1 lacks backup"
+zcat "$scratch/prefix/share/man/man1/inventory-cli.1.gz" | grep -q 'backup DIR|.*CONNINFO DEST' || fail "inventory-cli.1 lacks backup"
 zcat "$scratch/prefix/share/man/man1/inventory.1.gz" | grep -q 'DataFolder' || fail "inventory.1 lacks DataFolder"
 
 (cd "$build" && cpack -G DEB -B "$scratch/deb" > "$scratch/cpack.log") || { cat "$scratch/cpack.log"; fail "cpack"; }

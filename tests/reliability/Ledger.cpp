@@ -1,85 +1,15 @@
 // Plain SQLite or libpq reads of the tables, never through the store.
 #include "Ledger.h"
 
+#include "StoredRows.h"
 #include "TableFiles.h"
 #include "TestStore.h"
 
-#include <QDir>
-#include <libpq-fe.h>
-#include <sqlite3.h>
-
 namespace Ledger {
-
-namespace {
-
-std::vector<QVariantList> selectOnServer(const QString &conninfo, const QString &sql)
-{
-    std::vector<QVariantList> rows;
-    PGconn *conn = PQconnectdb(conninfo.toUtf8().constData());
-    PGresult *result = PQexec(conn, sql.toUtf8().constData());
-    if (PQresultStatus(result) == PGRES_TUPLES_OK) {
-        for (int r = 0; r < PQntuples(result); ++r) {
-            QVariantList row;
-            for (int c = 0; c < PQnfields(result); ++c) {
-                const Oid type = PQftype(result, c);
-                if (PQgetisnull(result, r, c))
-                    row << QVariant();
-                else if (type == 20 || type == 21 || type == 23 || type == 700 || type == 701 || type == 1700) // numbers
-                    row << QByteArray(PQgetvalue(result, r, c)).toDouble();
-                else
-                    row << QString::fromUtf8(PQgetvalue(result, r, c));
-            }
-            rows.push_back(row);
-        }
-    } else {
-        rows.push_back({QStringLiteral("error: ") + QString::fromUtf8(PQerrorMessage(conn))});
-    }
-    PQclear(result);
-    PQfinish(conn);
-    return rows;
-}
-
-} // namespace
 
 std::vector<QVariantList> select(const QString &dir, const QString &table, const QString &sql)
 {
-    if (const StoreLocation place = TestStore::locationOf(dir); place.isServer)
-        return selectOnServer(place.conninfo, sql);
-    std::vector<QVariantList> rows;
-    sqlite3 *db = nullptr;
-    const QByteArray path = QFile::encodeName(QDir(dir).filePath(TableFiles::fileName(table)));
-    // Read-write (never create), so that a hot journal left by a killed writer is rolled back as
-    // any later reader would do; a read-only connection could not.
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return rows;
-    }
-    sqlite3_busy_timeout(db, 10000);
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            QVariantList row;
-            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-                switch (sqlite3_column_type(stmt, i)) {
-                case SQLITE_NULL:
-                    row << QVariant();
-                    break;
-                case SQLITE_INTEGER:
-                case SQLITE_FLOAT:
-                    row << sqlite3_column_double(stmt, i);
-                    break;
-                default:
-                    row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)));
-                }
-            }
-            rows.push_back(row);
-        }
-    } else {
-        rows.push_back({QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db))});
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return rows;
+    return StoredRows::select(TestStore::locationOf(dir), table, sql);
 }
 
 QString integrityProblems(const QString &dir)

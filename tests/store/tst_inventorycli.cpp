@@ -1,6 +1,8 @@
-// inventory-cli as a shell user meets it: create, check, generate on small folders made here,
-// with exit codes and the failure texts on stderr.
-#include "TableFiles.h"
+// inventory-cli as a shell user meets it: create, check, generate, post and report on small
+// stores made here, a folder of table files or a database on the test server, with exit codes
+// and the failure texts on stderr; and the copies between the two.
+#include "CliRun.h"
+#include "TestStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,179 +10,180 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sqlite3.h>
 
 class TstInventoryCli : public QObject {
     Q_OBJECT
 
 private slots:
     void createThenCheck();
+    void createMakesTheFolder();
     void createRefusesExistingTables();
     void checkNamesEveryFailingTable();
     void generateIsConsistentAndRepeatable();
     void postWritesListingAndClearsDown();
     void reportsRefuseBadDatesAndWritePdf();
+    void copyToServerAndBack();
+    void copyRefusesTargetWithRows();
+    void serverAddressRefused_data();
+    void serverAddressRefused();
     void usageMistakes_data();
     void usageMistakes();
 };
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out, err;
-};
+const QStringList tableNames{"tbpersediaan", "tbpenerimaan", "tbpengeluaran", "tbpenerimaan_", "tbpengeluaran_"};
 
-Run cli(const QStringList &arguments)
+// Whether the table is in the store: its file, or the table in the store's schema.
+bool tableExists(const TestStore &place, const QString &table)
 {
-    QProcess p;
-    p.start(QStringLiteral(INVENTORY_CLI), arguments);
-    if (!p.waitForFinished(60000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    if (!TestStore::onServer())
+        return QFileInfo::exists(QDir(place.path()).filePath(table + ".db"));
+    return place.number(table, QStringLiteral("SELECT count(*) FROM pg_class WHERE relname = '%1' "
+                                              "AND relnamespace = current_schema()::regnamespace").arg(table))
+           == 1;
 }
 
-// One number from one table file.
-double scalar(const QString &directory, const QString &table, const QString &sql)
+QList<QStringList> allRows(const TestStore &place)
 {
-    sqlite3 *db = nullptr;
-    double value = -1;
-    if (sqlite3_open_v2(QFile::encodeName(QDir(directory).filePath(TableFiles::fileName(table))).constData(), &db,
-                        SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) == SQLITE_OK
-            && sqlite3_step(stmt) == SQLITE_ROW)
-            value = sqlite3_column_double(stmt, 0);
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return value;
-}
-
-void exec(const QString &path, const char *sql)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open(QFile::encodeName(path).constData(), &db);
-    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    QList<QStringList> rows;
+    for (const QString &table : tableNames)
+        rows << place.rows(table);
+    return rows;
 }
 
 } // namespace
 
 void TstInventoryCli::createThenCheck()
 {
-    QTemporaryDir dir;
-    const QString tables = dir.filePath("new/tables"); // made when missing
-    const Run created = cli({"create", tables, "--demo"});
+    TestStore place;
+    const CliRun created = cli(place.commandLine({"create"}, {"--demo"}));
+    QCOMPARE(created.err, QString());
     QCOMPARE(created.exitCode, 0);
-    QVERIFY(created.err.isEmpty());
-    const Run checked = cli({"check", tables});
-    QCOMPARE(checked.exitCode, 0);
+    const CliRun checked = cli(place.commandLine({"check"}));
     QVERIFY2(checked.err.isEmpty(), qPrintable(checked.err));
+    QCOMPARE(checked.exitCode, 0);
 
     // The demo stock agrees with its history, and its entry rows carry their line totals.
-    QCOMPARE(scalar(tables, "tbpersediaan", "SELECT count(*) FROM tbpersediaan WHERE \"Stock Akhir\" <> "
-                                            "\"Banyak Barang Masuk\" - \"Banyak Barang Keluar\""),
+    QCOMPARE(place.number("tbpersediaan", "SELECT count(*) FROM tbpersediaan WHERE \"Stock Akhir\" <> "
+                                          "\"Banyak Barang Masuk\" - \"Banyak Barang Keluar\""),
              0.0);
-    const double received = scalar(tables, "tbpersediaan", "SELECT sum(\"Banyak Barang Masuk\") FROM tbpersediaan");
+    const double received = place.number("tbpersediaan", "SELECT sum(\"Banyak Barang Masuk\") FROM tbpersediaan");
     QVERIFY(received > 0);
-    QCOMPARE(scalar(tables, "tbpenerimaan", "SELECT sum(\"Banyak Barang Masuk\") FROM tbpenerimaan"), received);
-    QCOMPARE(scalar(tables, "tbpengeluaran", "SELECT sum(\"Banyak Barang Keluar\") FROM tbpengeluaran"),
-             scalar(tables, "tbpersediaan", "SELECT sum(\"Banyak Barang Keluar\") FROM tbpersediaan"));
-    QVERIFY(scalar(tables, "tbpenerimaan_", "SELECT count(*) FROM tbpenerimaan_") > 0);
-    QCOMPARE(scalar(tables, "tbpenerimaan_",
-                    "SELECT count(*) FROM tbpenerimaan_ WHERE \"Total Harga\" <> \"Harga\" * \"Banyak Barang Masuk\""),
+    QCOMPARE(place.number("tbpenerimaan", "SELECT sum(\"Banyak Barang Masuk\") FROM tbpenerimaan"), received);
+    QCOMPARE(place.number("tbpengeluaran", "SELECT sum(\"Banyak Barang Keluar\") FROM tbpengeluaran"),
+             place.number("tbpersediaan", "SELECT sum(\"Banyak Barang Keluar\") FROM tbpersediaan"));
+    QVERIFY(place.number("tbpenerimaan_", "SELECT count(*) FROM tbpenerimaan_") > 0);
+    QCOMPARE(place.number("tbpenerimaan_",
+                          "SELECT count(*) FROM tbpenerimaan_ WHERE \"Total Harga\" <> \"Harga\" * \"Banyak Barang Masuk\""),
              0.0);
+}
+
+void TstInventoryCli::createMakesTheFolder()
+{
+    if (TestStore::onServer())
+        QSKIP("a database has no folder to make");
+    QTemporaryDir dir;
+    const QString tables = dir.filePath("new/tables");
+    QCOMPARE(cli({"create", tables}).exitCode, 0);
+    QCOMPARE(cli({"check", tables}).exitCode, 0);
 }
 
 void TstInventoryCli::createRefusesExistingTables()
 {
-    QTemporaryDir dir;
-    QCOMPARE(cli({"create", dir.path(), "--demo"}).exitCode, 0);
-    const double rows = scalar(dir.path(), "tbpersediaan", "SELECT count(*) FROM tbpersediaan");
-    const Run again = cli({"create", dir.path()});
+    TestStore place;
+    QCOMPARE(cli(place.commandLine({"create"}, {"--demo"})).exitCode, 0);
+    const QList<QStringList> before = allRows(place);
+    const CliRun again = cli(place.commandLine({"create"}));
     QCOMPARE(again.exitCode, 1);
-    QCOMPARE(again.err, QStringLiteral("Table file already exists: %1.\n")
-                            .arg(QDir::toNativeSeparators(dir.filePath("tbpersediaan.db"))));
-    QCOMPARE(scalar(dir.path(), "tbpersediaan", "SELECT count(*) FROM tbpersediaan"), rows);
+    const QString where = TestStore::onServer() ? QStringLiteral("Table already exists: postgres/tbpersediaan.\n")
+                                                : QStringLiteral("Table file already exists: %1.\n")
+                                                      .arg(QDir::toNativeSeparators(QDir(place.path()).filePath("tbpersediaan.db")));
+    QCOMPARE(again.err, where);
+    QCOMPARE(allRows(place), before);
 }
 
 void TstInventoryCli::checkNamesEveryFailingTable()
 {
-    QTemporaryDir dir;
-    QCOMPARE(cli({"create", dir.path()}).exitCode, 0);
-    QVERIFY(QFile::remove(dir.filePath("tbpengeluaran.db")));
-    // "Harga" holding text instead of numbers.
-    const QString receipts = dir.filePath("tbpenerimaan_.db");
-    QVERIFY(QFile::remove(receipts));
-    exec(receipts, "CREATE TABLE tbpenerimaan_ (\"Kode Barang\" VARCHAR(5), \"Nama Barang\" VARCHAR(20), "
-                   "\"No.Faktur\" VARCHAR(10), \"Nama Suplier\" VARCHAR(20), \"Tgl.Penerimaan\" DATE, "
-                   "\"Banyak Barang Masuk\" DOUBLE, \"Harga\" VARCHAR(10), \"Total Harga\" DOUBLE, Diposting INTEGER)");
+    TestStore place;
+    QCOMPARE(cli(place.commandLine({"create"})).exitCode, 0);
+    // The issue history missing, and "Harga" of the receipt entries holding text instead of numbers.
+    const QString columns = "\"Kode Barang\" VARCHAR(5), \"Nama Barang\" VARCHAR(20), \"No.Faktur\" VARCHAR(10), "
+                            "\"Nama Suplier\" VARCHAR(20), \"Tgl.Penerimaan\" DATE, \"Banyak Barang Masuk\" DOUBLE, "
+                            "\"Harga\" VARCHAR(10), \"Total Harga\" DOUBLE, Diposting INTEGER";
+    if (TestStore::onServer()) {
+        place.sql("tbpengeluaran", "DROP TABLE tbpengeluaran");
+        place.sql("tbpenerimaan_", "DROP TABLE tbpenerimaan_; CREATE TABLE tbpenerimaan_ ("
+                                       + QString(columns).replace("DOUBLE", "double precision")
+                                       + ", rowid bigint GENERATED ALWAYS AS IDENTITY UNIQUE)");
+    } else {
+        QVERIFY(QFile::remove(QDir(place.path()).filePath("tbpengeluaran.db")));
+        QVERIFY(QFile::remove(QDir(place.path()).filePath("tbpenerimaan_.db")));
+        place.sql("tbpenerimaan_", "CREATE TABLE tbpenerimaan_ (" + columns + ")");
+    }
 
-    const Run checked = cli({"check", dir.path()});
+    const CliRun checked = cli(place.commandLine({"check"}));
     QCOMPARE(checked.exitCode, 1);
     const QStringList lines = checked.err.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines[0].contains("tbpengeluaran"), qPrintable(lines[0]));
     QCOMPARE(lines[1], "TPenerimaan_: Type mismatch for field 'Harga', expecting: Float actual: String.");
-    // Checking never creates the missing file.
-    QVERIFY(!QFile::exists(dir.filePath("tbpengeluaran.db")));
+    // Checking never creates the missing table.
+    QVERIFY(!tableExists(place, "tbpengeluaran"));
 }
 
 void TstInventoryCli::generateIsConsistentAndRepeatable()
 {
-    QTemporaryDir dir;
-    const QString first = dir.filePath("first"), second = dir.filePath("second"), other = dir.filePath("other");
+    TestStore first, second, other;
     const QStringList counts = {"--items", "50", "--receipts", "400", "--issues", "300"};
-    QCOMPARE(cli(QStringList{"generate", first} + counts + QStringList{"--seed", "7"}).exitCode, 0);
-    QCOMPARE(cli(QStringList{"generate", second} + counts + QStringList{"--seed", "7"}).exitCode, 0);
-    QCOMPARE(cli(QStringList{"generate", other} + counts + QStringList{"--seed", "8"}).exitCode, 0);
-    QCOMPARE(cli({"check", first}).exitCode, 0);
+    QCOMPARE(cli(first.commandLine({"generate"}, counts + QStringList{"--seed", "7"})).exitCode, 0);
+    QCOMPARE(cli(second.commandLine({"generate"}, counts + QStringList{"--seed", "7"})).exitCode, 0);
+    QCOMPARE(cli(other.commandLine({"generate"}, counts + QStringList{"--seed", "8"})).exitCode, 0);
+    QCOMPARE(cli(first.commandLine({"check"})).exitCode, 0);
 
-    QCOMPARE(scalar(first, "tbpersediaan", "SELECT count(*) FROM tbpersediaan"), 50.0);
-    QCOMPARE(scalar(first, "tbpenerimaan", "SELECT count(*) FROM tbpenerimaan"), 400.0);
-    QCOMPARE(scalar(first, "tbpengeluaran", "SELECT count(*) FROM tbpengeluaran"), 300.0);
-    QCOMPARE(scalar(first, "tbpersediaan", "SELECT sum(\"Banyak Barang Masuk\") FROM tbpersediaan"),
-             scalar(first, "tbpenerimaan", "SELECT sum(\"Banyak Barang Masuk\") FROM tbpenerimaan"));
-    QCOMPARE(scalar(first, "tbpersediaan", "SELECT sum(\"Banyak Barang Keluar\") FROM tbpersediaan"),
-             scalar(first, "tbpengeluaran", "SELECT sum(\"Banyak Barang Keluar\") FROM tbpengeluaran"));
-    QCOMPARE(scalar(first, "tbpersediaan", "SELECT count(*) FROM tbpersediaan WHERE \"Stock Akhir\" <> "
-                                           "\"Banyak Barang Masuk\" - \"Banyak Barang Keluar\""),
+    QCOMPARE(first.number("tbpersediaan", "SELECT count(*) FROM tbpersediaan"), 50.0);
+    QCOMPARE(first.number("tbpenerimaan", "SELECT count(*) FROM tbpenerimaan"), 400.0);
+    QCOMPARE(first.number("tbpengeluaran", "SELECT count(*) FROM tbpengeluaran"), 300.0);
+    QCOMPARE(first.number("tbpersediaan", "SELECT sum(\"Banyak Barang Masuk\") FROM tbpersediaan"),
+             first.number("tbpenerimaan", "SELECT sum(\"Banyak Barang Masuk\") FROM tbpenerimaan"));
+    QCOMPARE(first.number("tbpersediaan", "SELECT sum(\"Banyak Barang Keluar\") FROM tbpersediaan"),
+             first.number("tbpengeluaran", "SELECT sum(\"Banyak Barang Keluar\") FROM tbpengeluaran"));
+    QCOMPARE(first.number("tbpersediaan", "SELECT count(*) FROM tbpersediaan WHERE \"Stock Akhir\" <> "
+                                          "\"Banyak Barang Masuk\" - \"Banyak Barang Keluar\""),
              0.0);
-    QCOMPARE(scalar(first, "tbpenerimaan", "SELECT count(*) FROM tbpenerimaan WHERE \"Total Harga\" <> "
-                                           "\"Harga\" * \"Banyak Barang Masuk\""),
+    QCOMPARE(first.number("tbpenerimaan", "SELECT count(*) FROM tbpenerimaan WHERE \"Total Harga\" <> "
+                                          "\"Harga\" * \"Banyak Barang Masuk\""),
              0.0);
 
-    const QString fingerprint = "SELECT sum(\"Banyak Barang Masuk\" * rowid + \"Harga\") FROM tbpenerimaan";
-    QCOMPARE(scalar(second, "tbpenerimaan", fingerprint), scalar(first, "tbpenerimaan", fingerprint));
-    QVERIFY(scalar(other, "tbpenerimaan", fingerprint) != scalar(first, "tbpenerimaan", fingerprint));
+    QCOMPARE(second.rows("tbpenerimaan"), first.rows("tbpenerimaan"));
+    QVERIFY(other.rows("tbpenerimaan") != first.rows("tbpenerimaan"));
 
-    // A folder that holds rows already is left as it is.
-    const Run again = cli(QStringList{"generate", first} + counts);
+    // A store that holds rows already is left as it is.
+    const CliRun again = cli(first.commandLine({"generate"}, counts));
     QCOMPARE(again.exitCode, 1);
-    QCOMPARE(scalar(first, "tbpenerimaan", "SELECT count(*) FROM tbpenerimaan"), 400.0);
+    QCOMPARE(first.number("tbpenerimaan", "SELECT count(*) FROM tbpenerimaan"), 400.0);
 }
 
 void TstInventoryCli::postWritesListingAndClearsDown()
 {
-    QTemporaryDir dir;
-    QCOMPARE(cli({"create", dir.path(), "--demo"}).exitCode, 0);
-    const double entries = scalar(dir.path(), "tbpenerimaan_", "SELECT count(*) FROM tbpenerimaan_");
-    const double history = scalar(dir.path(), "tbpenerimaan", "SELECT count(*) FROM tbpenerimaan");
+    TestStore place;
+    QCOMPARE(cli(place.commandLine({"create"}, {"--demo"})).exitCode, 0);
+    const double entries = place.number("tbpenerimaan_", "SELECT count(*) FROM tbpenerimaan_");
+    const double history = place.number("tbpenerimaan", "SELECT count(*) FROM tbpenerimaan");
     QVERIFY(entries > 0);
-    const QString listing = dir.filePath("listing.pdf");
+    const QString listing = QDir(place.path()).filePath("listing.pdf");
 
-    const Run posted = cli({"post", "receipts", dir.path(), "--listing", listing});
+    const CliRun posted = cli(place.commandLine({"post", "receipts"}, {"--listing", listing}));
+    QCOMPARE(posted.err, QString());
     QCOMPARE(posted.exitCode, 0);
     QFile pdf(listing);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(5) == "%PDF-");
-    QCOMPARE(scalar(dir.path(), "tbpenerimaan_", "SELECT count(*) FROM tbpenerimaan_"), 0.0);
-    QCOMPARE(scalar(dir.path(), "tbpenerimaan", "SELECT count(*) FROM tbpenerimaan"), history + entries);
+    QCOMPARE(place.number("tbpenerimaan_", "SELECT count(*) FROM tbpenerimaan_"), 0.0);
+    QCOMPARE(place.number("tbpenerimaan", "SELECT count(*) FROM tbpenerimaan"), history + entries);
     // Nothing is left to post: a second run changes nothing.
-    QCOMPARE(cli({"post", "receipts", dir.path()}).exitCode, 0);
-    QCOMPARE(scalar(dir.path(), "tbpenerimaan", "SELECT count(*) FROM tbpenerimaan"), history + entries);
+    QCOMPARE(cli(place.commandLine({"post", "receipts"})).exitCode, 0);
+    QCOMPARE(place.number("tbpenerimaan", "SELECT count(*) FROM tbpenerimaan"), history + entries);
 }
 
 void TstInventoryCli::reportsRefuseBadDatesAndWritePdf()
@@ -188,9 +191,10 @@ void TstInventoryCli::reportsRefuseBadDatesAndWritePdf()
     // The dates below are day first: the tool reads them in the user's locale.
     qputenv("LC_ALL", "id_ID.UTF-8");
     auto restore = qScopeGuard([] { qunsetenv("LC_ALL"); });
-    QTemporaryDir dir;
-    QCOMPARE(cli({"create", dir.path(), "--demo"}).exitCode, 0);
-    const Run bad = cli({"report", "issues", dir.path(), "--from", "1/1/2026'", "--until", "x", "--pdf", dir.filePath("i.pdf")});
+    TestStore place;
+    const QDir dir(place.path());
+    QCOMPARE(cli(place.commandLine({"create"}, {"--demo"})).exitCode, 0);
+    const CliRun bad = cli(place.commandLine({"report", "issues"}, {"--from", "1/1/2026'", "--until", "x", "--pdf", dir.filePath("i.pdf")}));
     QCOMPARE(bad.exitCode, 1);
     QVERIFY2(bad.err.trimmed().endsWith(QStringLiteral("\n'1/1/2026'' is not a valid date."))
                  || bad.err.trimmed() == QStringLiteral("'1/1/2026'' is not a valid date."),
@@ -198,17 +202,114 @@ void TstInventoryCli::reportsRefuseBadDatesAndWritePdf()
     QVERIFY(!QFile::exists(dir.filePath("i.pdf")));
     // A failure of the report engine is worded like the store's.
     const QString unwritable = dir.filePath("no such folder/s.pdf");
-    const Run unwritten = cli({"report", "stock", dir.path(), "--pdf", unwritable});
+    const CliRun unwritten = cli(place.commandLine({"report", "stock"}, {"--pdf", unwritable}));
     QCOMPARE(unwritten.exitCode, 1);
     QVERIFY2(unwritten.err.trimmed().endsWith(QStringLiteral("Cannot write to the PDF file '%1'").arg(unwritable)),
              qPrintable(unwritten.err));
 
-    for (const QStringList &arguments : {QStringList{"report", "stock", dir.path()},
-                                         QStringList{"report", "receipts", dir.path(), "--from", "1/1/2026", "--until", "31/12/2026"}}) {
+    for (const QStringList &arguments : {place.commandLine({"report", "stock"}),
+                                         place.commandLine({"report", "receipts"}, {"--from", "1/1/2026", "--until", "31/12/2026"})}) {
         const QString pdf = dir.filePath(arguments.at(1) + ".pdf");
-        const Run run = cli(arguments + QStringList{"--pdf", pdf});
+        const CliRun run = cli(arguments + QStringList{"--pdf", pdf});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(QFileInfo(pdf).size() > 1000);
+    }
+}
+
+// A folder's five tables into a database and back out again: every row and posting mark the
+// same, in the same order.
+void TstInventoryCli::copyToServerAndBack()
+{
+    if (!TestStore::onServer())
+        QSKIP("a copy goes between a folder and a server");
+    QTemporaryDir dir;
+    const QString from = dir.filePath("from"), back = dir.filePath("back");
+    QCOMPARE(cli({"create", from, "--demo"}).exitCode, 0);
+    // One entry row posted and marked, as a Save that failed part-way leaves it.
+    TestStore::sqlOnFile(QDir(from).filePath("tbpenerimaan_.db"), "UPDATE tbpenerimaan_ SET Diposting = 1 WHERE rowid = 1");
+    TestStore place;
+    const QString conninfo = place.location().conninfo;
+    const CliRun in = cli({"copy", from, "--server", conninfo});
+    QCOMPARE(in.err, QString());
+    QCOMPARE(in.exitCode, 0);
+    QVERIFY2(in.out.startsWith("copied ") && in.out.contains(" rows from " + from.toUtf8() + " to database '"), in.out.constData());
+    const CliRun out = cli({"copy", "--server", conninfo, back});
+    QCOMPARE(out.err, QString());
+    QCOMPARE(out.exitCode, 0);
+    QCOMPARE(cli({"check", back}).exitCode, 0);
+    for (const QString &table : tableNames) {
+        const QStringList rows = StoredRows::texts(StoreLocation(from), table);
+        QVERIFY(!rows.isEmpty());
+        QCOMPARE(place.rows(table), rows);
+        QCOMPARE(StoredRows::texts(StoreLocation(back), table), rows);
+    }
+    QCOMPARE(place.number("tbpenerimaan_", "SELECT count(*) FROM tbpenerimaan_ WHERE \"Diposting\" = 1"), 1.0);
+}
+
+void TstInventoryCli::copyRefusesTargetWithRows()
+{
+    if (!TestStore::onServer())
+        QSKIP("a copy goes between a folder and a server");
+    TestStore place;
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("tables");
+    QCOMPARE(cli(place.commandLine({"create"}, {"--demo"})).exitCode, 0);
+    QCOMPARE(cli({"create", folder, "--demo"}).exitCode, 0);
+    const QList<QStringList> onServer = allRows(place);
+    QList<QByteArray> files;
+    for (const QString &table : tableNames) {
+        QFile file(QDir(folder).filePath(table + ".db"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        files << file.readAll();
+    }
+    const QString conninfo = place.location().conninfo;
+    for (const QStringList &arguments : {QStringList{"copy", folder, "--server", conninfo}, QStringList{"copy", "--server", conninfo, folder}}) {
+        const CliRun refused = cli(arguments);
+        QCOMPARE(refused.exitCode, 1);
+        QCOMPARE(refused.err, QStringLiteral("The target already holds rows; a copy fills empty tables only.\n"));
+    }
+    QCOMPARE(allRows(place), onServer);
+    for (qsizetype i = 0; i < tableNames.size(); ++i) {
+        QFile file(QDir(folder).filePath(tableNames.at(i) + ".db"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), files.at(i));
+    }
+}
+
+// Every command that takes a server refuses an address with a password in it, and says
+// clearly when the server cannot be reached, before it touches anything.
+void TstInventoryCli::serverAddressRefused_data()
+{
+    QTest::addColumn<QString>("conninfo");
+    QTest::addColumn<QString>("message"); // the start of stderr
+    const QString password = "A password does not belong in the server address: give it in the password file (~/.pgpass), "
+                             "a service file or PGPASSWORD.\n";
+    QTest::newRow("password keyword") << "host=/nowhere dbname=stock password=secret" << password;
+    QTest::newRow("password in a URI") << "postgresql://clerk:secret@localhost/stock" << password;
+    QTest::newRow("no server on the socket") << "host=/nonexistent-folder port=1" << "Cannot connect to the database server:\n";
+    QTest::newRow("unknown keyword") << "colour=blue" << "Cannot connect to the database server:\ninvalid connection option \"colour\"\n";
+}
+
+void TstInventoryCli::serverAddressRefused()
+{
+    QFETCH(QString, conninfo);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("out");
+    for (const QStringList &arguments : {QStringList{"check", "--server", conninfo},
+                                         QStringList{"create", "--server", conninfo, "--demo"},
+                                         QStringList{"post", "receipts", "--server", conninfo},
+                                         QStringList{"report", "stock", "--server", conninfo, "--pdf", file},
+                                         QStringList{"export", "stock", "--server", conninfo, file},
+                                         QStringList{"import", "stock", "--server", conninfo, "-"},
+                                         QStringList{"backup", "--server", conninfo, file},
+                                         QStringList{"copy", "--server", conninfo, file}}) {
+        const CliRun run = cli(arguments, "Kode Barang\nZ001\n");
+        QVERIFY2(run.err.startsWith(message), qPrintable(arguments.first() + ": " + run.err));
+        // Said once, as the one failure it is.
+        QCOMPARE(run.err.count(message), 1);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(QDir(dir.path()).isEmpty(), qPrintable(arguments.first()));
     }
 }
 
@@ -228,6 +329,9 @@ void TstInventoryCli::usageMistakes_data()
     QTest::newRow("post what") << QStringList{"post", "stock", "a"};
     QTest::newRow("report without pdf") << QStringList{"report", "stock", "a"};
     QTest::newRow("report without dates") << QStringList{"report", "receipts", "a", "--pdf", "x.pdf"};
+    QTest::newRow("export with a server and a folder") << QStringList{"export", "stock", "a", "--server", "x", "f.csv"};
+    QTest::newRow("backup from a server without DEST") << QStringList{"backup", "--server", "x"};
+    QTest::newRow("copy without a server") << QStringList{"copy", "a", "b"};
 }
 
 void TstInventoryCli::usageMistakes()

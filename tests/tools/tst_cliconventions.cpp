@@ -1,8 +1,10 @@
 // inventory-cli's conventions as an administrator's shell relies on them: help on stdout with
 // exit 0, one line and a hint for a wrong argument with exit 2, one line saying what a command
-// changed, "-" for standard output, nothing on stderr but the tool's own words; and backup.
+// changed, "-" for standard output, nothing on stderr but the tool's own words; and backup. On
+// either store: a folder of table files, or a database.
 #include "CliRun.h"
 #include "InventoryStore.h"
+#include "TestStore.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -102,15 +104,15 @@ void TstCliConventions::wrongArguments()
 
 void TstCliConventions::reportToStdoutWithQuietStderr()
 {
-    QTemporaryDir dir;
-    QCOMPARE(cli({"create", dir.path(), "--demo"}).exitCode, 0);
+    TestStore place;
+    QCOMPARE(cli(place.commandLine({"create"}, {"--demo"})).exitCode, 0);
     // Without XDG_RUNTIME_DIR Qt warns at start-up; the tool keeps that off its stderr.
     QProcessEnvironment environment = inLocale("en_US.UTF-8");
     environment.remove("XDG_RUNTIME_DIR");
     environment.remove("QT_QPA_PLATFORM");
     for (const QStringList &arguments :
-         {QStringList{"report", "stock", dir.path(), "--pdf", "-"},
-          QStringList{"report", "receipts", dir.path(), "--from", "2026-01-01", "--until", "12/31/2026", "--pdf", "-"}}) {
+         {place.commandLine({"report", "stock"}, {"--pdf", "-"}),
+          place.commandLine({"report", "receipts"}, {"--from", "2026-01-01", "--until", "12/31/2026", "--pdf", "-"})}) {
         const CliRun run = cli(arguments, {}, environment);
         QCOMPARE(run.err, QString());
         QCOMPARE(run.exitCode, 0);
@@ -121,68 +123,70 @@ void TstCliConventions::reportToStdoutWithQuietStderr()
 
 void TstCliConventions::changesAreSaidInOneLine()
 {
-    QTemporaryDir dir;
-    const QString demo = dir.filePath("demo"), bulk = dir.filePath("bulk");
-    QCOMPARE(cli({"create", demo, "--demo"}).out, QByteArray("created the five tables in " + demo.toUtf8() + " with the demo stock\n"));
-    const qsizetype waiting = storedRows(demo, "tbpenerimaan_").size();
+    TestStore demo, bulk;
+    const QString place = TestStore::onServer() ? "database '" + demo.location().conninfo + "'" : demo.path();
+    QCOMPARE(cli(demo.commandLine({"create"}, {"--demo"})).out,
+             QByteArray("created the five tables in " + place.toUtf8() + " with the demo stock\n"));
+    const qsizetype waiting = demo.rows("tbpenerimaan_").size();
     QVERIFY(waiting > 1);
-    const CliRun posted = cli({"post", "receipts", demo, "--listing", "-"});
+    const CliRun posted = cli(demo.commandLine({"post", "receipts"}, {"--listing", "-"}));
     QCOMPARE(posted.exitCode, 0);
     // The listing takes stdout whole; the line saying what was done goes beside it.
     QVERIFY(posted.out.startsWith("%PDF-"));
     QVERIFY(posted.out.trimmed().endsWith("%%EOF"));
     QCOMPARE(posted.err, QStringLiteral("posted %1 receipt rows\n").arg(waiting));
-    QCOMPARE(cli({"post", "receipts", demo}).out, QByteArray("posted 0 receipt rows\n"));
+    QCOMPARE(cli(demo.commandLine({"post", "receipts"})).out, QByteArray("posted 0 receipt rows\n"));
 
     const QStringList counts{"--items", "10", "--receipts", "2000", "--issues", "1"};
-    QCOMPARE(cli(QStringList{"generate", bulk} + counts, {}, inLocale("en_US.UTF-8")).out,
+    QCOMPARE(cli(bulk.commandLine({"generate"}, counts), {}, inLocale("en_US.UTF-8")).out,
              QByteArray("generated 10 stock rows, 2,000 receipt rows and 1 issue row\n"));
-    QCOMPARE(cli({"export", "receipts", bulk, dir.filePath("r.csv")}, {}, inLocale("id_ID.UTF-8")).out,
-             QByteArray("exported 2.000 receipt rows to " + dir.filePath("r.csv").toUtf8() + "\n"));
+    const QString csv = QDir(bulk.path()).filePath("r.csv");
+    QCOMPARE(cli(bulk.commandLine({"export", "receipts"}, {csv}), {}, inLocale("id_ID.UTF-8")).out,
+             QByteArray("exported 2.000 receipt rows to " + csv.toUtf8() + "\n"));
+    QCOMPARE(cli(bulk.commandLine({"import", "stock"}, {"-"}), "Kode Barang\nZ001\n").out, QByteArray("imported 1 stock row\n"));
 }
 
 // The line counts the rows this run posted and the rows it left, also when it stops part-way.
 void TstCliConventions::postSaysWhatItPostedAndLeft()
 {
-    QTemporaryDir dir;
-    const QString demo = dir.filePath("demo");
-    QCOMPARE(cli({"create", demo, "--demo"}).exitCode, 0);
+    TestStore demo;
+    QCOMPARE(cli(demo.commandLine({"create"}, {"--demo"})).exitCode, 0);
 
     // An issue row for an item with no stock row stays for the clerk to correct.
     const QByteArray unknownItem = "Kode Barang,Nama Barang,Tgl Barang Keluar,Banyak Barang Keluar\n"
                                    "Z999,Tak Ada,2026-03-19,1\n";
-    QCOMPARE(cli({"import", "issue-entries", demo, "-"}, unknownItem).exitCode, 0);
-    const CliRun issues = cli({"post", "issues", demo});
+    QCOMPARE(cli(demo.commandLine({"import", "issue-entries"}, {"-"}), unknownItem).exitCode, 0);
+    const CliRun issues = cli(demo.commandLine({"post", "issues"}));
     QCOMPARE(issues.exitCode, 0);
     QCOMPARE(issues.out, QByteArray("posted 2 issue rows, 1 row left unposted\n"));
 
     // The receipt entries are K002 then B003; another copy holds B003 in edit, so the Save posts
     // K002 and stops. The next one posts B003 alone.
     {
-        InventoryStore running(demo);
+        InventoryStore running(demo.location());
         running.open();
         QVERIFY(running.TPersedian.findKey(QStringLiteral("B003")));
         running.TPersedian.edit();
-        const CliRun stopped = cli({"post", "receipts", demo});
+        const CliRun stopped = cli(demo.commandLine({"post", "receipts"}));
         QCOMPARE(stopped.exitCode, 1);
         QCOMPARE(stopped.err, QStringLiteral("posted 1 receipt row, 1 row left unposted\n"
                                              "TPersedian: Record locked by another user.\n"));
         running.TPersedian.cancel();
     }
-    QCOMPARE(cli({"post", "receipts", demo}).out, QByteArray("posted 1 receipt row\n"));
+    QCOMPARE(cli(demo.commandLine({"post", "receipts"})).out, QByteArray("posted 1 receipt row\n"));
 }
 
 void TstCliConventions::backupWhileTablesAreInUse()
 {
-    QTemporaryDir dir;
-    const QString tables = dir.filePath("tables"), copy = dir.filePath("copy");
-    QCOMPARE(cli({"create", tables, "--demo"}).exitCode, 0);
+    TestStore tables;
+    const QString copy = QDir(tables.path()).filePath("copy");
+    QCOMPARE(cli(tables.commandLine({"create"}, {"--demo"})).exitCode, 0);
     {
         // A copy of the program with the tables open and a stock row in edit.
-        InventoryStore running(tables);
+        InventoryStore running(tables.location());
         running.open();
         running.TPersedian.edit();
-        const CliRun run = cli({"backup", tables, copy});
+        const CliRun run = cli(tables.commandLine({"backup"}, {copy}));
         QCOMPARE(run.err, QString());
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, QByteArray("copied the five tables to " + copy.toUtf8() + "\n"));
@@ -190,13 +194,15 @@ void TstCliConventions::backupWhileTablesAreInUse()
     }
     QCOMPARE(cli({"check", copy}).exitCode, 0);
     for (const char *table : {"tbpersediaan", "tbpenerimaan", "tbpengeluaran", "tbpenerimaan_", "tbpengeluaran_"}) {
-        QVERIFY(!storedRows(copy, table).isEmpty());
-        QCOMPARE(storedRows(copy, table), storedRows(tables, table));
+        QVERIFY(!tables.rows(table).isEmpty());
+        QCOMPARE(StoredRows::texts(StoreLocation(copy), table), tables.rows(table));
     }
     // A folder that holds tables already keeps them.
-    const CliRun again = cli({"backup", tables, copy});
+    const QStringList kept = StoredRows::texts(StoreLocation(copy), "tbpersediaan");
+    const CliRun again = cli(tables.commandLine({"backup"}, {copy}));
     QCOMPARE(again.exitCode, 1);
-    QVERIFY2(again.err.startsWith("Table file already exists: "), qPrintable(again.err));
+    QCOMPARE(again.err, QStringLiteral("Table file already exists: %1.\n").arg(QDir(copy).filePath("tbpersediaan.db")));
+    QCOMPARE(StoredRows::texts(StoreLocation(copy), "tbpersediaan"), kept);
 }
 
 QTEST_GUILESS_MAIN(TstCliConventions)

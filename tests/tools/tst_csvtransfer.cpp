@@ -1,9 +1,10 @@
 // CSV in and out of the tables: the record reader and writer on the texts spreadsheets write,
-// and inventory-cli export and import on real table folders, in two locales, refusing a file
-// whole at its first bad line.
+// and inventory-cli export and import on real stores (table folders, or a database), in two
+// locales, refusing a file whole at its first bad line.
 #include "CliRun.h"
 #include "Csv.h"
 #include "StoreError.h"
+#include "TestStore.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -117,34 +118,34 @@ void TstCsvTransfer::damagedRecords()
 
 void TstCsvTransfer::importSpreadsheetFile()
 {
-    QTemporaryDir dir;
-    QCOMPARE(cli({"create", dir.path()}).exitCode, 0);
-    const QString file = dir.filePath("penerimaan.csv");
+    TestStore place;
+    QCOMPARE(cli(place.commandLine({"create"})).exitCode, 0);
+    const QString file = QDir(place.path()).filePath("penerimaan.csv");
     QFile out(file);
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.write(spreadsheetFile);
     out.close();
 
-    const CliRun run = cli({"import", "receipt-entries", dir.path(), file}, {}, inLocale("id_ID.UTF-8"));
+    const CliRun run = cli(place.commandLine({"import", "receipt-entries"}, {file}), {}, inLocale("id_ID.UTF-8"));
     QCOMPARE(run.err, QString());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray("imported 3 receipt entry rows\n"));
     // Unposted, with the line total set as a post of the grid sets it.
-    QCOMPARE(storedRows(dir.path(), "tbpenerimaan_"),
-             (QStringList{"K001|Kain \"Putih\"\r\nlebar|F-1|PT. Sinar, Tekstil|2026-12-20|2.5|1000.0|2500.0|~",
+    QCOMPARE(place.rows("tbpenerimaan_"),
+             (QStringList{"K001|Kain \"Putih\"\r\nlebar|F-1|PT. Sinar, Tekstil|2026-12-20|2.5|1000|2500|~",
                           "K002|Kain Blacu|F-2|CV. Maju Jaya|2026-12-21|3.5|12.25|42.875|~",
-                          "B001|Benang|~|~|~|~|~|0.0|~"}));
-    QVERIFY(storedRows(dir.path(), "tbpenerimaan").isEmpty());
+                          "B001|Benang|~|~|~|~|~|0|~"}));
+    QVERIFY(place.rows("tbpenerimaan").isEmpty());
 
     // From standard input too; in a US English locale the same numbers read with ".", and a
     // comma (no decimal separator there) is refused.
     const QByteArray us = "Kode Barang,Tgl Barang Keluar,Banyak Barang Keluar\n"
                           "K001,12/20/2026,1.5\nK002,2026-01-31,2\n";
-    QCOMPARE(cli({"import", "issue-entries", dir.path(), "-"}, us, inLocale("en_US.UTF-8")).out,
+    QCOMPARE(cli(place.commandLine({"import", "issue-entries"}, {"-"}), us, inLocale("en_US.UTF-8")).out,
              QByteArray("imported 2 issue entry rows\n"));
-    QCOMPARE(storedRows(dir.path(), "tbpengeluaran_", "\"Kode Barang\", \"Tgl Barang Keluar\", \"Banyak Barang Keluar\""),
-             (QStringList{"K001|2026-12-20|1.5", "K002|2026-01-31|2.0"}));
-    const CliRun comma = cli({"import", "issue-entries", dir.path(), "-"},
+    QCOMPARE(place.rows("tbpengeluaran_", "\"Kode Barang\", \"Tgl Barang Keluar\", \"Banyak Barang Keluar\""),
+             (QStringList{"K001|2026-12-20|1.5", "K002|2026-01-31|2"}));
+    const CliRun comma = cli(place.commandLine({"import", "issue-entries"}, {"-"}),
                              "Kode Barang,Banyak Barang Keluar\nK003,\"1,5\"\n", inLocale("en_US.UTF-8"));
     QCOMPARE(comma.exitCode, 1);
     QCOMPARE(comma.err, QStringLiteral("Line 2, field 'Banyak Barang Keluar': '1,5' is not a valid floating point "
@@ -153,31 +154,30 @@ void TstCsvTransfer::importSpreadsheetFile()
 
 void TstCsvTransfer::exportImportRoundTrip()
 {
-    QTemporaryDir dir;
-    const QString from = dir.filePath("from"), to = dir.filePath("to");
-    QCOMPARE(cli({"create", from, "--demo"}).exitCode, 0);
-    QCOMPARE(cli({"create", to}).exitCode, 0);
-    for (const char *table : {"stock", "receipt-entries", "issue-entries"}) {
-        const QString file = dir.filePath(QString::fromLatin1(table) + ".csv");
-        const CliRun exported = cli({"export", table, from, file}, {}, inLocale("id_ID.UTF-8"));
+    TestStore from, to;
+    QCOMPARE(cli(from.commandLine({"create"}, {"--demo"})).exitCode, 0);
+    QCOMPARE(cli(to.commandLine({"create"})).exitCode, 0);
+    const QDir dir(from.path());
+    for (const QString table : {"stock", "receipt-entries", "issue-entries"}) {
+        const QString file = dir.filePath(table + ".csv");
+        const CliRun exported = cli(from.commandLine({"export", table}, {file}), {}, inLocale("id_ID.UTF-8"));
         QCOMPARE(exported.exitCode, 0);
         QVERIFY2(exported.out.startsWith("exported "), exported.out.constData());
-        QCOMPARE(cli({"import", table, to, file}, {}, inLocale("en_US.UTF-8")).exitCode, 0);
+        QCOMPARE(cli(to.commandLine({"import", table}, {file}), {}, inLocale("en_US.UTF-8")).exitCode, 0);
         // The same file again from the copy, in any locale.
-        QCOMPARE(cli({"export", table, to, "-"}, {}, inLocale("de_DE.UTF-8")).out, fileBytes(file));
+        QCOMPARE(cli(to.commandLine({"export", table}, {"-"}), {}, inLocale("de_DE.UTF-8")).out, fileBytes(file));
     }
-    QCOMPARE(storedRows(to, "tbpersediaan"), storedRows(from, "tbpersediaan"));
-    QCOMPARE(storedRows(to, "tbpenerimaan_"), storedRows(from, "tbpenerimaan_"));
-    QCOMPARE(storedRows(to, "tbpengeluaran_"), storedRows(from, "tbpengeluaran_"));
+    for (const char *table : {"tbpersediaan", "tbpenerimaan_", "tbpengeluaran_"})
+        QCOMPARE(to.rows(table), from.rows(table));
     QCOMPARE(fileBytes(dir.filePath("stock.csv")).left(66),
              QByteArray("Kode Barang,Nama Barang,Banyak Barang Masuk,Banyak Barang Keluar,S"));
 }
 
 void TstCsvTransfer::exportRangeToStdout()
 {
-    QTemporaryDir dir;
-    QCOMPARE(cli({"create", dir.path(), "--demo"}).exitCode, 0);
-    const QStringList all = storedRows(dir.path(), "tbpenerimaan", "\"Tgl.Penerimaan\"");
+    TestStore place;
+    QCOMPARE(cli(place.commandLine({"create"}, {"--demo"})).exitCode, 0);
+    const QStringList all = place.rows("tbpenerimaan", "\"Tgl.Penerimaan\"");
     qsizetype inFebruary = 0;
     for (const QString &date : all)
         inFebruary += date.startsWith("2026-02");
@@ -185,7 +185,7 @@ void TstCsvTransfer::exportRangeToStdout()
     // ISO dates on the command line in every locale, the locale's own too.
     for (const auto &[locale, first, last] : {std::tuple{"id_ID.UTF-8", "2026-02-01", "28/02/2026"},
                                               std::tuple{"en_US.UTF-8", "2/1/2026", "2026-02-28"}}) {
-        const CliRun run = cli({"export", "receipts", dir.path(), "-", "--from", first, "--until", last}, {}, inLocale(locale));
+        const CliRun run = cli(place.commandLine({"export", "receipts"}, {"-", "--from", first, "--until", last}), {}, inLocale(locale));
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.err, QString());
         const auto records = Csv::parse(QString::fromUtf8(run.out));
@@ -193,7 +193,7 @@ void TstCsvTransfer::exportRangeToStdout()
         for (size_t r = 1; r < records.size(); ++r)
             QVERIFY(records[r].fields.at(4).startsWith("2026-02-"));
     }
-    QCOMPARE(cli({"export", "stock", dir.path(), "-", "--from", "2026-01-01", "--until", "2026-01-02"}).exitCode, 2);
+    QCOMPARE(cli(place.commandLine({"export", "stock"}, {"-", "--from", "2026-01-01", "--until", "2026-01-02"})).exitCode, 2);
 }
 
 void TstCsvTransfer::badLineRefusesWholeFile_data()
@@ -232,19 +232,19 @@ void TstCsvTransfer::badLineRefusesWholeFile()
     QFETCH(QString, table);
     QFETCH(QByteArray, csv);
     QFETCH(QString, message);
-    QTemporaryDir dir;
-    QCOMPARE(cli({"create", dir.path(), "--demo"}).exitCode, 0);
+    TestStore place;
+    QCOMPARE(cli(place.commandLine({"create"}, {"--demo"})).exitCode, 0);
     const QStringList names{"tbpersediaan", "tbpenerimaan_", "tbpengeluaran_"};
     QList<QStringList> before;
     for (const QString &name : names)
-        before << storedRows(dir.path(), name);
+        before << place.rows(name);
 
-    const CliRun run = cli({"import", table, dir.path(), "-"}, csv);
+    const CliRun run = cli(place.commandLine({"import", table}, {"-"}), csv);
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, message + u'\n');
     QVERIFY(run.out.isEmpty());
     for (qsizetype i = 0; i < names.size(); ++i)
-        QCOMPARE(storedRows(dir.path(), names.at(i)), before.at(i));
+        QCOMPARE(place.rows(names.at(i)), before.at(i));
 }
 
 QTEST_GUILESS_MAIN(TstCsvTransfer)
