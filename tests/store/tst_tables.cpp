@@ -1,5 +1,6 @@
-// Opening the table files: what is refused and with which message, that a refused file is
-// left as it was, read-only files, the posting mark, and the order of the five tables.
+// Opening the tables, on files and on the server alike: what is refused and with which message,
+// that a refused table is left as it was, read-only tables, the posting mark, and the order of
+// the five tables. A damaged file, file permissions and the lock side files are the files' own.
 #include "InventoryStore.h"
 #include "StoreError.h"
 #include "StoreFixture.h"
@@ -8,12 +9,31 @@
 
 using namespace StoreFixture;
 
+namespace {
+
+// A table made anew in the test's place by its column list, as written for a file; on the
+// server with its types in the server's words and the row key every server table has.
+void recreate(const TestStore &place, const QString &table, const QString &columns)
+{
+    if (!TestStore::onServer()) {
+        QFile::remove(path(place.path(), table));
+        place.sql(table, QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns));
+        return;
+    }
+    QString serverColumns = columns;
+    serverColumns.replace(QLatin1String("DOUBLE"), QLatin1String("double precision")).replace(QLatin1String("BLOB"), QLatin1String("bytea"));
+    place.sql(table, {}, QStringLiteral("DROP TABLE %1; CREATE TABLE %1 (%2, rowid bigint GENERATED ALWAYS AS IDENTITY UNIQUE)")
+                             .arg(table, serverColumns));
+}
+
+} // namespace
+
 class TestTables : public QObject {
     Q_OBJECT
 
-    static QString openFailure(const QTemporaryDir &dir)
+    static QString openFailure(const TestStore &place)
     {
-        InventoryStore store(dir.path());
+        InventoryStore store(place.location());
         try {
             store.open();
         } catch (const StoreError &e) {
@@ -27,10 +47,10 @@ class TestTables : public QObject {
     }
 
     // Files of the folder this process holds open.
-    static QStringList openFilesIn(const QTemporaryDir &dir)
+    static QStringList openFilesIn(const QString &dir)
     {
         QStringList open;
-        const QString prefix = QFileInfo(dir.path()).canonicalFilePath() + u'/';
+        const QString prefix = QFileInfo(dir).canonicalFilePath() + u'/';
         for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
             if (const QString target = fd.symLinkTarget(); target.startsWith(prefix))
                 open << QFileInfo(target).fileName();
@@ -40,18 +60,53 @@ class TestTables : public QObject {
 private slots:
     void freshTablesOpen()
     {
-        QTemporaryDir dir;
-        createAll(dir);
-        QCOMPARE(openFailure(dir), QString());
+        TestStore place;
+        place.createAll();
+        QCOMPARE(openFailure(place), QString());
+    }
+
+    // A missing table is named where it would be, and never made.
+    void missingTable_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("stock table") << "tbpersediaan";
+        QTest::newRow("later table") << "tbpengeluaran_";
+    }
+    void missingTable()
+    {
+        QFETCH(QString, table);
+        TestStore place;
+        place.createAll();
+        const QString file = path(place.path(), table);
+        if (TestStore::onServer())
+            place.sql(table, {}, "DROP TABLE " + table);
+        else
+            QVERIFY(QFile::remove(file));
+        const QString where = TestStore::onServer() ? "postgres/" + table : QDir::toNativeSeparators(file);
+        QCOMPARE(openFailure(place), QStringLiteral("Table '%1' does not exist.").arg(where));
+        QVERIFY(!QFileInfo::exists(file));
+        if (TestStore::onServer())
+            QCOMPARE(place.number(table, "SELECT count(*) FROM pg_class WHERE relname = '" + table
+                                             + "' AND relnamespace = current_schema()::regnamespace"),
+                     0.0);
+    }
+
+    // A server table made by hand without the row key the store pages by.
+    void serverTableWithoutRowKey()
+    {
+        if (!TestStore::onServer())
+            QSKIP("every row of a file has its key");
+        TestStore place;
+        place.createAll();
+        place.sql("tbpenerimaan", {}, "ALTER TABLE tbpenerimaan DROP COLUMN rowid");
+        QCOMPARE(openFailure(place), "Cannot open table 'postgres/tbpenerimaan':\nthe table has no row key column \"rowid\"");
     }
 
     void refusedFiles_data()
     {
         QTest::addColumn<QString>("table");
-        QTest::addColumn<QByteArray>("content"); // replaces the file; "missing" removes it
+        QTest::addColumn<QByteArray>("content"); // replaces the file
         QTest::addColumn<QString>("message");    // the message's end
-        QTest::newRow("missing stock file") << "tbpersediaan" << QByteArray("missing") << "tbpersediaan.db' does not exist.";
-        QTest::newRow("missing later file") << "tbpengeluaran_" << QByteArray("missing") << "tbpengeluaran_.db' does not exist.";
         QTest::newRow("empty file") << "tbpenerimaan" << QByteArray() << "tbpenerimaan.db':\nfile is empty";
         QTest::newRow("not a database") << "tbpenerimaan_" << QByteArray("just some text, long enough to pass for a header of a file ....................................") << "tbpenerimaan_.db':\nfile is not a database";
         QTest::newRow("truncated") << "tbpengeluaran" << QByteArray("truncate") << "tbpengeluaran.db':\ndatabase disk image is malformed";
@@ -63,13 +118,13 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QByteArray, content);
         QFETCH(QString, message);
-        QTemporaryDir dir;
-        createAll(dir);
-        const QString file = path(dir, table);
-        if (content == "missing") {
-            QFile::remove(file);
-        } else if (content == "truncate" || content == "damage rows") {
-            sql(dir, table, "INSERT INTO tbpengeluaran (\"Nama Barang\") SELECT printf('%0200d', 1) FROM "
+        if (TestStore::onServer())
+            QSKIP("a damaged file; the server keeps its own pages sound");
+        TestStore place;
+        place.createAll();
+        const QString file = path(place.path(), table);
+        if (content == "truncate" || content == "damage rows") {
+            place.sql(table, "INSERT INTO tbpengeluaran (\"Nama Barang\") SELECT printf('%0200d', 1) FROM "
                             "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) SELECT i FROM n)");
             QFile f(file);
             if (content == "truncate") {
@@ -85,11 +140,10 @@ private slots:
             f.write(content);
         }
         const QByteArray before = bytes(file);
-        const QString failure = openFailure(dir);
+        const QString failure = openFailure(place);
         QVERIFY2(failure.endsWith(message), qPrintable(failure));
-        QCOMPARE(QFileInfo::exists(file), content != "missing"); // never created
         QCOMPARE(bytes(file), before);
-        QVERIFY2(!QFileInfo::exists(QDir(dir.path()).filePath(table + ".lck")), "lock side file made for a refused table");
+        QVERIFY2(!QFileInfo::exists(QDir(place.path()).filePath(table + ".lck")), "lock side file made for a refused table");
     }
 
     void columnsAreCheckedByNameAndKind_data()
@@ -106,41 +160,60 @@ private slots:
     {
         QFETCH(QString, create);
         QFETCH(QString, message);
-        QTemporaryDir dir;
-        createAll(dir);
-        QFile::remove(path(dir, "tbpenerimaan"));
-        sql(dir, "tbpenerimaan", "CREATE TABLE tbpenerimaan (" + create + ", \"Total Harga\" DOUBLE, \"Kode Barang\" VARCHAR(5), "
-                                 "\"Nama Barang\" VARCHAR(20), \"No.Faktur\" VARCHAR(10), \"Nama Suplier\" VARCHAR(20), "
-                                 "\"Tgl.Penerimaan\" DATE, \"Banyak Barang Masuk\" DOUBLE)");
-        QCOMPARE(openFailure(dir), message);
+        TestStore place;
+        place.createAll();
+        recreate(place, "tbpenerimaan", create + ", \"Total Harga\" DOUBLE, \"Kode Barang\" VARCHAR(5), "
+                                               "\"Nama Barang\" VARCHAR(20), \"No.Faktur\" VARCHAR(10), \"Nama Suplier\" VARCHAR(20), "
+                                               "\"Tgl.Penerimaan\" DATE, \"Banyak Barang Masuk\" DOUBLE");
+        if (TestStore::onServer()) // the server names the type as it spells it
+            message.replace("actual: BLOB", "actual: bytea");
+        QCOMPARE(openFailure(place), message);
     }
 
     void readOnlyTableCannotBeModified_data()
     {
-        QTest::addColumn<bool>("blockLockFile");
-        QTest::newRow("file without write permission") << false;
-        QTest::newRow("lock side file cannot be made: refused") << true;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("file without write permission") << "file";
+        QTest::newRow("lock side file cannot be made: refused") << "lock file";
+        QTest::newRow("server table the user may only read") << "server";
     }
     void readOnlyTableCannotBeModified()
     {
-        QFETCH(bool, blockLockFile);
-        QTemporaryDir dir;
-        createAll(dir);
-        sql(dir, "tbpenerimaan", "INSERT INTO tbpenerimaan (\"Kode Barang\") VALUES ('A1')");
-        const QString file = path(dir, "tbpenerimaan");
-        if (blockLockFile) {
-            QVERIFY(QDir(dir.path()).mkdir("tbpenerimaan.lck"));
-        } else {
+        QFETCH(QString, how);
+        if (TestStore::onServer() != (how == "server"))
+            QSKIP(TestStore::onServer() ? "file permissions and lock side files are the files' own"
+                                        : "a user's rights on a table are the server's");
+        TestStore place;
+        place.createAll();
+        place.sql("tbpenerimaan", "INSERT INTO tbpenerimaan (\"Kode Barang\") VALUES ('A1')");
+        const QString file = path(place.path(), "tbpenerimaan");
+        StoreLocation location = place.location();
+        const QString reader = QStringLiteral("reader_%1").arg(QCoreApplication::applicationPid());
+        const auto dropReader = qScopeGuard([&] {
+            if (how == "server")
+                place.sql({}, {}, QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(reader));
+        });
+        if (how == "lock file") {
+            QVERIFY(QDir(place.path()).mkdir("tbpenerimaan.lck"));
+        } else if (how == "file") {
             QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser));
             if (QFileInfo(file).isWritable())
                 QSKIP("running with rights that ignore file permissions");
+        } else {
+            // A clerk's role that may read the receipt history but change only the other four.
+            place.sql({}, {}, QStringLiteral("CREATE ROLE %1 LOGIN; DO $$BEGIN EXECUTE format('GRANT USAGE ON SCHEMA %I TO %1', "
+                                             "current_schema()); END$$; GRANT SELECT ON tbpenerimaan TO %1; "
+                                             "GRANT SELECT, INSERT, UPDATE, DELETE ON tbpersediaan, tbpengeluaran, "
+                                             "tbpenerimaan_, tbpengeluaran_ TO %1")
+                                  .arg(reader));
+            location.conninfo += " user=" + reader;
         }
-        const QByteArray before = bytes(file);
-        InventoryStore store(dir.path());
-        if (blockLockFile) {
+        const QStringList before = place.rows("tbpenerimaan");
+        InventoryStore store(location);
+        if (how == "lock file") {
             // A writable table whose rows cannot be locked is refused, not opened read-only.
             QVERIFY_THROWS_EXCEPTION(StoreError, store.open());
-            QCOMPARE(bytes(file), before);
+            QCOMPARE(place.rows("tbpenerimaan"), before);
             return;
         }
         store.open();
@@ -157,7 +230,7 @@ private slots:
         }
         QCOMPARE(store.TPenerimaan.state(), DataSetState::Browse);
         store.close();
-        QCOMPARE(bytes(file), before);
+        QCOMPARE(place.rows("tbpenerimaan"), before);
     }
 
     // Closing, or destroying the store with its tables open, closes the connection: a statement
@@ -174,6 +247,8 @@ private slots:
     {
         QFETCH(bool, queryOpen);
         QFETCH(bool, tablesClosedFirst);
+        if (TestStore::onServer())
+            QSKIP("a connection to a server holds no table files open");
         QTemporaryDir dir;
         createAll(dir);
         sql(dir, "tbpenerimaan", "INSERT INTO tbpenerimaan (\"Kode Barang\") VALUES ('A1')");
@@ -185,26 +260,25 @@ private slots:
                 store.SPenerimaan.open();
                 QCOMPARE(store.SPenerimaanKodeBarang->text(), QString("A1"));
             }
-            QVERIFY(!openFilesIn(dir).isEmpty());
+            QVERIFY(!openFilesIn(dir.path()).isEmpty());
             if (tablesClosedFirst) {
                 for (TTable *t : {&store.TPengeluaran_, &store.TPenerimaan_, &store.TPengeluaran, &store.TPenerimaan, &store.TPersedian})
                     t->close();
                 store.SPenerimaan.close();
-                QCOMPARE(openFilesIn(dir), QStringList());
+                QCOMPARE(openFilesIn(dir.path()), QStringList());
             }
         }
-        QCOMPARE(openFilesIn(dir), QStringList());
+        QCOMPARE(openFilesIn(dir.path()), QStringList());
     }
 
     void entryTableGetsItsPostingMark()
     {
-        QTemporaryDir dir;
-        createAll(dir);
-        QFile::remove(path(dir, "tbpengeluaran_"));
-        sql(dir, "tbpengeluaran_", "CREATE TABLE tbpengeluaran_ (\"Kode Barang\" VARCHAR(5), \"Nama Barang\" VARCHAR(20), "
-                                   "\"Tgl Barang Keluar\" DATE, \"Banyak Barang Keluar\" DOUBLE); INSERT INTO tbpengeluaran_ "
-                                   "(\"Kode Barang\") VALUES ('A1')");
-        InventoryStore store(dir.path());
+        TestStore place;
+        place.createAll();
+        recreate(place, "tbpengeluaran_", "\"Kode Barang\" VARCHAR(5), \"Nama Barang\" VARCHAR(20), "
+                                          "\"Tgl Barang Keluar\" DATE, \"Banyak Barang Keluar\" DOUBLE");
+        place.sql("tbpengeluaran_", "INSERT INTO tbpengeluaran_ (\"Kode Barang\") VALUES ('A1')");
+        InventoryStore store(place.location());
         store.open();
         TTable &t = store.TPengeluaran_;
         QCOMPARE(int(t.fields().size()), 4); // the mark is no declared field
