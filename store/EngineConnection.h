@@ -16,6 +16,10 @@
 #include <memory>
 #include <optional>
 
+namespace LocalSql {
+class Dialect;
+}
+
 // One prepared statement; reads are reset after every use, so no read stays open between calls.
 class EngineStatement {
 public:
@@ -76,6 +80,8 @@ public:
     virtual void exec(const QString &sql) = 0;
     virtual qint64 lastInsertRowid() const = 0; // of the last INSERT run
     virtual qint64 changes() const = 0;         // rows the last write statement changed
+    // How the local SQL's conditions are written so that they mean what they mean on the files.
+    virtual const LocalSql::Dialect &localSqlDialect() const = 0;
 
     // ---- write scopes: depth 1 is the transaction (one writer at a time), deeper ones savepoints
     enum class ScopeStep { Open, Commit, Rollback, Release };

@@ -1,5 +1,6 @@
 // The local SQL parser: turns the statements the program sends (and a little more) into a table
-// name, resolved column names and an SQLite condition whose every literal is a bound parameter.
+// name, resolved column names and a condition whose every literal is a bound parameter, written
+// by the engine's dialect (SQLite's here).
 // It is written by hand, a tokenizer and a recursive descent, rather than handed to SQLite:
 // the program must decide exactly which dialect is accepted (quoted field names after a table
 // and a dot, names in any letter case, keywords glued to quotes), must read a text compared
@@ -213,7 +214,10 @@ struct Operand {
 
 class Parser {
 public:
-    Parser(const QString &text, const TableLookup &lookup) : m_tokens(Tokenizer(text).run()), m_lookup(lookup) {}
+    Parser(const QString &text, const TableLookup &lookup, const Dialect &dialect)
+        : m_tokens(Tokenizer(text).run()), m_lookup(lookup), m_dialect(dialect)
+    {
+    }
 
     Statement statement()
     {
@@ -237,7 +241,9 @@ public:
                 expectKeyword("BY");
                 do {
                     OrderTerm term;
-                    term.column = column(fieldReference()).value;
+                    const Operand c = column(fieldReference());
+                    term.column = c.value;
+                    term.kind = c.kind;
                     if (acceptKeyword("DESC"))
                         term.descending = true;
                     else
@@ -401,8 +407,7 @@ private:
         if (acceptKeyword("IS")) {
             const bool negated = acceptKeyword("NOT");
             expectKeyword("NULL");
-            return QStringLiteral("(%1 %2)").arg(unbound(left), negated ? QStringLiteral("IS NOT NULL")
-                                                                         : QStringLiteral("IS NULL"));
+            return m_dialect.isNull(bind(left, nullptr), negated);
         }
         const bool negated = acceptKeyword("NOT");
         if (acceptKeyword("BETWEEN")) {
@@ -410,14 +415,14 @@ private:
             expectKeyword("AND");
             const Operand high = operand();
             const Operand *context = firstColumn({&left, &low, &high});
-            const QString l = bind(left, context), lo = bind(low, context), hi = bind(high, context);
-            return QStringLiteral("(%1 %2BETWEEN %3 AND %4)").arg(l, negated ? QStringLiteral("NOT ") : QString(), lo, hi);
+            const Term l = bind(left, context), lo = bind(low, context), hi = bind(high, context);
+            return m_dialect.between(l, lo, hi, negated);
         }
         if (acceptKeyword("LIKE")) {
             const Operand pattern = operand();
-            const QString l = bind(left, nullptr);
-            const QString p = bindText(pattern);
-            return QStringLiteral("(%1 %2LIKE %3)").arg(l, negated ? QStringLiteral("NOT ") : QString(), p);
+            const Term l = bind(left, nullptr);
+            const Term p = bindText(pattern);
+            return m_dialect.like(l, p, negated);
         }
         if (negated)
             unexpected();
@@ -431,8 +436,8 @@ private:
             op = QStringLiteral("<>");
         const Operand right = operand();
         const Operand *context = firstColumn({&left, &right});
-        const QString l = bind(left, context), r = bind(right, context);
-        return QStringLiteral("(%1 %2 %3)").arg(l, op, r);
+        const Term l = bind(left, context), r = bind(right, context);
+        return m_dialect.compare(l, op, r);
     }
 
     Operand operand()
@@ -467,43 +472,41 @@ private:
         return nullptr;
     }
 
-    QString placeholder(QVariant value)
+    Term placeholder(Term::Type type, QVariant value)
     {
         m_params.push_back(std::move(value));
-        return QStringLiteral("?%1").arg(m_params.size());
+        return {type, FieldKind::String, QStringLiteral("?%1").arg(m_params.size())};
     }
 
-    QString unbound(const Operand &o)
+    static Term columnTerm(const Operand &o) { return {Term::Type::Column, o.kind, TableFiles::quotedName(o.value)}; }
+
+    // A LIKE pattern: a literal goes as the text written, a number too.
+    Term bindText(const Operand &o)
     {
-        return o.type == Operand::Type::Column ? TableFiles::quotedName(o.value) : bind(o, nullptr);
+        return o.type == Operand::Type::Column ? columnTerm(o) : placeholder(Term::Type::Text, o.value);
     }
 
-    QString bindText(const Operand &o)
-    {
-        return o.type == Operand::Type::Column ? TableFiles::quotedName(o.value) : placeholder(o.value);
-    }
-
-    QString bind(const Operand &o, const Operand *context)
+    Term bind(const Operand &o, const Operand *context)
     {
         if (o.type == Operand::Type::Column)
-            return TableFiles::quotedName(o.value);
+            return columnTerm(o);
         const std::optional<FieldKind> kind = context ? std::optional(context->kind) : std::nullopt;
         if (kind == FieldKind::Date) {
             const std::optional<QDate> date = TextForms::parseDate(o.value);
             if (!date)
                 throw StoreError(QStringLiteral("'%1' is not a valid date").arg(o.value));
-            return placeholder(date->toString(Qt::ISODate));
+            return placeholder(Term::Type::Date, date->toString(Qt::ISODate));
         }
         if (kind == FieldKind::Float || (!kind && o.type == Operand::Type::Number)) {
             if (o.type == Operand::Type::Number)
-                return placeholder(numberLiteral(o));
+                return placeholder(Term::Type::Number, numberLiteral(o));
             const std::optional<double> number = readNumber(o.value);
             if (!number)
                 throw StoreError(QStringLiteral("'%1' is not a valid floating point value for field '%2'")
                                      .arg(o.value, context->value));
-            return placeholder(*number);
+            return placeholder(Term::Type::Number, *number);
         }
-        return placeholder(o.value);
+        return placeholder(Term::Type::Text, o.value);
     }
 
     // A number written in the statement itself uses ".", whatever the locale; the tokenizer
@@ -526,17 +529,48 @@ private:
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
     const TableLookup &m_lookup;
+    const Dialect &m_dialect;
     TableInfo m_table;
     QString m_tableWritten;
     std::vector<QVariant> m_params;
     int m_depth = 0;
 };
 
+class SqliteDialect : public Dialect {
+public:
+    QString compare(const Term &left, const QString &op, const Term &right) const override
+    {
+        return QStringLiteral("(%1 %2 %3)").arg(left.sql, op, right.sql);
+    }
+    QString between(const Term &value, const Term &low, const Term &high, bool negated) const override
+    {
+        return QStringLiteral("(%1 %2BETWEEN %3 AND %4)").arg(value.sql, negated ? QStringLiteral("NOT ") : QString(), low.sql, high.sql);
+    }
+    QString like(const Term &value, const Term &pattern, bool negated) const override
+    {
+        return QStringLiteral("(%1 %2LIKE %3)").arg(value.sql, negated ? QStringLiteral("NOT ") : QString(), pattern.sql);
+    }
+    QString isNull(const Term &value, bool negated) const override
+    {
+        return QStringLiteral("(%1 %2)").arg(value.sql, negated ? QStringLiteral("IS NOT NULL") : QStringLiteral("IS NULL"));
+    }
+    QString orderTerm(const OrderTerm &term) const override
+    {
+        return TableFiles::quotedName(term.column) + (term.descending ? QStringLiteral(" DESC") : QString());
+    }
+};
+
 } // namespace
 
-Statement parse(const QString &text, const TableLookup &lookup)
+const Dialect &sqliteDialect()
 {
-    return Parser(text, lookup).statement();
+    static const SqliteDialect dialect;
+    return dialect;
+}
+
+Statement parse(const QString &text, const TableLookup &lookup, const Dialect &dialect)
+{
+    return Parser(text, lookup, dialect).statement();
 }
 
 } // namespace LocalSql

@@ -1,5 +1,5 @@
 // Queries and statement objects: the text is parsed by the local SQL parser against the
-// tables this engine has open, then run as SQLite SQL with every literal bound.
+// tables this engine has open, then run in the engine's dialect with every literal bound.
 #include "TQuery.h"
 
 #include "DataSetImpl.h"
@@ -39,6 +39,11 @@ Target targetOf(Engine &engine, const QString &tableName)
     return target;
 }
 
+const LocalSql::Dialect &dialectOf(Engine &engine)
+{
+    return engine.handle() ? engine.handle()->localSqlDialect() : LocalSql::sqliteDialect();
+}
+
 LocalSql::Statement parse(Engine &engine, const QString &text)
 {
     return LocalSql::parse(text, [&engine](const QString &name) -> std::optional<LocalSql::TableInfo> {
@@ -50,7 +55,7 @@ LocalSql::Statement parse(Engine &engine, const QString &text)
         for (const auto &c : target.columns)
             info.columns.push_back({c.name, TableColumns::fieldKind(c.declaredType).value_or(FieldKind::Float)});
         return info;
-    });
+    }, dialectOf(engine));
 }
 
 // The table as FROM names it: qualified by its schema, and known under its own name too,
@@ -119,7 +124,7 @@ void TQuery::doOpen()
     const QStringList names = TableColumns::bindFields(*this, columns);
     QStringList order;
     for (const auto &term : statement.orderBy)
-        order << TableColumns::quoted(term.column) + (term.descending ? QStringLiteral(" DESC") : QString());
+        order << dialectOf(engine()).orderTerm(term);
     std::vector<FieldKind> kinds;
     for (const auto &f : fields())
         kinds.push_back(f->kind());

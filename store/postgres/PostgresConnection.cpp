@@ -1,6 +1,7 @@
 // Connecting and connecting again, the catalog reads, write scopes, notifications.
 #include "PostgresConnection.h"
 
+#include "PostgresDialect.h"
 #include "PostgresLink.h"
 #include "PostgresRowLocks.h"
 #include "PostgresStatement.h"
@@ -320,6 +321,12 @@ qint64 PostgresConnection::lastInsertRowid() const
 qint64 PostgresConnection::changes() const
 {
     return d->lastChanges;
+}
+
+const LocalSql::Dialect &PostgresConnection::localSqlDialect() const
+{
+    static const PostgresDialect dialect;
+    return dialect;
 }
 
 void PostgresConnection::scopeStep(int depth, ScopeStep step)

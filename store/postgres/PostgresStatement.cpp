@@ -44,8 +44,6 @@ QByteArray textOf(const QVariant &value)
     case QMetaType::Double:
     case QMetaType::Float: {
         const double v = value.toDouble();
-        if (std::isnan(v))
-            return QByteArrayLiteral("NaN");
         if (std::isinf(v))
             return v > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
         return QByteArray::number(v, 'g', 17);
@@ -98,7 +96,9 @@ void PostgresStatement::bind(int index, const QVariant &value)
 {
     if (index < 1 || index > m_paramCount)
         throw StoreError(QStringLiteral("column index out of range"));
-    const bool null = !value.isValid() || value.isNull() || (value.typeId() == QMetaType::QDate && !value.toDate().isValid());
+    // A NaN is kept as NULL, as SQLite keeps it in the files.
+    const bool null = !value.isValid() || value.isNull() || (value.typeId() == QMetaType::QDate && !value.toDate().isValid())
+                      || ((value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) && std::isnan(value.toDouble()));
     m_null[size_t(index - 1)] = null;
     m_values[size_t(index - 1)] = null ? QByteArray() : textOf(value);
 }
@@ -170,8 +170,8 @@ QVariant PostgresStatement::column(int index) const
     case float8Oid:
     case numericOid: {
         const QByteArray t(text);
-        if (t == "NaN")
-            return QVariant(std::nan(""));
+        if (t == "NaN") // another program's; the files cannot hold one, and read it as NULL
+            return QVariant();
         if (t == "Infinity" || t == "-Infinity")
             return QVariant(t.startsWith('-') ? -HUGE_VAL : HUGE_VAL);
         return QVariant(t.toDouble());

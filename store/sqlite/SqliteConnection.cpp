@@ -3,6 +3,7 @@
 // refused before anything could write to it.
 #include "SqliteConnection.h"
 
+#include "LocalSql.h"
 #include "RowLock.h"
 #include "SqlStatement.h"
 #include "SqliteStatement.h"
@@ -429,4 +430,9 @@ std::unique_ptr<EngineRowLocks> SqliteConnection::rowLocks(const QString &tableN
     const QDir dir(d->directory);
     lock->open(dir.filePath(tableName + QStringLiteral(".lck")), dir.filePath(tableName + QStringLiteral(".db")));
     return lock;
+}
+
+const LocalSql::Dialect &SqliteConnection::localSqlDialect() const
+{
+    return LocalSql::sqliteDialect();
 }

@@ -29,6 +29,7 @@ public:
     void exec(const QString &sql) override;
     qint64 lastInsertRowid() const override;
     qint64 changes() const override;
+    const LocalSql::Dialect &localSqlDialect() const override;
 
     void scopeStep(int depth, ScopeStep step) override;
     bool statementFailureKeepsScope() const override { return true; }

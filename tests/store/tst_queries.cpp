@@ -1,11 +1,14 @@
 // Report queries and statement objects: the statements the program sends, parsed and run
 // against a small table folder, the clear-down that spares unposted entry rows, and the
-// object's SQL text.
+// object's SQL text; and numbers the files cannot hold, kept alike by every store.
 #include "InventoryStore.h"
+#include "SqlStatement.h"
 #include "StoreFixture.h"
+#include "TableColumns.h"
 #include "TextForms.h"
 
 #include <QTest>
+#include <cmath>
 
 using namespace StoreFixture;
 
@@ -14,6 +17,8 @@ class TestQueries : public QObject {
 
     TestStore place;
     std::unique_ptr<InventoryStore> store;
+    TestStore mixedPlace; // rows of every kind of value, NaN among them
+    std::unique_ptr<InventoryStore> mixed;
 
     static QStringList codes(TDataSet &set)
     {
@@ -44,7 +49,11 @@ private slots:
         store = std::make_unique<InventoryStore>(place.location());
         store->open();
     }
-    void cleanupTestCase() { store.reset(); }
+    void cleanupTestCase()
+    {
+        store.reset();
+        mixed.reset();
+    }
 
     void reportSelections_data()
     {
@@ -131,6 +140,91 @@ private slots:
         store->SqlPenerimaan.run();
         entry.refresh();
         QCOMPARE(codes(entry), QStringList());
+    }
+
+    // Statements whose meaning rests on SQLite's rules (numbers and texts compared, LIKE on
+    // numbers and dates, ASCII case folding, no escape character, NULL first in the order)
+    // select the same rows on every store, in the same order.
+    void sameRowsOnEveryStore_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("codes");
+        const QString from = "Select * From tbPenerimaan Where ";
+        QTest::newRow("LIKE on a number's text") << from + "Harga Like '1.0e%'" << QStringList{"a2"};
+        QTest::newRow("LIKE on a small number") << from + "Harga Like '%e-07'" << QStringList{"B%"};
+        QTest::newRow("LIKE on a fraction") << from + "Harga Like '0.5'" << QStringList{"A1"};
+        QTest::newRow("LIKE on a number literal") << from + "2 Like '2.0'" << QStringList{"A1", "a2", "B%", "b_"};
+        QTest::newRow("LIKE on a date's ISO text") << from + "\"Tgl.Penerimaan\" Like '2026-01%'" << QStringList{"A1"};
+        QTest::newRow("LIKE folds ASCII letters") << from + "\"Nama Barang\" Like 'kain%'" << QStringList{"A1", "a2", "b_"};
+        QTest::newRow("LIKE folds no other letter") << from + "\"Nama Suplier\" Like '\u00E4'" << QStringList{};
+        QTest::newRow("LIKE has no escape") << from + "\"No.Faktur\" Like 'a\\%'" << QStringList{"b_"};
+        QTest::newRow("LIKE's _ and letter case") << from + "\"Kode Barang\" Like 'b_'" << QStringList{"B%", "b_"};
+        QTest::newRow("NOT LIKE skips NULL") << from + "\"Nama Barang\" Not Like 'kain'" << QStringList{"a2"};
+        QTest::newRow("numbers compare as numbers") << from + "2 < 10" << QStringList{"A1", "a2", "B%", "b_"};
+        QTest::newRow("texts compare byte by byte") << from + "'B' < 'a' And '2' > '10'" << QStringList{"A1", "a2", "B%", "b_"};
+        QTest::newRow("a number is no text") << from + "1 = '1'" << QStringList{};
+        QTest::newRow("text column read as a number") << from + "\"No.Faktur\" = \"Banyak Barang Masuk\"" << QStringList{"a2"};
+        QTest::newRow("a text sorts after a number") << from + "\"Nama Suplier\" > Harga" << QStringList{"A1", "a2", "B%"};
+        QTest::newRow("a date sorts after a number") << from + "\"Tgl.Penerimaan\" > Harga" << QStringList{"A1", "a2"};
+        QTest::newRow("date against a text column") << from + "\"Tgl.Penerimaan\" > \"Nama Suplier\"" << QStringList{"A1", "b_"};
+        QTest::newRow("number meets a text column") << from + "1 Between Harga And \"No.Faktur\"" << QStringList{"A1", "B%"};
+        QTest::newRow("text literal meets a number column") << from + "'0.25' Between \"Nama Suplier\" And Harga" << QStringList{"A1"};
+        QTest::newRow("NOT of NULL") << from + "Not (\"Tgl.Penerimaan\" > Harga)" << QStringList{};
+        QTest::newRow("NaN is NULL") << from + "Harga Is Null" << QStringList{"b_"};
+        QTest::newRow("NULL sorts first") << "Select * From tbPenerimaan Order By Harga" << QStringList{"b_", "B%", "A1", "a2"};
+        QTest::newRow("NULL sorts last descending") << "Select * From tbPenerimaan Order By Harga Desc" << QStringList{"a2", "A1", "B%", "b_"};
+        QTest::newRow("texts sort byte by byte") << "Select * From tbPenerimaan Order By \"Kode Barang\"" << QStringList{"A1", "B%", "a2", "b_"};
+    }
+    void sameRowsOnEveryStore()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, codes);
+        if (!mixed) {
+            mixedPlace.createAll();
+            const QString rows = "INSERT INTO tbpenerimaan VALUES ('A1','Kain','10',' 5 ','2026-01-15',2,0.5,1),"
+                                 "('a2','kain merah','9','x','2026-02-01',9,1e20,NULL),"
+                                 "('B%',NULL,'2.0','\u00C4',NULL,NULL,1.5e-7,2.5),('b_','KAIN','a\\bc','6','2025-12-31',7,%1,100)";
+            mixedPlace.sql("tbpenerimaan", rows.arg("9e999-9e999"), rows.arg("'NaN'"));
+            mixed = std::make_unique<InventoryStore>(mixedPlace.location());
+            mixed->open();
+        }
+        setSql(mixed->SPenerimaan, {text});
+        try {
+            mixed->SPenerimaan.open();
+        } catch (const StoreError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QCOMPARE(TestQueries::codes(mixed->SPenerimaan), codes);
+        mixed->SPenerimaan.close();
+    }
+
+    // SQLite keeps a NaN as NULL, so the files never hold one; the server must keep and show
+    // it the same, whether the store binds one or another program wrote one. Infinities stay.
+    void nanIsKeptAsNullAndInfinityAsItself()
+    {
+        TestStore own;
+        own.createAll();
+        own.sql("tbpengeluaran", "INSERT INTO tbpengeluaran VALUES ('N1','n',NULL,9e999-9e999),('P1','p',NULL,9e999),('M1','m',NULL,-9e999)",
+                "INSERT INTO tbpengeluaran VALUES ('N1','n',NULL,'NaN'),('P1','p',NULL,'Infinity'),('M1','m',NULL,'-Infinity')");
+        InventoryStore s(own.location());
+        s.open();
+        {
+            Engine::Transaction tx(s.engine);
+            SqlStatement insert(s.engine.handle(), QStringLiteral("INSERT INTO %1.tbpengeluaran (\"Kode Barang\", \"Banyak Barang Keluar\") VALUES (?1, ?2)")
+                                                       .arg(TableColumns::quoted(s.engine.schemaOf("tbpengeluaran"))));
+            insert.bind(1, QStringLiteral("N2"));
+            insert.bind(2, std::nan(""));
+            insert.run();
+            tx.commit();
+        }
+        s.TPengeluaran.refresh();
+        QStringList shown;
+        for (s.TPengeluaran.first(); !s.TPengeluaran.eof(); s.TPengeluaran.next())
+            shown << s.TPengeluaranKodeBarang->text() + u'=' + s.TPengeluaranBanyakBarangKeluar->displayText();
+        QCOMPARE(shown, QStringList({"N1=", "P1=\u00ABInf\u00BB", "M1=\u00AB-Inf\u00BB", "N2="}));
+        setSql(s.SPengeluaran, {"Select * From tbPengeluaran Where \"Banyak Barang Keluar\" Is Null"});
+        s.SPengeluaran.open();
+        QCOMPARE(codes(s.SPengeluaran), QStringList({"N1", "N2"}));
     }
 };
 
