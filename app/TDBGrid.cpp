@@ -5,6 +5,7 @@
 
 #include "ConfirmDelete.h"
 #include "DataSetModel.h"
+#include "Engine.h"
 #include "StoreError.h"
 #include "TDataSet.h"
 #include "TDataSource.h"
@@ -57,6 +58,8 @@ TDBGrid::TDBGrid(TDataSource &source, QWidget *parent)
     m_followTimer.setSingleShot(true);
     connect(&m_followTimer, &QTimer::timeout, this, &TDBGrid::catchUp);
     connect(&source, &TDataSource::dataSetChanged, this, &TDBGrid::dataSetChanged);
+    // Another copy's commit: painting again reads the rows, and a read finds them stale.
+    connect(&dataSet().engine().changeNotices(), &ChangeNotices::arrived, viewport(), qOverload<>(&QWidget::update));
     connect(&source, &TDataSource::rowsInserted, this, &TDBGrid::dataSetChanged);
     connect(&source, &TDataSource::rowsRemoved, this, &TDBGrid::dataSetChanged);
     connect(&source, &TDataSource::currentRowChanged, this, [this] {

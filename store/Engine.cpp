@@ -28,6 +28,7 @@ struct Engine::Impl {
     // writer in at a time), so a table's count asked once in it holds until it ends: a Save
     // asks several times per row, and each ask is a read of the file.
     std::vector<std::pair<QString, quint64>> countsInTransaction;
+    std::unique_ptr<ChangeNotices> notices;
 
     void runEndActions()
     {
@@ -92,6 +93,17 @@ quint64 Engine::changeCount(const QString &tableName)
     const quint64 count = d->connection->changesByOthers(tableName);
     d->countsInTransaction.emplace_back(tableName, count);
     return count + d->rollbacks;
+}
+
+ChangeNotices &Engine::changeNotices()
+{
+    if (!d->notices) {
+        d->notices = std::make_unique<ChangeNotices>();
+        d->connection->watchChanges([notices = d->notices.get()] {
+            QMetaObject::invokeMethod(notices, &ChangeNotices::arrived, Qt::QueuedConnection);
+        });
+    }
+    return *d->notices;
 }
 
 bool Engine::inTransaction() const

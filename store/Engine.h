@@ -5,6 +5,7 @@
 // rollback of ours raises too.
 #pragma once
 
+#include "ChangeNotices.h"
 #include "EngineConnection.h"
 #include "StoreLocation.h"
 
@@ -38,6 +39,9 @@ public:
     // of ours is rolled back; a data set whose cached rows were read at another value reads
     // them again.
     quint64 changeCount(const QString &tableName);
+    // Tells when another connection may have committed (from the event loop); the engine
+    // watches for that from the first ask on.
+    ChangeNotices &changeNotices();
 
     bool inTransaction() const;
     // Whether a failed statement leaves the write scope around it usable.

@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -97,6 +98,10 @@ public:
     // A number that grows whenever another connection commits to the table; cheap enough to ask
     // before every cell a grid paints.
     virtual quint64 changesByOthers(const QString &tableName) = 0;
+    // From now on calls `arrived` whenever another connection may have committed to one of the
+    // attached tables, as soon as the engine learns of it and without polling the tables; it
+    // may be called from inside a statement of ours, so it only schedules work.
+    virtual void watchChanges(std::function<void()> arrived) = 0;
 
     // ---- row locks, asked for once a writable table has opened: null when the engine has none,
     // and the table is then only read; throws StoreError when the engine has them but they

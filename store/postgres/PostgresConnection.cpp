@@ -47,6 +47,7 @@ void refusePassword(const QString &conninfo)
 
 PostgresConnection::Impl::~Impl()
 {
+    noticeWatch.reset(); // before its socket closes
     if (conn)
         PQfinish(conn);
 }
@@ -91,8 +92,10 @@ void PostgresConnection::Impl::fail(PGresult *result)
 PGresult *PostgresConnection::Impl::checked(PGresult *result)
 {
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+        countNotices();
         return result;
+    }
     fail(result);
 }
 
@@ -144,6 +147,7 @@ PGresult *PostgresConnection::Impl::withPending(const std::function<int()> &send
             PQclear(last);
         fail(failure);
     }
+    countNotices();
     return last;
 }
 
@@ -153,6 +157,7 @@ void PostgresConnection::Impl::ensureConnected()
         return;
     if (lostInScope)
         throw StoreError(lostMessage(conn));
+    noticeWatch.reset(); // the socket it watched goes
     if (conn) {
         PQreset(conn);
     } else {
@@ -176,6 +181,7 @@ void PostgresConnection::Impl::ensureConnected()
     database = QString::fromUtf8(PQgetvalue(where, 0, 1));
     PQclear(where);
     backendPid = PQbackendPID(conn);
+    watchSocket();
     if (schema.isEmpty())
         throw StoreError(QStringLiteral("Cannot open the tables: no schema of the search path exists in database %1.")
                              .arg(database));
@@ -185,13 +191,36 @@ void PostgresConnection::Impl::readNotices()
 {
     if (!usable())
         return;
-    if (!PQconsumeInput(conn))
-        return; // the connection is gone: the next statement says so and connects again
+    if (!PQconsumeInput(conn) || PQstatus(conn) != CONNECTION_OK) {
+        // The connection is gone: the next statement says so and connects again. Its socket
+        // stays readable, so the watch would fire without end.
+        if (noticeWatch)
+            noticeWatch->setEnabled(false);
+        return;
+    }
+    countNotices();
+}
+
+void PostgresConnection::Impl::countNotices()
+{
+    bool byOthers = false;
     while (PGnotify *n = PQnotifies(conn)) {
-        if (n->be_pid != backendPid)
+        if (n->be_pid != backendPid) {
             ++notices[QString::fromUtf8(n->extra).toLower()];
+            byOthers = true;
+        }
         PQfreemem(n);
     }
+    if (byOthers && changesArrived)
+        changesArrived();
+}
+
+void PostgresConnection::Impl::watchSocket()
+{
+    if (!changesArrived || !usable())
+        return;
+    noticeWatch = std::make_unique<QSocketNotifier>(PQsocket(conn), QSocketNotifier::Read);
+    QObject::connect(noticeWatch.get(), &QSocketNotifier::activated, noticeWatch.get(), [this] { readNotices(); });
 }
 
 PostgresConnection::PostgresConnection(QString conninfo) : d(std::make_unique<Impl>())
@@ -426,6 +455,12 @@ quint64 PostgresConnection::changesByOthers(const QString &tableName)
     const Impl::Table *t = d->find(tableName);
     const QString key = (d->schema + u'.' + (t ? t->name : tableName)).toLower();
     return d->notices.value(key) + d->generation;
+}
+
+void PostgresConnection::watchChanges(std::function<void()> arrived)
+{
+    d->changesArrived = std::move(arrived);
+    d->watchSocket();
 }
 
 std::unique_ptr<EngineRowLocks> PostgresConnection::rowLocks(const QString &tableName)

@@ -5,6 +5,7 @@
 #include "PostgresConnection.h"
 
 #include <QHash>
+#include <QSocketNotifier>
 #include <functional>
 #include <libpq-fe.h>
 #include <vector>
@@ -37,6 +38,10 @@ struct PostgresConnection::Impl {
     // each cost more than the row's own writes).
     std::vector<QByteArray> pending;
     QHash<QString, quint64> notices; // by "schema.table" in lower case
+    // Told when other sessions' notices arrive (set by watchChanges), and the watch on the
+    // connection's socket that reads them as they come.
+    std::function<void()> changesArrived;
+    std::unique_ptr<QSocketNotifier> noticeWatch;
 
     ~Impl();
     bool usable() const;
@@ -54,4 +59,8 @@ struct PostgresConnection::Impl {
     // The result, when it succeeded; otherwise fails.
     PGresult *checked(PGresult *result);
     void readNotices();
+    // Counts the notices libpq has already read, with our own results or just now, and tells
+    // the watcher when other sessions' are among them; no round trip.
+    void countNotices();
+    void watchSocket(); // a watch on the current connection's socket, once someone watches
 };

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QUrl>
 #include <QtEndian>
 #include <array>
@@ -94,6 +95,11 @@ struct SqliteConnection::Impl {
     // the row's own writes.
     std::vector<std::array<std::unique_ptr<SqliteStatement>, 4>> scopeStatements;
     std::unique_ptr<SqliteStatement> beginRead, endRead;
+    // Tells of writes to the attached files, ours among them (a spare look at the change
+    // counters costs nothing); none until someone watches.
+    std::unique_ptr<QFileSystemWatcher> watcher;
+
+    QString pathOf(const QString &tableName) const { return QDir(directory).filePath(tableName + QStringLiteral(".db")); }
 
     void run(SqliteStatement &st)
     {
@@ -211,11 +217,12 @@ EngineConnection::Attached SqliteConnection::attach(const QString &tableName)
 {
     if (Impl::Schema *s = d->find(tableName)) {
         if (s->refs > 0 || s->schema == QLatin1String("main")) {
-            ++s->refs;
+            if (s->refs++ == 0 && d->watcher)
+                d->watcher->addPath(d->pathOf(tableName));
             return {s->schema, s->writable};
         }
     }
-    const QString path = QDir(d->directory).filePath(tableName + QStringLiteral(".db"));
+    const QString path = d->pathOf(tableName);
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
     if (!info.exists())
@@ -279,6 +286,8 @@ EngineConnection::Attached SqliteConnection::attach(const QString &tableName)
         d->schemas.push_back(std::move(s));
     }
     d->poll(*d->find(tableName));
+    if (d->watcher)
+        d->watcher->addPath(path);
     return {schema, writable};
 }
 
@@ -289,6 +298,8 @@ void SqliteConnection::detach(const QString &tableName)
         return;
     if (--s->refs > 0)
         return;
+    if (d->watcher)
+        d->watcher->removePath(d->pathOf(s->tableName));
     if (s->schema != QLatin1String("main")) {
         s->versionQuery.reset();
         const QString schema = s->schema;
@@ -422,6 +433,16 @@ quint64 SqliteConnection::changesByOthers(const QString &tableName)
         return s ? s->changes : 0;
     d->poll(*s);
     return s->changes;
+}
+
+void SqliteConnection::watchChanges(std::function<void()> arrived)
+{
+    d->watcher = std::make_unique<QFileSystemWatcher>();
+    QObject::connect(d->watcher.get(), &QFileSystemWatcher::fileChanged, d->watcher.get(),
+                     [arrived = std::move(arrived)](const QString &) { arrived(); });
+    for (const Impl::Schema &s : d->schemas)
+        if (s.refs > 0)
+            d->watcher->addPath(d->pathOf(s.tableName));
 }
 
 std::unique_ptr<EngineRowLocks> SqliteConnection::rowLocks(const QString &tableName)

@@ -2,7 +2,8 @@
 // opened is the main database, the others are attached under their base names, so a statement
 // names a table by its file's base name and one transaction can span several files. Rollback
 // journal, a busy timeout, writes under BEGIN IMMEDIATE; other copies' commits are seen through
-// each file's change counter and PRAGMA data_version; row locks are byte locks on side files.
+// each file's change counter and PRAGMA data_version, and announced by the kernel's notice of a
+// write to a file (inotify); row locks are byte locks on side files.
 #pragma once
 
 #include "EngineConnection.h"
@@ -37,6 +38,7 @@ public:
     void endRead() override;
 
     quint64 changesByOthers(const QString &tableName) override;
+    void watchChanges(std::function<void()> arrived) override;
     std::unique_ptr<EngineRowLocks> rowLocks(const QString &tableName) override;
 
 private:

@@ -1,6 +1,7 @@
 // The main window: the banner at start, the views the menu shows and the window's size with
 // them, accessible names, the stock search, the buttons' statements and holding back Save
-// while a listing is in preview, and ending with a row still pending.
+// while a listing is in preview, ending with a row still pending, and other copies' commits
+// shown by the open grids.
 #include "AppFixture.h"
 #include "DataSetModel.h"
 #include "InventoryApplication.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QtTest>
 #include <memory>
 
@@ -48,6 +50,18 @@ QString currentCode(TForm1 &f)
     return f.store().TPersedianKodeBarang->text();
 }
 
+// Records the text of every cell a grid paints, painting it as the grid's own delegate does.
+class PaintedTexts : public QStyledItemDelegate {
+public:
+    explicit PaintedTexts(QAbstractItemView *view) : QStyledItemDelegate(view) { view->setItemDelegate(this); }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        texts << index.data().toString();
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+    mutable QStringList texts;
+};
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -70,6 +84,8 @@ private slots:
     void gridsEndOnTheirTablesRows();
     void closingPostsPendingRow();
     void closingKeepsRefusedRow();
+    void othersCommitsShown_data();
+    void othersCommitsShown();
 };
 
 void TestMainWindow::startsOnBanner()
@@ -466,6 +482,46 @@ void TestMainWindow::closingKeepsRefusedRow()
     QVERIFY(f->isVisible());
     QVERIFY(f->store().TPengeluaran_.isPending());
     QCOMPARE(f->DBGrid3->cellEditor()->text(), QStringLiteral("32/13/2026"));
+}
+
+void TestMainWindow::othersCommitsShown_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("sql"); // as another copy or a tool writes it
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("stock row") << "Persediaan1" << "tbpersediaan"
+                               << "UPDATE tbpersediaan SET \"Stock Akhir\" = 17 WHERE \"Kode Barang\" = 'A1'" << "17";
+    QTest::newRow("stock row added") << "PersediaanBarang1" << "tbpersediaan"
+                                     << "INSERT INTO tbpersediaan (\"Kode Barang\", \"Nama Barang\") VALUES ('B2', 'Sutera')"
+                                     << "Sutera";
+    QTest::newRow("receipt history row") << "Penerimaan1" << "tbpenerimaan"
+                                         << "UPDATE tbpenerimaan SET \"Nama Suplier\" = 'CV Benang'" << "CV Benang";
+}
+
+// A commit by another copy or a tool shows in the open grid without the clerk doing anything:
+// nothing on this side moves, yet the grid paints the new values (the window system's own
+// repaints only show the picture already drawn).
+void TestMainWindow::othersCommitsShown()
+{
+    QFETCH(QString, view);
+    QFETCH(QString, table);
+    QFETCH(QString, sql);
+    QFETCH(QString, shown);
+    TestTables folder;
+    folder.addRows(&InventoryStore::TPersedian, stockRows);
+    folder.addRows(&InventoryStore::TPenerimaan, {{"A1", "Kain", "F1", "Sup", "01/03/2026", "5", "20", "100"}});
+    auto f = makeWindow(folder);
+    f->findChild<QAction *>(view)->trigger();
+    auto *grid = qobject_cast<TDBGrid *>(QApplication::focusWidget());
+    QVERIFY(grid);
+    PaintedTexts painted(grid);
+    QTRY_VERIFY(painted.texts.contains(QStringLiteral("A1")));
+    QVERIFY(!painted.texts.contains(shown));
+    painted.texts.clear();
+
+    folder.sql(table, sql);
+    QTRY_VERIFY2(painted.texts.contains(shown), qPrintable(painted.texts.join(u' ')));
 }
 
 APP_TEST_MAIN(TestMainWindow)
