@@ -24,6 +24,7 @@ private slots:
     void reportsRefuseBadDatesAndWritePdf();
     void copyToServerAndBack();
     void copyRefusesTargetWithRows();
+    void backupReadsOneMoment();
     void serverAddressRefused_data();
     void serverAddressRefused();
     void usageMistakes_data();
@@ -274,6 +275,47 @@ void TstInventoryCli::copyRefusesTargetWithRows()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), files.at(i));
     }
+}
+
+// A Save committed while a backup of the server runs is in the backup whole or not at all. The
+// backup is held at the receipt history by a lock another session takes on it; that session
+// then posts a receipt (history row and stock row) and commits, and the backup goes on.
+void TstInventoryCli::backupReadsOneMoment()
+{
+    if (!TestStore::onServer())
+        QSKIP("a folder's backup reads under the files' shared locks, which a commit cannot pass");
+    TestStore place;
+    QCOMPARE(cli(place.commandLine({"create"}, {"--demo"})).exitCode, 0);
+    PGconn *saver = PQconnectdb(place.location().conninfo.toUtf8().constData());
+    const auto finish = qScopeGuard([&] { PQfinish(saver); });
+    const auto run = [&](const char *sql) {
+        PGresult *result = PQexec(saver, sql);
+        const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+        PQclear(result);
+        return ok;
+    };
+    QVERIFY(run("BEGIN") && run("LOCK TABLE tbpenerimaan IN ACCESS EXCLUSIVE MODE"));
+
+    QTemporaryDir dir;
+    const QString copy = dir.filePath("copy");
+    QProcess backup;
+    backup.start(QStringLiteral(INVENTORY_CLI), place.commandLine({"backup"}, {copy}));
+    const QString blocked = "SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
+                            "WHERE NOT l.granted AND c.relname = 'tbpenerimaan'";
+    QTRY_COMPARE_WITH_TIMEOUT(place.number("tbpenerimaan", blocked), 1.0, 60000);
+    QVERIFY(run("INSERT INTO tbpenerimaan (\"Kode Barang\", \"Banyak Barang Masuk\") VALUES ('K001', 1000)"));
+    QVERIFY(run("UPDATE tbpersediaan SET \"Banyak Barang Masuk\" = \"Banyak Barang Masuk\" + 1000, "
+                "\"Stock Akhir\" = \"Stock Akhir\" + 1000 WHERE \"Kode Barang\" = 'K001'"));
+    QVERIFY(run("COMMIT"));
+    QVERIFY(backup.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(backup.readAllStandardError()), QString());
+    QCOMPARE(backup.exitCode(), 0);
+
+    const StoreLocation files(copy);
+    const QString stockIn = "SELECT sum(\"Banyak Barang Masuk\") FROM tbpersediaan";
+    const QString historyIn = "SELECT sum(\"Banyak Barang Masuk\") FROM tbpenerimaan";
+    QCOMPARE(StoredRows::number(files, "tbpersediaan", stockIn), StoredRows::number(files, "tbpenerimaan", historyIn));
+    QCOMPARE(StoredRows::number(files, "tbpersediaan", stockIn), place.number("tbpersediaan", stockIn) - 1000);
 }
 
 // Every command that takes a server refuses an address with a password in it, and says
