@@ -74,11 +74,12 @@ void execOrThrow(sqlite3 *db, const QString &sql, const QString &path)
     throw StoreError(QStringLiteral("Table file already exists: %1").arg(QDir::toNativeSeparators(path)));
 }
 
-// Whether anything, a dangling link too, has the name.
+// Whether anything, a dangling link too, has the name. A folder that is a file holds no table
+// (ENOTDIR): making the folder then fails with its own message.
 bool nameTaken(const QString &path)
 {
     struct stat st = {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 || errno != ENOENT;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 // Makes the empty file itself, so that no existing file and no link's target is ever created

@@ -74,7 +74,7 @@ void backUpFolder(const QString &directory, const QString &destination)
             engine.attach(table);
     }
     if (!QDir().mkpath(destination))
-        throw StoreError(QStringLiteral("Cannot make the folder %1").arg(QDir::toNativeSeparators(destination)));
+        throw StoreError(QStringLiteral("Cannot create directory: %1").arg(QDir::toNativeSeparators(destination)));
     refuseExistingTables(destination);
     const QDir source(directory), target(destination);
     const QStringList tables = TableFiles::tableNames();

@@ -31,8 +31,9 @@ void printHelp()
 {
     QTextStream out(stdout);
     out << "Usage: inventory-cli COMMAND ARGUMENT...\n"
-           "Keeps the stock tables of PT. Sarvanta from a shell: does on a folder of table files what a\n"
-           "clerk or an administrator would otherwise do by hand, with the program's own libraries.\n"
+           "Keeps the stock tables of PT. Sarvanta from a shell: does on a folder of table files, or on a\n"
+           "PostgreSQL database, what a clerk or an administrator would otherwise do by hand, with the\n"
+           "program's own libraries.\n"
            "\nCommands:\n";
     for (const Subcommand *s : subcommands)
         out << "  " << s->synopsis << "\n      " << s->summary << "\n";
@@ -46,6 +47,9 @@ void printHelp()
            "separator (Indonesian \"2,5\"); no thousands separators. Exported files are UTF-8 CSV\n"
            "(RFC 4180) with a header row of the field names, ISO dates and \".\" as decimal point.\n"
            "FILE - is standard input or output.\n"
+           "\n--server CONNINFO names a PostgreSQL database in place of the folder DIR: a libpq connection\n"
+           "string or URI (\"host=db.example dbname=stock\"). A password is never taken from it; libpq\n"
+           "reads one from ~/.pgpass, a service file or PGPASSWORD.\n"
            "\nExit status: 0 when the command did what it says, 1 when it failed (the reason is\n"
            "printed as the program's failure box words it), 2 for a wrong argument.\n"
         << Qt::flush;

@@ -88,6 +88,14 @@ void TstInventoryCli::createMakesTheFolder()
     const QString tables = dir.filePath("new/tables");
     QCOMPARE(cli({"create", tables}).exitCode, 0);
     QCOMPARE(cli({"check", tables}).exitCode, 0);
+    // A folder that is a file is named as such, for tables made and for tables copied out alike.
+    const QString file = dir.filePath("file");
+    QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+    for (const QStringList &arguments : {QStringList{"create", file}, QStringList{"backup", tables, file}}) {
+        const CliRun run = cli(arguments);
+        QCOMPARE(run.err, QStringLiteral("Cannot create directory: %1.\n").arg(file));
+        QCOMPARE(run.exitCode, 1);
+    }
 }
 
 void TstInventoryCli::createRefusesExistingTables()
@@ -274,6 +282,14 @@ void TstInventoryCli::copyRefusesTargetWithRows()
         QFile file(QDir(folder).filePath(tableNames.at(i) + ".db"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), files.at(i));
+    }
+    // A folder that is a file.
+    const QString file = dir.filePath("file");
+    QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+    for (const QStringList &arguments : {QStringList{"copy", "--server", conninfo, file}, QStringList{"backup", "--server", conninfo, file}}) {
+        const CliRun refused = cli(arguments);
+        QCOMPARE(refused.err, QStringLiteral("Cannot create directory: %1.\n").arg(file));
+        QCOMPARE(refused.exitCode, 1);
     }
 }
 
