@@ -52,6 +52,22 @@ public:
     virtual bool isFree(qint64) const { return false; }
 };
 
+// The rows of one table as the engine counts them itself while they are written (the server
+// keeps them by triggers), so that a count, or a position in rowid order, costs a read of a few
+// rows instead of one of every row of the table. Exact within one snapshot.
+class EngineRowCensus {
+public:
+    virtual ~EngineRowCensus() = default;
+    struct Extent {
+        qint64 count = 0;
+        qint64 firstRowid = 0; // the smallest and largest rowid; 0 when there are no rows
+        qint64 lastRowid = 0;
+    };
+    virtual Extent extent() = 0;                                // in one read
+    virtual qint64 rowsBefore(qint64 rowid) = 0;                // rows whose rowid is smaller
+    virtual std::optional<qint64> rowidAt(qint64 position) = 0; // in rowid order; nullopt past the end
+};
+
 class EngineConnection {
 public:
     virtual ~EngineConnection() = default;
@@ -107,4 +123,8 @@ public:
     // and the table is then only read; throws StoreError when the engine has them but they
     // cannot be had (a lock side file that cannot be written while its table can)
     virtual std::unique_ptr<EngineRowLocks> rowLocks(const QString &tableName) = 0;
+
+    // ---- counts kept by the engine for an attached table: null when it keeps none (the table
+    // files), and rows are then counted by reading them
+    virtual std::unique_ptr<EngineRowCensus> rowCensus(const QString &) { return nullptr; }
 };

@@ -151,7 +151,7 @@ void TTable::doOpen()
         for (const auto &f : fields())
             kinds.push_back(f->kind());
         auto source = std::make_unique<TableSource>(db, t->qualified, names, kinds, keyColumn,
-                                                    shape->hasTriggers);
+                                                    shape->hasTriggers, db->rowCensus(t->tableName));
         t->source = source.get();
         d->source = std::move(source);
         d->writer = t.get();

@@ -8,9 +8,10 @@
 #include <algorithm>
 
 TableSource::TableSource(EngineConnection *db, QString table, QStringList columns, std::vector<FieldKind> kinds, QString keyColumn,
-                         bool hasTriggers)
+                         bool hasTriggers, std::unique_ptr<EngineRowCensus> census)
     : m_db(db), m_table(std::move(table)), m_columns(std::move(columns)), m_kinds(std::move(kinds)),
-      m_key(keyColumn.isEmpty() ? QString() : TableFiles::quotedName(keyColumn)), m_hasTriggers(hasTriggers)
+      m_key(keyColumn.isEmpty() ? QString() : TableFiles::quotedName(keyColumn)), m_hasTriggers(hasTriggers),
+      m_census(std::move(census))
 {
     QStringList list{QStringLiteral("rowid"), m_key.isEmpty() ? QStringLiteral("NULL") : m_key};
     for (const QString &c : m_columns)
@@ -151,6 +152,15 @@ QString TableSource::fullOrder(bool descending) const
 
 int TableSource::count()
 {
+    m_samplesValid = false; // counted again: the table may have changed under us
+    m_samples.clear();
+    if (m_census) {
+        const EngineRowCensus::Extent e = m_census->extent();
+        m_firstRowid = e.firstRowid;
+        m_lastRowid = e.lastRowid;
+        m_dense = m_key.isEmpty() && e.count > 0 && quint64(m_lastRowid) - quint64(m_firstRowid) == quint64(e.count) - 1;
+        return int(e.count);
+    }
     // Each in a subquery of its own: SQLite counts fast only a count(*) standing alone, and
     // finds min and max of the rowid at once only one at a time.
     SqlStatement &st = kept(m_count, m_key.isEmpty() ? QStringLiteral("SELECT (SELECT count(*) FROM %1), (SELECT min(rowid) FROM %1), "
@@ -173,8 +183,6 @@ int TableSource::count()
     // In unsigned arithmetic: rowids may span the whole 64-bit range, and their distance then
     // overflows a signed number.
     m_dense = m_key.isEmpty() && n > 0 && quint64(m_lastRowid) - quint64(m_firstRowid) == quint64(n) - 1;
-    m_samplesValid = false; // counted again: the file may have changed under us
-    m_samples.clear();
     return n;
 }
 
@@ -259,6 +267,9 @@ std::vector<CachedRow> TableSource::fetch(int start, int n, int total, const Cac
         return stepBackward(nullptr, n);
     if (m_dense)
         return select(QStringLiteral("rowid >= ?1"), QStringLiteral("rowid"), n, {QVariant(m_firstRowid + start)});
+    if (m_census && m_key.isEmpty())
+        if (const auto first = m_census->rowidAt(start))
+            return select(QStringLiteral("rowid >= ?1"), QStringLiteral("rowid"), n, {QVariant(*first)});
     if (!samples().empty() && start >= m_samples.front().before) {
         // Skip from the nearest sample before `start`, within the last segment.
         const Sample *from = &m_samples.front();
@@ -289,6 +300,8 @@ int TableSource::positionOf(const CachedRow &row, int total)
 {
     if (m_dense && row.rowid >= m_firstRowid && row.rowid <= m_lastRowid)
         return int(row.rowid - m_firstRowid);
+    if (m_census && m_key.isEmpty())
+        return int(std::clamp<qint64>(m_census->rowsBefore(row.rowid), 0, total));
     if (stepForward(&row, 1).empty()) {
         const bool present = fetchRowid(row.rowid).has_value();
         return std::max(0, total - (present ? 1 : 0));

@@ -10,14 +10,16 @@
 #include <memory>
 
 class EngineConnection;
+class EngineRowCensus;
 class SqlStatement;
 
 class TableSource : public RowSource {
 public:
     // `table` is the qualified, quoted table name; `keyColumn` empty for rowid order.
     // `hasTriggers`: the file has triggers on the table, so a written row is read back.
+    // `census`: the engine's own count of the table's rows, null when it keeps none.
     TableSource(EngineConnection *db, QString table, QStringList columns, std::vector<FieldKind> kinds, QString keyColumn,
-                bool hasTriggers);
+                bool hasTriggers, std::unique_ptr<EngineRowCensus> census = nullptr);
     ~TableSource() override;
 
     int count() override;
@@ -68,13 +70,17 @@ private:
     int m_keyIndex = -1; // the key column among m_columns
     bool m_hasTriggers = false;
 
+    // Counted by the engine: the count costs no read of the table, nor does a position in
+    // rowid order with gaps.
+    std::unique_ptr<EngineRowCensus> m_census;
+
     // In rowid order with no gaps (a table only ever appended to), a position is a rowid away
     // from the first one, so a jump into the middle costs no skipping.
     bool m_dense = false;
     qint64 m_firstRowid = 0;
     qint64 m_lastRowid = 0;
 
-    // Otherwise every 1024th row of the last segment is kept with the number of rows before
+    // Otherwise (and in key order) every 1024th row of the last segment is kept with the number of rows before
     // it, read once in one pass over the order (keys only) when first needed and kept in step
     // with our own writes; a position is then found by counting at most 1024 rows.
     struct Sample {

@@ -3,6 +3,7 @@
 
 #include "PostgresDialect.h"
 #include "PostgresLink.h"
+#include "PostgresRowCensus.h"
 #include "PostgresRowLocks.h"
 #include "PostgresStatement.h"
 #include "StoreError.h"
@@ -296,10 +297,12 @@ QString PostgresConnection::schemaOf(const QString &tableName) const
 
 std::optional<TableColumns::TableShape> PostgresConnection::describe(const QString &schema, const QString &tableName)
 {
-    // Our own notifying trigger changes no row, so it does not count among the table's triggers.
+    // Our own triggers, notifying and counting, change no row of the table, so they do not count
+    // among its triggers.
     PostgresStatement st(*d, QStringLiteral(
         "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), EXISTS (SELECT 1 FROM pg_trigger t "
-        "WHERE t.tgrelid = c.oid AND NOT t.tgisinternal AND t.tgname <> 'inventory_notify'), "
+        "WHERE t.tgrelid = c.oid AND NOT t.tgisinternal AND t.tgname <> 'inventory_notify' "
+        "AND t.tgname NOT LIKE 'inventory\\_count\\_%'), "
         "(a.attnotnull AND NOT a.atthasdef)::int "
         "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid "
         "WHERE n.nspname = ?1 AND lower(c.relname) = lower(?2) AND c.relkind IN ('r', 'p') AND a.attnum > 0 "
@@ -469,4 +472,12 @@ std::unique_ptr<EngineRowLocks> PostgresConnection::rowLocks(const QString &tabl
     if (!t || t->refs == 0)
         return nullptr;
     return std::make_unique<PostgresRowLocks>(*d, t->oid);
+}
+
+std::unique_ptr<EngineRowCensus> PostgresConnection::rowCensus(const QString &tableName)
+{
+    const Impl::Table *t = d->find(tableName);
+    if (!t || t->refs == 0 || !PostgresRowCensus::keptFor(*d, t->oid))
+        return nullptr;
+    return std::make_unique<PostgresRowCensus>(*d, t->name);
 }

@@ -45,6 +45,7 @@ public:
     quint64 changesByOthers(const QString &tableName) override;
     void watchChanges(std::function<void()> arrived) override;
     std::unique_ptr<EngineRowLocks> rowLocks(const QString &tableName) override;
+    std::unique_ptr<EngineRowCensus> rowCensus(const QString &tableName) override;
 
     // Connects now (rather than at the first table), so that a bad address fails at once.
     void connect();

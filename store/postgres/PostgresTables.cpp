@@ -2,6 +2,7 @@
 #include "PostgresTables.h"
 
 #include "PostgresConnection.h"
+#include "PostgresRowCensus.h"
 #include "SqlStatement.h"
 #include "StoreError.h"
 #include "TableFiles.h"
@@ -67,6 +68,14 @@ QString existing(PostgresConnection &connection)
     return QString();
 }
 
+QString currentSchema(PostgresConnection &connection)
+{
+    SqlStatement st(&connection, QStringLiteral("SELECT current_schema()"));
+    const QString schema = st.step() ? st.column(0).toString() : QString();
+    st.reset();
+    return schema;
+}
+
 } // namespace
 
 void createAll(const QString &conninfo)
@@ -82,6 +91,8 @@ void createAll(const QString &conninfo)
             connection.exec(createStatement(table));
             connection.exec(triggerStatement(table));
         }
+        for (const QString &statement : PostgresRowCensus::createStatements(currentSchema(connection), TableFiles::tableNames()))
+            connection.exec(statement);
         connection.exec(QStringLiteral("COMMIT"));
     } catch (const StoreError &e) {
         try {
@@ -107,6 +118,8 @@ void dropAll(const QString &conninfo)
     for (const QString &table : TableFiles::tableNames())
         quoted << TableFiles::quotedName(table);
     connection.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted.join(QStringLiteral(", "))));
+    for (const QString &statement : PostgresRowCensus::dropStatements(currentSchema(connection)))
+        connection.exec(statement);
 }
 
 } // namespace PostgresTables

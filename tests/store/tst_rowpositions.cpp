@@ -1,0 +1,199 @@
+// Row positions in a history table with gaps in its rowids: a jump to any row, the end, and
+// the place of a row must agree with reading the table row after row, however the gaps came
+// (deletes, rolled-back inserts, many small writes) and while another session writes, commits
+// and rolls back.
+#include "InventoryStore.h"
+#include "StoreError.h"
+#include "TestStore.h"
+#include "TextForms.h"
+
+#include <QTest>
+#include <libpq-fe.h>
+#include <memory>
+
+namespace {
+
+constexpr int rows = 20000;
+
+// `count` history rows whose "Harga" is 1, 2, ... in rowid order, in one statement.
+QString insertRows(bool onServer, int from, int count)
+{
+    if (onServer)
+        return QStringLiteral("INSERT INTO tbpenerimaan (\"Harga\") SELECT i FROM generate_series(%1, %2) AS g(i)")
+            .arg(from)
+            .arg(from + count - 1);
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                          "INSERT INTO tbpenerimaan (\"Harga\") SELECT i FROM n")
+        .arg(from)
+        .arg(from + count - 1);
+}
+
+} // namespace
+
+class TestRowPositions : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestStore> place;
+    std::unique_ptr<InventoryStore> store;
+
+    void sql(const QString &text, const QString &serverText = {}) { place->sql("tbpenerimaan", text, serverText); }
+    TTable &history() { return store->TPenerimaan; }
+    int price(int row) { return history().displayValue(row, 6).toInt(); }
+
+    void openWithRows()
+    {
+        place = std::make_unique<TestStore>();
+        place->createAll();
+        sql(insertRows(false, 1, rows), insertRows(true, 1, rows));
+        store = std::make_unique<InventoryStore>(place->location());
+        store->open();
+    }
+
+    // Every row's price, read row after row (each read next to the one before).
+    QList<int> readInOrder()
+    {
+        history().refresh();
+        QList<int> prices;
+        for (int row = 0; row < history().displayRowCount(); ++row)
+            prices << price(row);
+        return prices;
+    }
+
+    // Jumps with nothing read around them land where reading in order puts the rows, and a row
+    // keeps its place when the table is read again.
+    void checkJumps(const QList<int> &inOrder)
+    {
+        const int n = int(inOrder.size());
+        QCOMPARE(history().recordCount(), n);
+        for (const int row : {0, 1, n / 3, n / 2 + 17, 2 * n / 3 + 4095, n - 4097, n - 2, n - 1}) {
+            if (row < 0 || row >= n)
+                continue;
+            history().refresh(); // nothing cached to step from
+            QCOMPARE(price(row), inOrder[row]);
+            history().moveTo(row);
+            history().refresh();
+            QCOMPARE(history().currentDisplayRow(), row);
+            QCOMPARE(store->TPenerimaanHarga->number(), double(inOrder[row]));
+        }
+        history().refresh();
+        history().last();
+        QCOMPARE(store->TPenerimaanHarga->number(), double(inOrder.last()));
+    }
+
+private slots:
+    void initTestCase() { TextForms::setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
+    void cleanup()
+    {
+        store.reset();
+        place.reset();
+    }
+
+    void jumpsOverGaps_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("serverChange"); // empty: the same
+        QTest::addColumn<int>("left");
+        QTest::newRow("every 7th row deleted") << "DELETE FROM tbpenerimaan WHERE CAST(\"Harga\" AS INTEGER) % 7 = 0" << QString()
+                                               << rows - rows / 7;
+        QTest::newRow("a block across many rowid ranges") << "DELETE FROM tbpenerimaan WHERE \"Harga\" BETWEEN 3000 AND 12000"
+                                                          << QString() << rows - 9001;
+        QTest::newRow("the first half") << "DELETE FROM tbpenerimaan WHERE \"Harga\" <= 10000" << QString() << rows / 2;
+        QTest::newRow("all but the last") << "DELETE FROM tbpenerimaan WHERE \"Harga\" < 20000" << QString() << 1;
+        // Rowids a rolled-back insert took are never given again on the server.
+        QTest::newRow("an insert rolled back, then more rows")
+            << "BEGIN; " + insertRows(false, 1, 5000) + "; ROLLBACK; " + insertRows(false, rows + 1, 5000)
+            << "BEGIN; " + insertRows(true, 1, 5000) + "; ROLLBACK; " + insertRows(true, rows + 1, 5000) << rows + 5000;
+        // Many statements, each deleting or adding one row.
+        QTest::newRow("one row at a time")
+            << "DELETE FROM tbpenerimaan WHERE \"Harga\" <= 3000 AND CAST(\"Harga\" AS INTEGER) % 3 = 0; " + insertRows(false, rows + 1, 1500)
+            << "DO $$BEGIN FOR i IN 1..1000 LOOP DELETE FROM tbpenerimaan WHERE \"Harga\" = i * 3; "
+               "INSERT INTO tbpenerimaan (\"Harga\") VALUES (20000 + 2 * i - 1), (20000 + 2 * i); END LOOP; END$$"
+            << rows - 1000 + (TestStore::onServer() ? 2000 : 1500);
+    }
+    void jumpsOverGaps()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, serverChange);
+        QFETCH(int, left);
+        openWithRows();
+        sql(change, serverChange);
+        const QList<int> inOrder = readInOrder();
+        QCOMPARE(int(inOrder.size()), left);
+        for (int row = 1; row < int(inOrder.size()); ++row)
+            QVERIFY2(inOrder[row - 1] < inOrder[row], qPrintable(QString::number(row)));
+        checkJumps(inOrder);
+    }
+
+    // Another session's commits show at their places; what it rolls back, whole or to a
+    // savepoint, changes nothing.
+    void anotherSessionsWritesShowAtTheirPlaces()
+    {
+        openWithRows();
+        sql("DELETE FROM tbpenerimaan WHERE CAST(\"Harga\" AS INTEGER) % 7 = 0");
+        history().refresh();
+        history().moveTo(15000);
+        const double current = store->TPenerimaanHarga->number();
+        const QString add = insertRows(TestStore::onServer(), 100001, 3000);
+        const QString rolledBack = "BEGIN; DELETE FROM tbpenerimaan WHERE \"Harga\" > 19000; " + add + "; ROLLBACK; "
+                                   "BEGIN; SAVEPOINT a; DELETE FROM tbpenerimaan WHERE \"Harga\" < 5000; ROLLBACK TO a; COMMIT";
+        sql(rolledBack, rolledBack);
+        sql("DELETE FROM tbpenerimaan WHERE \"Harga\" <= 2000; " + add, "DELETE FROM tbpenerimaan WHERE \"Harga\" <= 2000; " + add);
+        const int left = rows - rows / 7 - (2000 - 2000 / 7) + 3000;
+        QTRY_COMPARE(history().recordCount(), left);
+        QCOMPARE(store->TPenerimaanHarga->number(), current);
+        QCOMPARE(history().currentDisplayRow(), 15000 - (2000 - 2000 / 7));
+        const QList<int> inOrder = readInOrder();
+        QCOMPARE(int(inOrder.size()), left);
+        QCOMPARE(inOrder.last(), 103000);
+        checkJumps(inOrder);
+    }
+
+    // Rows of a transaction still open elsewhere are not counted, and are once it commits.
+    void anOpenTransactionCountsOnceCommitted()
+    {
+        if (!TestStore::onServer())
+            QSKIP("a transaction held open across reads needs the server");
+        openWithRows();
+        PGconn *other = PQconnectdb(place->location().conninfo.toUtf8().constData());
+        QCOMPARE(PQstatus(other), CONNECTION_OK);
+        auto run = [other](const QString &text) {
+            PGresult *r = PQexec(other, text.toUtf8().constData());
+            const ExecStatusType status = PQresultStatus(r);
+            PQclear(r);
+            return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+        };
+        QVERIFY(run("BEGIN; DELETE FROM tbpenerimaan WHERE \"Harga\" <= 100; " + insertRows(true, rows + 1, 700)));
+        history().refresh();
+        checkJumps(readInOrder());
+        QCOMPARE(history().recordCount(), rows);
+        QVERIFY(run("COMMIT"));
+        PQfinish(other);
+        QTRY_COMPARE(history().recordCount(), rows - 100 + 700);
+        const QList<int> inOrder = readInOrder();
+        QCOMPARE(inOrder.first(), 101);
+        QCOMPARE(inOrder.last(), rows + 700);
+        checkJumps(inOrder);
+    }
+
+    // Our own writes rolled back with their scope leave the count and the places as they were.
+    void ownScopeRolledBack()
+    {
+        openWithRows();
+        sql("DELETE FROM tbpenerimaan WHERE \"Harga\" BETWEEN 3000 AND 12000");
+        const QList<int> before = readInOrder();
+        {
+            Engine::Transaction scope(store->engine);
+            history().moveTo(5000);
+            history().deleteRecord();
+            history().append();
+            store->TPenerimaanHarga->setNumber(-1);
+            history().post();
+            QCOMPARE(history().recordCount(), int(before.size()));
+        }
+        QCOMPARE(readInOrder(), before);
+        checkJumps(before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRowPositions)
+#include "tst_rowpositions.moc"
