@@ -98,7 +98,8 @@ private slots:
             QSKIP("every row of a file has its key");
         TestStore place;
         place.createAll();
-        place.sql("tbpenerimaan", {}, "ALTER TABLE tbpenerimaan DROP COLUMN rowid");
+        // CASCADE: the trigger that keeps the row counts in step with moved row keys depends on it.
+        place.sql("tbpenerimaan", {}, "ALTER TABLE tbpenerimaan DROP COLUMN rowid CASCADE");
         QCOMPARE(openFailure(place), "Cannot open table 'postgres/tbpenerimaan':\nthe table has no row key column \"rowid\"");
     }
 
