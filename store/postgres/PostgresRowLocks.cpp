@@ -4,8 +4,31 @@
 #include "PostgresStatement.h"
 #include "StoreError.h"
 
+#include <limits>
+
+namespace {
+
+// A lock key holds 64 bits, too few for every pair of table and row key. Row keys from 0 to
+// 2^32 - 1 (all that a table's own identity gives before four thousand million inserts) lock as
+// (table oid, row key) in the two-number space, exactly. Any other row key locks in the
+// one-number space, which the first never meets, as the table's oid mixed plus the row key:
+// distinct for every row of one table, and shared with another table's row only where their
+// row keys differ by the difference of the two mixed oids, a number near 2^63 as a rule. The
+// mix is SplitMix64's finaliser, written out because every workstation must compute the same
+// key (Qt's hashes are seeded per process).
+qint64 wideKey(quint32 tableOid, qint64 rowid)
+{
+    quint64 z = tableOid + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return qint64(z + quint64(rowid));
+}
+
+} // namespace
+
 PostgresRowLocks::PostgresRowLocks(PostgresConnection::Impl &link, quint32 tableOid)
-    : m_link(link), m_table(qint64(qint32(tableOid)))
+    : m_link(link), m_oid(tableOid), m_table(qint64(qint32(tableOid)))
 {
 }
 
@@ -26,11 +49,13 @@ PostgresRowLocks::~PostgresRowLocks()
 bool PostgresRowLocks::ask(std::unique_ptr<PostgresStatement> &statement, const char *function, qint64 rowid)
 {
     if (!statement)
-        statement = std::make_unique<PostgresStatement>(m_link, QStringLiteral("SELECT %1(?1::int4, ?2::int4)")
-                                                                    .arg(QLatin1String(function)));
-    // The key has room for 32 bits of the row key; tables of more rows than that share locks.
-    statement->bind(1, m_table);
-    statement->bind(2, qint64(qint32(quint32(quint64(rowid)))));
+        statement = std::make_unique<PostgresStatement>(
+            m_link, QStringLiteral("SELECT CASE WHEN ?1::bool THEN %1(?2::int4, ?3::int4) ELSE %1(?4::int8) END")
+                        .arg(QLatin1String(function)));
+    statement->bind(1, rowid >= 0 && rowid <= qint64(std::numeric_limits<quint32>::max()));
+    statement->bind(2, m_table);
+    statement->bind(3, qint64(qint32(quint32(quint64(rowid)))));
+    statement->bind(4, wideKey(m_oid, rowid));
     bool granted = false;
     try {
         granted = statement->step() && statement->columnInt(0) != 0;

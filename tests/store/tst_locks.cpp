@@ -146,10 +146,10 @@ private slots:
     void rowsAtExtremeRowidsLockAndPost()
     {
         QFETCH(qint64, rowid);
-        if (TestStore::onServer())
-            QSKIP("the server gives every row its key itself");
-        place->sql("tbpersediaan", QStringLiteral("DELETE FROM tbpersediaan; INSERT INTO tbpersediaan (rowid, \"Kode Barang\", "
-                                                "\"Stock Akhir\") VALUES (%1, 'A1', 1)").arg(rowid));
+        // The server gives a row its key itself unless told otherwise.
+        const QString insert = QStringLiteral("DELETE FROM tbpersediaan; INSERT INTO tbpersediaan (rowid, \"Kode Barang\", "
+                                              "\"Stock Akhir\") %1 VALUES (%2, 'A1', 1)");
+        place->sql("tbpersediaan", insert.arg(QString()).arg(rowid), insert.arg("OVERRIDING SYSTEM VALUE").arg(rowid));
         InventoryStore store(place->location());
         store.open();
         TTable &t = store.TPersedian;
@@ -179,6 +179,46 @@ private slots:
         QVERIFY(holder.waitForFinished(20000));
         QTRY_COMPARE(editOutcome(t), QString("edited"));
         t.cancel();
+    }
+
+    // A lock names its row exactly: rows whose keys share their low 32 bits lock apart.
+    void rowsSharingTheLow32BitsOfTheirKeyLockApart_data()
+    {
+        QTest::addColumn<qint64>("held");
+        QTest::addColumn<qint64>("edited");
+        QTest::newRow("1 and 2^32+1") << qint64(1) << (qint64(1) << 32) + 1;
+        QTest::newRow("2^32+1 and 1") << (qint64(1) << 32) + 1 << qint64(1);
+        QTest::newRow("2^40 and 2^40+2^32") << (qint64(1) << 40) << (qint64(1) << 40) + (qint64(1) << 32);
+        QTest::newRow("-1 and 2^32-1") << qint64(-1) << (qint64(1) << 32) - 1;
+    }
+    void rowsSharingTheLow32BitsOfTheirKeyLockApart()
+    {
+        QFETCH(qint64, held);
+        QFETCH(qint64, edited);
+        const QString insert = QStringLiteral("DELETE FROM tbpersediaan; INSERT INTO tbpersediaan (rowid, \"Kode Barang\", "
+                                              "\"Stock Akhir\") %1 VALUES (%2, 'A1', 1), (%3, 'B2', 2)");
+        place->sql("tbpersediaan", insert.arg(QString()).arg(held).arg(edited),
+                   insert.arg("OVERRIDING SYSTEM VALUE").arg(held).arg(edited));
+        QProcess holder; // holds A1, the first row
+        holder.start(QCoreApplication::applicationFilePath(), {"hold", place->argument()});
+        QVERIFY(holder.waitForReadyRead(20000));
+        QCOMPARE(QString::fromUtf8(holder.readLine()).trimmed(), QString("edited"));
+
+        InventoryStore store(place->location());
+        store.open();
+        TTable &t = store.TPersedian;
+        QVERIFY(t.findKey("B2"));
+        QCOMPARE(editOutcome(t), QString("edited"));
+        t.cancel();
+        {
+            Engine::Transaction tx(store.engine); // a Save's lock of the row, too
+            QCOMPARE(editOutcome(t), QString("edited"));
+            t.cancel();
+        }
+        t.first();
+        QCOMPARE(editOutcome(t), QString("TPersedian: Record locked by another user."));
+        holder.kill();
+        QVERIFY(holder.waitForFinished(20000));
     }
 
     void rolledBackScopeLeavesNothingAndTheTableFollows()
