@@ -41,7 +41,7 @@ void runPosting(InventoryStore &store, const PostingRun &run, const ShowListing 
         while (!run.entryTable.eof()) {
             if (!run.entryTable.isPosted()) {
                 try {
-                    Engine::Transaction row(store.engine);
+                    Engine::Transaction row(store.engine, Engine::Transaction::OnFailure::UndoScope);
                     if (run.postRow()) {
                         run.entryTable.markPosted();
                         row.commit();

@@ -51,6 +51,10 @@ struct TDataSet::Impl {
     // out only when a position is asked for, so a run of seeks and edits pays for none.
     bool curKnown = true;
     std::optional<CachedRow> pinned; // the current row as read when the cursor came to it
+    // The row a seek has just read and made current, and the engine's read stamp then: while
+    // the stamp holds, an edit needs no second read of it (see Engine::readStamp).
+    std::optional<CachedRow> sought;
+    quint64 soughtStamp = 0;
     bool eof = true;
     bool bof = true;
 
@@ -62,12 +66,12 @@ struct TDataSet::Impl {
 };
 
 // The write scope of one row write: a savepoint of the caller's scope only when the write could
-// leave part of itself behind on failure.
+// leave part of itself behind on failure and the caller would not undo its whole scope then.
 class RowWriteScope {
 public:
     RowWriteScope(Engine &engine, const RowWriter &writer)
     {
-        if (!engine.inTransaction() || !writer.writesStandAlone())
+        if (!engine.inTransaction() || (!writer.writesStandAlone() && !engine.scopeUndoneWholeOnFailure()))
             m_scope.emplace(engine);
     }
     void commit()

@@ -22,6 +22,7 @@ std::unique_ptr<EngineConnection> connect(const StoreLocation &location)
 struct Engine::Impl {
     std::unique_ptr<EngineConnection> connection;
     int depth = 0;
+    int undoneWholeDepth = 0; // the innermost scope opened with OnFailure::UndoScope; 0 for none
     quint64 rollbacks = 0;
     std::vector<std::pair<const void *, std::function<void()>>> endActions;
     // While our write transaction is open no other connection can commit (the engine lets one
@@ -29,6 +30,9 @@ struct Engine::Impl {
     // asks several times per row, and each ask is a read of the file.
     std::vector<std::pair<QString, quint64>> countsInTransaction;
     std::unique_ptr<ChangeNotices> notices;
+    // For readStamp: neither is ever reset, so their sum changes whenever either does.
+    quint64 epoch = 0;
+    std::vector<std::pair<QString, quint64>> writes; // by table
 
     void runEndActions()
     {
@@ -111,9 +115,34 @@ bool Engine::inTransaction() const
     return d->depth > 0;
 }
 
+quint64 Engine::readStamp(const QString &tableName) const
+{
+    if (d->depth == 0)
+        return 0;
+    for (const auto &[table, count] : d->writes)
+        if (table.compare(tableName, Qt::CaseInsensitive) == 0)
+            return d->epoch + count;
+    return d->epoch;
+}
+
+void Engine::noteWrite(const QString &tableName)
+{
+    for (auto &[table, count] : d->writes)
+        if (table.compare(tableName, Qt::CaseInsensitive) == 0) {
+            ++count;
+            return;
+        }
+    d->writes.emplace_back(tableName, 1);
+}
+
 bool Engine::statementFailureKeepsScope() const
 {
     return d->connection->statementFailureKeepsScope();
+}
+
+bool Engine::scopeUndoneWholeOnFailure() const
+{
+    return d->depth > 0 && d->depth == d->undoneWholeDepth;
 }
 
 void Engine::whenWritesEnd(const void *owner, std::function<void()> action)
@@ -131,12 +160,17 @@ void Engine::forgetOwner(const void *owner)
 
 using ScopeStep = EngineConnection::ScopeStep;
 
-Engine::Transaction::Transaction(Engine &engine) : m_engine(engine), m_depth(engine.d->depth + 1)
+Engine::Transaction::Transaction(Engine &engine, OnFailure onFailure)
+    : m_engine(engine), m_depth(engine.d->depth + 1), m_outerUndoneWhole(engine.d->undoneWholeDepth)
 {
     if (!engine.d->connection->isOpen())
         throw StoreError(QStringLiteral("No table is open."));
     engine.d->connection->scopeStep(m_depth, ScopeStep::Open);
     engine.d->depth = m_depth;
+    if (onFailure == OnFailure::UndoScope)
+        engine.d->undoneWholeDepth = m_depth;
+    if (m_depth == 1)
+        ++engine.d->epoch;
 }
 
 Engine::Transaction::~Transaction()
@@ -153,8 +187,17 @@ Engine::Transaction::~Transaction()
         // lost connection).
     }
     ++d.rollbacks;
+    ++d.epoch;
+    end();
+}
+
+void Engine::Transaction::end()
+{
+    Impl &d = *m_engine.d;
     d.depth = m_depth - 1;
+    d.undoneWholeDepth = m_outerUndoneWhole;
     if (d.depth == 0) {
+        ++d.epoch;
         d.countsInTransaction.clear();
         d.runEndActions();
     }
@@ -169,11 +212,7 @@ void Engine::Transaction::commit()
         throw StoreError(QStringLiteral("A write scope was committed while a scope inside it was still open."));
     d.connection->scopeStep(m_depth, ScopeStep::Commit);
     m_done = true;
-    d.depth = m_depth - 1;
-    if (d.depth == 0) {
-        d.countsInTransaction.clear();
-        d.runEndActions();
-    }
+    end();
 }
 
 Engine::ReadScope::ReadScope(Engine &engine)

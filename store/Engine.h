@@ -44,8 +44,16 @@ public:
     ChangeNotices &changeNotices();
 
     bool inTransaction() const;
+    // While our write transaction is open no other connection commits, so what we read of a
+    // table stays as the store has it until we write to it or roll back. This stamp changes
+    // whenever that may no longer hold: a write transaction begins or ends, a scope of ours
+    // rolls back, or noteWrite() is told of a write to the table. Zero outside a transaction.
+    quint64 readStamp(const QString &tableName) const;
+    void noteWrite(const QString &tableName);
     // Whether a failed statement leaves the write scope around it usable.
     bool statementFailureKeepsScope() const;
+    // Whether the innermost write scope is undone whole when anything inside it fails.
+    bool scopeUndoneWholeOnFailure() const;
     // Runs `action` when the outermost write scope ends (commit or rollback); at once when none
     // is open. Row locks taken inside a scope are released this way, so that no other copy can
     // read a row before our change to it is committed.
@@ -56,15 +64,20 @@ public:
     // are savepoints. A scope destroyed without commit() rolls back its own work only.
     class Transaction {
     public:
-        explicit Transaction(Engine &engine);
+        // A scope whose caller undoes it whole on any failure inside (a Save's entry row): the
+        // writes inside then need no savepoint of their own (see RowWriteScope).
+        enum class OnFailure { UndoWrite, UndoScope };
+        explicit Transaction(Engine &engine, OnFailure onFailure = OnFailure::UndoWrite);
         ~Transaction();
         void commit();
         Transaction(const Transaction &) = delete;
         Transaction &operator=(const Transaction &) = delete;
 
     private:
+        void end();
         Engine &m_engine;
         int m_depth;
+        int m_outerUndoneWhole; // the engine's undoneWholeDepth when this scope opened
         bool m_done = false;
     };
 

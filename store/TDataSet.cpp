@@ -370,6 +370,10 @@ void TDataSet::makeCurrent(const CachedRow &row)
     }
     d->eof = d->bof = false;
     notifyCurrentRowChanged();
+    if (const quint64 stamp = d->schema.isEmpty() ? 0 : m_engine.readStamp(d->schema)) {
+        d->sought = row;
+        d->soughtStamp = stamp;
+    }
 }
 
 // ---- editing ------------------------------------------------------------------------------
@@ -389,14 +393,20 @@ void TDataSet::edit()
     const qint64 rowid = currentStoredRow()->rowid;
     if (!d->writer->tryLock(rowid))
         fail(QStringLiteral("Record locked by another user."));
-    // Read again under the lock: what the row holds now, not what the cache saw.
+    // Read again under the lock: what the row holds now, not what the cache saw; unless a seek
+    // has just read it inside our write transaction, where no other copy can change it.
     std::optional<CachedRow> fresh;
-    try {
-        fresh = d->source->fetchRowid(rowid);
-    } catch (...) {
-        releaseLock(rowid);
-        throw;
+    if (d->sought && d->sought->rowid == rowid && d->soughtStamp == m_engine.readStamp(d->schema)) {
+        fresh = std::move(d->sought);
+    } else {
+        try {
+            fresh = d->source->fetchRowid(rowid);
+        } catch (...) {
+            releaseLock(rowid);
+            throw;
+        }
     }
+    d->sought.reset();
     if (!fresh) {
         releaseLock(rowid);
         reload();
@@ -463,6 +473,7 @@ void TDataSet::post()
     qint64 rowid = d->editRowid;
     {
         RowWriteScope tx(m_engine, *d->writer);
+        m_engine.noteWrite(d->schema);
         if (inserting)
             rowid = d->writer->insertRow(d->buffer);
         else if (!d->writer->updateRow(rowid, d->buffer))
@@ -573,6 +584,7 @@ void TDataSet::deleteRecord()
         fail(QStringLiteral("Record locked by another user."));
     try {
         RowWriteScope tx(m_engine, *d->writer);
+        m_engine.noteWrite(d->schema);
         d->writer->deleteRow(rowid);
         tx.commit();
     } catch (...) {
@@ -768,6 +780,7 @@ void TDataSet::notifyCurrentRowValues()
 
 void TDataSet::notifyCurrentRowChanged()
 {
+    d->sought.reset();
     if (d->curKnown) {
         d->pinned.reset();
         if (d->cur >= 0)

@@ -168,6 +168,7 @@ void TQuery::execute(bool postedRowsOnly)
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     Engine::Transaction tx(engine());
+    engine().noteWrite(statement.tableName);
     SqlStatement st(engine().handle(), sql);
     st.bindAll(statement.params);
     st.run();

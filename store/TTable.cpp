@@ -13,10 +13,12 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
 constexpr int busyWaitMs = 5000; // as long as the engine waits for another copy's write lock
+constexpr int markBlockRows = 256;
 
 } // namespace
 
@@ -34,7 +36,15 @@ struct TTable::TableImpl : RowWriter {
     bool statementFailureKeepsScope = true;
     // Prepared once per opening: a Save asks for and sets the mark of every entry row.
     std::unique_ptr<SqlStatement> readMark;
+    std::unique_ptr<SqlStatement> readMarks;
     std::unique_ptr<SqlStatement> writeMark;
+    // Inside a write transaction the marks are read a block of rows at a time: no other copy
+    // can change them meanwhile, and markPosted keeps the block in step with our own.
+    struct MarkBlock {
+        quint64 stamp = 0; // the engine's read stamp when read; 0 for none
+        qint64 from = 0, until = -1; // the rowids the block covers, both included
+        std::vector<std::pair<qint64, bool>> marks; // by rowid, of the rows there
+    } markBlock;
 
     qint64 insertRow(const std::vector<QVariant> &values) override { return source->insertRow(values); }
     bool updateRow(qint64 rowid, const std::vector<QVariant> &values) override { return source->updateRow(rowid, values); }
@@ -58,6 +68,43 @@ struct TTable::TableImpl : RowWriter {
     bool locksRows() const override { return !savePosting; }
 
     bool savePosting = false; // this copy's Save holds the table (holdForSave)
+
+    bool markInBlock(Engine &engine, qint64 rowid, quint64 stamp)
+    {
+        MarkBlock &b = markBlock;
+        if (b.stamp != stamp || rowid < b.from || rowid > b.until) {
+            if (!readMarks)
+                readMarks = std::make_unique<SqlStatement>(
+                    engine.handle(), QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid >= ?1 ORDER BY rowid LIMIT %3")
+                                         .arg(TableColumns::quoted(markColumn), qualified)
+                                         .arg(markBlockRows));
+            b = {};
+            readMarks->bind(1, QVariant(rowid));
+            try {
+                while (readMarks->step())
+                    b.marks.emplace_back(readMarks->columnInt(0),
+                                         readMarks->column(1).isValid() && readMarks->columnInt(1) != 0);
+            } catch (...) {
+                readMarks->reset();
+                b = {};
+                throw;
+            }
+            readMarks->reset();
+            b.from = rowid;
+            b.until = b.marks.size() < size_t(markBlockRows) ? std::numeric_limits<qint64>::max() : b.marks.back().first;
+            b.stamp = stamp;
+        }
+        const auto it = std::lower_bound(b.marks.begin(), b.marks.end(), std::pair(rowid, false));
+        return it != b.marks.end() && it->first == rowid && it->second;
+    }
+
+    void markedInBlock(qint64 rowid)
+    {
+        MarkBlock &b = markBlock;
+        const auto it = std::lower_bound(b.marks.begin(), b.marks.end(), std::pair(rowid, false));
+        if (it != b.marks.end() && it->first == rowid)
+            it->second = true;
+    }
 
     bool lockUnlessSaving(qint64 rowid)
     {
@@ -178,7 +225,9 @@ void TTable::didOpen()
 void TTable::doClose()
 {
     t->readMark.reset();
+    t->readMarks.reset();
     t->writeMark.reset();
+    t->markBlock = {};
     t->lock.reset(); // frees every row lock still held
     t->savePosting = false;
     t->source = nullptr;
@@ -231,6 +280,8 @@ bool TTable::isPosted() const
     const CachedRow *row = const_cast<TTable *>(this)->currentStoredRow();
     if (!row)
         return false;
+    if (const quint64 stamp = engine().readStamp(t->tableName))
+        return t->markInBlock(engine(), row->rowid, stamp);
     if (!t->readMark)
         t->readMark = std::make_unique<SqlStatement>(engine().handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
                                                                             .arg(TableColumns::quoted(t->markColumn), t->qualified));
@@ -263,6 +314,7 @@ void TTable::markPosted()
                                                                              .arg(t->qualified, TableColumns::quoted(t->markColumn)));
     t->writeMark->bind(1, QVariant(row->rowid));
     t->writeMark->run();
+    t->markedInBlock(row->rowid);
     tx.commit();
 }
 

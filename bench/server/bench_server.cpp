@@ -226,7 +226,7 @@ int main(int argc, char **argv)
     std::vector<int> sizes = {100000, 1000000, 10000000};
     if (qEnvironmentVariableIsSet("BENCH_SERVER_SIZES")) {
         sizes.clear();
-        for (const QString &n : qEnvironmentVariable("BENCH_SERVER_SIZES").split(u','))
+        for (const QString &n : qEnvironmentVariable("BENCH_SERVER_SIZES").split(u',', Qt::SkipEmptyParts))
             sizes.push_back(n.toInt());
     }
     for (const int size : sizes) {
@@ -243,7 +243,13 @@ int main(int argc, char **argv)
         }
     }
 
-    for (const int entries : {1000, 10000}) {
+    std::vector<int> saves = {1000, 3000, 10000};
+    if (qEnvironmentVariableIsSet("BENCH_SERVER_SAVES")) {
+        saves.clear();
+        for (const QString &n : qEnvironmentVariable("BENCH_SERVER_SAVES").split(u',', Qt::SkipEmptyParts))
+            saves.push_back(n.toInt());
+    }
+    for (const int entries : saves) {
         for (const auto &[name, conninfo] : transports) {
             std::vector<double> ours, straight;
             for (int run = 0; run < 5; ++run) {

@@ -517,6 +517,47 @@ private slots:
         QVERIFY2(t.rowsFetched() < 5000, qPrintable(QString::number(t.rowsFetched())));
     }
 
+    // Inside a write scope reads are spared where no other copy can have changed the rows (a
+    // sought row is not read again by the edit, the posting marks are read by the block); what
+    // this store wrote meanwhile, or rolled back, must still be read as it now stands.
+    void readsInAWriteScopeFollowOurOwnWritesAndRollbacks()
+    {
+        openWith("('A1','a',1,0,1),('B2','b',2,0,2)");
+        place->sql("tbpenerimaan_", "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+                                    "INSERT INTO tbpenerimaan_ (\"Kode Barang\", \"Diposting\") "
+                                    "SELECT 'A1', CASE WHEN i % 3 = 0 THEN 1 END FROM n",
+                   "INSERT INTO tbpenerimaan_ (\"Kode Barang\", \"Diposting\") "
+                   "SELECT 'A1', CASE WHEN i % 3 = 0 THEN 1 END FROM generate_series(1, 600) AS i");
+        TTable &entry = store->TPenerimaan_;
+        TTable &stock = store->TPersedian;
+        entry.refresh();
+
+        Engine::Transaction save(store->engine);
+        QVERIFY(stock.findKey("B2"));
+        store->SPenerimaan.clearSql();
+        store->SPenerimaan.addSql("DELETE FROM tbpersediaan WHERE \"Kode Barang\" = 'B2'");
+        store->SPenerimaan.run();
+        try {
+            stock.edit();
+            QFAIL("a row deleted since the seek was put in edit");
+        } catch (const StoreError &e) {
+            QVERIFY2(e.message().contains("Record has been deleted by another user."), qPrintable(e.message()));
+        }
+
+        int posted = 0;
+        for (entry.first(); !entry.eof(); entry.next())
+            posted += entry.isPosted() ? 1 : 0;
+        QCOMPARE(posted, 200);
+        entry.first();
+        {
+            Engine::Transaction row(store->engine, Engine::Transaction::OnFailure::UndoScope);
+            entry.markPosted();
+            QVERIFY(entry.isPosted());
+        } // rolled back
+        QVERIFY(!entry.isPosted());
+        save.commit();
+    }
+
     // A seek to a row far from the rows read so far, then the work a posting does with it: the
     // row's place must come out right whenever it is needed, before or after a post.
     void workOnASoughtRow_data()
