@@ -234,8 +234,13 @@ void TstInventoryCli::copyToServerAndBack()
     QTemporaryDir dir;
     const QString from = dir.filePath("from"), back = dir.filePath("back");
     QCOMPARE(cli({"create", from, "--demo"}).exitCode, 0);
-    // One entry row posted and marked, as a Save that failed part-way leaves it.
+    // One entry row posted and marked, as a Save that failed part-way leaves it; a stock row of
+    // quotes, letters beyond ASCII and numbers no decimal fraction holds exactly, and one of
+    // empty fields.
     TestStore::sqlOnFile(QDir(from).filePath("tbpenerimaan_.db"), "UPDATE tbpenerimaan_ SET Diposting = 1 WHERE rowid = 1");
+    TestStore::sqlOnFile(QDir(from).filePath("tbpersediaan.db"),
+                         "INSERT INTO tbpersediaan VALUES ('Z9', 'Kain \"ünü\" ''✓''', NULL, 0.1, 1e-300); "
+                         "INSERT INTO tbpersediaan (\"Kode Barang\") VALUES ('Z8')");
     TestStore place;
     const QString conninfo = place.location().conninfo;
     const CliRun in = cli({"copy", from, "--server", conninfo});
@@ -245,7 +250,10 @@ void TstInventoryCli::copyToServerAndBack()
     const CliRun out = cli({"copy", "--server", conninfo, back});
     QCOMPARE(out.err, QString());
     QCOMPARE(out.exitCode, 0);
-    QCOMPARE(cli({"check", back}).exitCode, 0);
+    // What check finds in the odd rows, it finds in the copy as in the original.
+    const CliRun original = cli({"check", from}), copied = cli({"check", back});
+    QVERIFY(!original.err.isEmpty());
+    QCOMPARE(copied.err, original.err);
     for (const QString &table : tableNames) {
         const QStringList rows = StoredRows::texts(StoreLocation(from), table);
         QVERIFY(!rows.isEmpty());
