@@ -395,9 +395,6 @@ void TstInventoryCli::usageMistakes_data()
     QTest::newRow("post what") << QStringList{"post", "stock", "a"};
     QTest::newRow("report without pdf") << QStringList{"report", "stock", "a"};
     QTest::newRow("report without dates") << QStringList{"report", "receipts", "a", "--pdf", "x.pdf"};
-    QTest::newRow("export with a server and a folder") << QStringList{"export", "stock", "a", "--server", "x", "f.csv"};
-    QTest::newRow("backup from a server without DEST") << QStringList{"backup", "--server", "x"};
-    QTest::newRow("copy without a server") << QStringList{"copy", "a", "b"};
 }
 
 void TstInventoryCli::usageMistakes()

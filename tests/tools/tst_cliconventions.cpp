@@ -83,6 +83,12 @@ void TstCliConventions::wrongArguments_data()
     QTest::newRow("export range without end") << QStringList{"export", "receipts", "a", "-", "--from", "2026-01-01"}
                                               << "inventory-cli export: --from and --until go together"
                                               << "Try 'inventory-cli help export'.";
+    QTest::newRow("copy without a server") << QStringList{"copy", "a", "b"} << "inventory-cli copy: --server CONNINFO is needed"
+                                           << "Try 'inventory-cli help copy'.";
+    QTest::newRow("backup of a server without DEST") << QStringList{"backup", "--server", "host=x"}
+                                                     << "inventory-cli backup: missing argument" << "Try 'inventory-cli help backup'.";
+    QTest::newRow("import with a folder and a server") << QStringList{"import", "stock", "a", "--server", "host=x", "-"}
+                                                       << "inventory-cli import: too many arguments" << "Try 'inventory-cli help import'.";
 }
 
 void TstCliConventions::wrongArguments()
