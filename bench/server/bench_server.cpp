@@ -1,7 +1,9 @@
 // Server mode against the same work done straight through libpq, in the same run, over the
-// server's local socket and over 127.0.0.1, on a throw-away server of its own: the first screen
-// of the receipt history at 10^5, 10^6 and 10^7 rows (a fresh connection, the table opened, its
-// first 40 rows read); a Save of 10^3 and 10^4 receipt entry rows (store or connection open
+// server's local socket and over 127.0.0.1, on a throw-away server of its own: reading the
+// receipt history at 10^5, 10^6 and 10^7 rows, without gaps in its rowids and with one row in
+// 1,000 deleted (the first screen: a fresh connection, the table opened, its first 40 rows'
+// texts read; a jump to its end and to a row far in, 40 rows' texts read, the table open
+// before); a Save of 10^3 and 10^4 receipt entry rows (store or connection open
 // before the clock starts, the clear-down timed); four workstations posting at once against
 // one (rows per second). Statements are prepared once on the straight side too.
 // BENCH_SERVER_SIZES overrides the first-screen sizes (comma-separated).
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <libpq-fe.h>
+#include <set>
 #include <thread>
 
 using namespace BenchSupport;
@@ -76,32 +79,155 @@ QString makeSchema(const QString &conninfo, const QString &schema, int items, in
     return place;
 }
 
-// ---- the first screen
+// ---- reading the history: the first screen, a jump to the end, a jump to a row far in
 
 const char *const receiptColumns = "\"Kode Barang\", \"Nama Barang\", \"No.Faktur\", \"Nama Suplier\", \"Tgl.Penerimaan\", "
                                    "\"Banyak Barang Masuk\", \"Harga\", \"Total Harga\"";
+constexpr int screenRows = 40;
+constexpr int runs = 7;
 
-void firstScreenOurs(const QString &place)
+// Rows a jump lands on: spread over the table, each far from the others and from both ends.
+int farRow(int run, int count)
 {
-    InventoryStore store(StoreLocation::server(place));
-    store.TPenerimaan.open();
-    for (int row = 0; row < 40 && row < store.TPenerimaan.displayRowCount(); ++row)
-        for (int column = 0; column < 8; ++column)
-            store.TPenerimaan.displayText(row, column);
+    return int((qint64(count) * (2 * run + 1)) / (2 * runs + 1));
 }
 
-void firstScreenStraight(const QString &place)
+void readTexts(TTable &table, int from)
+{
+    for (int row = std::max(0, from); row < from + screenRows && row < table.displayRowCount(); ++row)
+        for (int column = 0; column < 8; ++column)
+            table.displayText(row, column);
+}
+
+struct Reads {
+    double firstScreen = 0, end = 0, far = 0; // medians, microseconds
+};
+
+Reads readsOurs(const QString &place)
+{
+    Reads reads;
+    reads.firstScreen = medianMicros(runs, [&] {
+        InventoryStore store(StoreLocation::server(place));
+        store.TPenerimaan.open();
+        readTexts(store.TPenerimaan, 0);
+    });
+    InventoryStore store(StoreLocation::server(place));
+    TTable &history = store.TPenerimaan;
+    history.open();
+    std::vector<double> end, far;
+    for (int run = 0; run < runs; ++run) {
+        history.first();
+        history.refresh(); // nothing cached beyond the first rows
+        end.push_back(seconds([&] {
+            history.last();
+            readTexts(history, history.displayRowCount() - screenRows);
+        }));
+        history.first();
+        history.refresh();
+        const int row = farRow(run, history.displayRowCount());
+        far.push_back(seconds([&] {
+            history.moveTo(row);
+            readTexts(history, row - screenRows / 2);
+        }));
+    }
+    reads.end = median(end) * 1e6;
+    reads.far = median(far) * 1e6;
+    return reads;
+}
+
+// The straight client reads what ours does: the count kept by the server with the rowid range,
+// the rows by rowid from either end, and a row far in by the rowid arithmetic when there are
+// no gaps, or else by the kept counts of the rowid ranges; statements prepared once.
+class StraightReads {
+public:
+    explicit StraightReads(const QString &place) : m_conn(connect(place)) {}
+    ~StraightReads() { PQfinish(m_conn); }
+
+    void extent()
+    {
+        PGresult *r = must(m_conn, PQexec(m_conn, "SELECT (SELECT coalesce(sum(n), 0) FROM inventory_row_counts WHERE table_name = "
+                                                  "'tbpenerimaan'), (SELECT min(rowid) FROM tbpenerimaan), "
+                                                  "(SELECT max(rowid) FROM tbpenerimaan)"));
+        m_count = QByteArray(PQgetvalue(r, 0, 0)).toLongLong();
+        m_first = QByteArray(PQgetvalue(r, 0, 1)).toLongLong();
+        m_dense = QByteArray(PQgetvalue(r, 0, 2)).toLongLong() - m_first == m_count - 1;
+        PQclear(r);
+    }
+    qint64 count() const { return m_count; }
+    void firstRows() { texts(PQexec(m_conn, sql("ORDER BY rowid LIMIT 40").constData())); }
+    void lastRows()
+    {
+        prepare("last", sql("ORDER BY rowid DESC LIMIT 40"), 0);
+        texts(PQexecPrepared(m_conn, "last", 0, nullptr, nullptr, nullptr, 0));
+    }
+    void rowsAt(qint64 position)
+    {
+        prepare("from", sql("WHERE rowid >= $1 ORDER BY rowid LIMIT 40"), 1);
+        prepare("at", "WITH ranges AS (SELECT rowids_from, sum(n) AS n FROM inventory_rowid_ranges WHERE table_name = "
+                      "'tbpenerimaan' GROUP BY rowids_from), placed AS (SELECT rowids_from, n, sum(n) OVER (ORDER BY "
+                      "rowids_from) - n AS before FROM ranges) SELECT (SELECT rowid FROM tbpenerimaan WHERE rowid >= "
+                      "placed.rowids_from ORDER BY rowid OFFSET ($1::bigint - placed.before)::bigint LIMIT 1) FROM placed "
+                      "WHERE before <= $1::bigint AND $1::bigint < before + n", 1);
+        QByteArray from = QByteArray::number(m_first + position);
+        if (!m_dense) {
+            const QByteArray at = QByteArray::number(position);
+            const char *value = at.constData();
+            PGresult *r = must(m_conn, PQexecPrepared(m_conn, "at", 1, &value, nullptr, nullptr, 0));
+            from = PQgetvalue(r, 0, 0);
+            PQclear(r);
+        }
+        const char *value = from.constData();
+        texts(PQexecPrepared(m_conn, "from", 1, &value, nullptr, nullptr, 0));
+    }
+
+private:
+    PGconn *m_conn;
+    qint64 m_count = 0, m_first = 0;
+    bool m_dense = true;
+    std::set<QByteArray> m_prepared;
+
+    static QByteArray sql(const char *rest)
+    {
+        return QStringLiteral("SELECT rowid, %1 FROM tbpenerimaan %2").arg(QLatin1String(receiptColumns), QLatin1String(rest)).toUtf8();
+    }
+    void prepare(const char *name, const QByteArray &text, int params)
+    {
+        if (m_prepared.insert(name).second)
+            PQclear(must(m_conn, PQprepare(m_conn, name, text.constData(), params, nullptr)));
+    }
+    void texts(PGresult *result)
+    {
+        must(m_conn, result);
+        for (int r = 0; r < PQntuples(result); ++r)
+            for (int c = 0; c < PQnfields(result); ++c)
+                QString::fromUtf8(PQgetvalue(result, r, c));
+        PQclear(result);
+    }
+};
+
+Reads readsStraight(const QString &place)
+{
+    Reads reads;
+    reads.firstScreen = medianMicros(runs, [&] {
+        StraightReads straight(place);
+        straight.extent();
+        straight.firstRows();
+    });
+    StraightReads straight(place);
+    straight.extent();
+    reads.end = medianMicros(runs, [&] { straight.lastRows(); });
+    int run = 0;
+    reads.far = medianMicros(runs, [&] { straight.rowsAt(farRow(run++, int(straight.count())) - screenRows / 2); });
+    return reads;
+}
+
+// What the first screen no longer does: count the table's rows.
+double countingMicros(const QString &place)
 {
     PGconn *conn = connect(place);
-    PQclear(must(conn, PQexec(conn, "SELECT (SELECT count(*) FROM tbpenerimaan), (SELECT min(rowid) FROM tbpenerimaan), "
-                                    "(SELECT max(rowid) FROM tbpenerimaan)")));
-    PGresult *rows = must(conn, PQexec(conn, QStringLiteral("SELECT rowid, %1 FROM tbpenerimaan ORDER BY rowid LIMIT 40")
-                                                 .arg(QLatin1String(receiptColumns)).toUtf8().constData()));
-    for (int r = 0; r < PQntuples(rows); ++r)
-        for (int c = 0; c < PQnfields(rows); ++c)
-            QString::fromUtf8(PQgetvalue(rows, r, c));
-    PQclear(rows);
+    const double micros = medianMicros(3, [&] { PQclear(must(conn, PQexec(conn, "SELECT count(*) FROM tbpenerimaan"))); });
     PQfinish(conn);
+    return micros;
 }
 
 // ---- the Save
@@ -234,13 +360,26 @@ int main(int argc, char **argv)
         fflush(stdout);
         const QString schema = QStringLiteral("h%1").arg(size);
         makeSchema(transports.front().second, schema, 1000, size, 0);
-        for (const auto &[name, conninfo] : transports) {
-            const QString place = inSchema(conninfo, schema);
-            const double ours = medianMicros(7, [&] { firstScreenOurs(place); });
-            const double straight = medianMicros(7, [&] { firstScreenStraight(place); });
-            report(QStringLiteral("first screen of %1 history rows, %2").arg(size).arg(name), ours / 1000, straight / 1000,
-                   QStringLiteral("ms"));
+        for (const bool gapped : {false, true}) {
+            if (gapped) { // one row in 1,000 deleted, as by hand in the grid
+                exec(inSchema(transports.front().second, schema), QStringLiteral("DELETE FROM tbpenerimaan WHERE rowid % 1000 = 0"));
+                exec(inSchema(transports.front().second, schema), QStringLiteral("VACUUM ANALYZE tbpenerimaan"));
+            }
+            const QString shape = QStringLiteral("%1 history rows%2").arg(size).arg(gapped ? QStringLiteral(", gapped") : QString());
+            for (const auto &[name, conninfo] : transports) {
+                const QString place = inSchema(conninfo, schema);
+                const Reads ours = readsOurs(place);
+                const Reads straight = readsStraight(place);
+                report(QStringLiteral("first screen of %1, %2").arg(shape, name), ours.firstScreen / 1000, straight.firstScreen / 1000,
+                       QStringLiteral("ms"));
+                report(QStringLiteral("jump to the end of %1, %2").arg(shape, name), ours.end / 1000, straight.end / 1000,
+                       QStringLiteral("ms"));
+                report(QStringLiteral("jump to a far row of %1, %2").arg(shape, name), ours.far / 1000, straight.far / 1000,
+                       QStringLiteral("ms"));
+            }
         }
+        printf("count(*) of %d history rows, straight libpq, socket: %.1f ms\n", size,
+               countingMicros(inSchema(transports.front().second, schema)) / 1000);
     }
 
     std::vector<int> saves = {1000, 3000, 10000};

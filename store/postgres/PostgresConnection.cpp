@@ -264,7 +264,8 @@ EngineConnection::Attached PostgresConnection::attach(const QString &tableName)
     PostgresStatement st(*d, QStringLiteral(
         "SELECT c.oid, c.relname, has_table_privilege(c.oid, 'INSERT') AND has_table_privilege(c.oid, 'UPDATE') "
         "AND has_table_privilege(c.oid, 'DELETE') AND NOT pg_is_in_recovery(), "
-        "EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = c.oid AND a.attname = 'rowid' AND NOT a.attisdropped) "
+        "EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = c.oid AND a.attname = 'rowid' AND NOT a.attisdropped), ")
+        + PostgresRowCensus::keptCondition() + QStringLiteral(" "
         "FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p') "
         "AND lower(c.relname) = lower(?1) ORDER BY c.relname = ?1 DESC LIMIT 1"));
     st.bind(1, tableName);
@@ -272,9 +273,14 @@ EngineConnection::Attached PostgresConnection::attach(const QString &tableName)
         throw StoreError(QStringLiteral("Table '%1' does not exist.").arg(placeOf(tableName)));
     Impl::Table table{st.column(1).toString(), quint32(st.columnInt(0)), st.columnInt(2) != 0, 1};
     const bool keyed = st.columnInt(3) != 0;
+    table.counted = st.columnInt(4) != 0;
     st.reset();
     if (!keyed)
         throw StoreError(QStringLiteral("Cannot open table '%1':\nthe table has no row key column \"rowid\"").arg(placeOf(tableName)));
+    // A table opened for writing gets the row counts it was made without, as it gets the
+    // posting mark.
+    if (table.writable && !table.counted)
+        table.counted = PostgresRowCensus::addIfSafe(*d, table.name);
     if (Impl::Table *old = d->find(tableName))
         *old = table;
     else
@@ -477,7 +483,7 @@ std::unique_ptr<EngineRowLocks> PostgresConnection::rowLocks(const QString &tabl
 std::unique_ptr<EngineRowCensus> PostgresConnection::rowCensus(const QString &tableName)
 {
     const Impl::Table *t = d->find(tableName);
-    if (!t || t->refs == 0 || !PostgresRowCensus::keptFor(*d, t->oid))
+    if (!t || t->refs == 0 || !t->counted)
         return nullptr;
     return std::make_unique<PostgresRowCensus>(*d, t->name);
 }

@@ -31,6 +31,7 @@ struct PostgresConnection::Impl {
         quint32 oid = 0;
         bool writable = false;
         int refs = 0;
+        bool counted = false; // the server keeps its row counts (PostgresRowCensus)
     };
     std::vector<Table> tables;
     // Savepoint commands not yet sent: they go to the server with the next statement, in the

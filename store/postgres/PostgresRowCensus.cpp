@@ -86,14 +86,13 @@ QStringList commonStatements(const QString &schema)
     };
 }
 
-// Counts the table's rows as they stand, with writers held off, and makes its triggers.
+// Counts the table's rows as they stand (writers held off by the caller) and makes its triggers.
 QStringList tableStatements(const QString &schema, const QString &table)
 {
     const QString t = quoted(schema) + u'.' + quoted(table);
     const QString counts = countsTable(schema), ranges = rangesTable(schema);
     const QString rows = quoted(schema) + QStringLiteral(".inventory_count_rows()");
     return {
-        QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(t),
         QStringLiteral("DELETE FROM %1 WHERE table_name = %2").arg(counts, literal(table)),
         QStringLiteral("DELETE FROM %1 WHERE table_name = %2").arg(ranges, literal(table)),
         QStringLiteral("INSERT INTO %1 SELECT %2, count(*) FROM %3 HAVING count(*) > 0").arg(counts, literal(table), t),
@@ -123,7 +122,29 @@ QStringList PostgresRowCensus::createStatements(const QString &schema, const QSt
 
 QStringList PostgresRowCensus::addStatements(const QString &schema, const QString &table)
 {
-    return commonStatements(schema) << tableStatements(schema, table);
+    // First of all, so that two copies adding at once do not race; a writer at work makes it
+    // fail at once rather than keep the opening waiting.
+    return QStringList{QStringLiteral("LOCK TABLE %1.%2 IN SHARE ROW EXCLUSIVE MODE NOWAIT").arg(quoted(schema), quoted(table))}
+           << commonStatements(schema) << tableStatements(schema, table);
+}
+
+bool PostgresRowCensus::addIfSafe(PostgresConnection::Impl &link, const QString &table)
+{
+    if (PQtransactionStatus(link.conn) != PQTRANS_IDLE)
+        return false;
+    try {
+        link.run(QStringLiteral("BEGIN"));
+        for (const QString &statement : addStatements(link.schema, table))
+            link.run(statement);
+        link.run(QStringLiteral("COMMIT"));
+        return true;
+    } catch (const StoreError &) {
+        // Not ours to change, or in use: its rows are counted by reading them, and adding the
+        // counts is tried again at its next opening.
+        if (link.usable())
+            PQclear(PQexec(link.conn, "ROLLBACK"));
+        return false;
+    }
 }
 
 QStringList PostgresRowCensus::dropStatements(const QString &schema)
@@ -134,18 +155,16 @@ QStringList PostgresRowCensus::dropStatements(const QString &schema)
             QStringLiteral("DROP FUNCTION IF EXISTS %1.inventory_count_rows(), %1.inventory_count_moved()").arg(s)};
 }
 
-bool PostgresRowCensus::keptFor(PostgresConnection::Impl &link, quint32 tableOid)
+QString PostgresRowCensus::keptCondition()
 {
-    PostgresStatement st(link, QStringLiteral(
-        "SELECT (SELECT count(*) FROM pg_trigger WHERE tgrelid = ?1::oid AND tgenabled <> 'D' AND tgname IN "
-        "('inventory_count_insert', 'inventory_count_delete', 'inventory_count_truncate', 'inventory_count_moved')) = 4 "
-        "AND coalesce(has_table_privilege(to_regclass(?2), 'SELECT') AND has_table_privilege(to_regclass(?3), 'SELECT'), false)"));
-    st.bind(1, qint64(tableOid));
-    st.bind(2, countsTable(link.schema));
-    st.bind(3, rangesTable(link.schema));
-    const bool kept = st.step() && st.columnInt(0) != 0;
-    st.reset();
-    return kept;
+    auto readable = [](const char *table) {
+        return QStringLiteral("coalesce(has_table_privilege(to_regclass(quote_ident(current_schema()) || '.%1'), 'SELECT'), false)")
+            .arg(QLatin1String(table));
+    };
+    return QStringLiteral("(SELECT count(*) FROM pg_trigger WHERE tgrelid = c.oid AND tgenabled <> 'D' AND tgname IN "
+                          "('inventory_count_insert', 'inventory_count_delete', 'inventory_count_truncate', "
+                          "'inventory_count_moved')) = 4 AND %1 AND %2")
+        .arg(readable("inventory_row_counts"), readable("inventory_rowid_ranges"));
 }
 
 PostgresRowCensus::PostgresRowCensus(PostgresConnection::Impl &link, const QString &tableName)

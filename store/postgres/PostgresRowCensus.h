@@ -21,10 +21,14 @@ public:
     // The counts for a table made before them: `table` locked against writers while its rows
     // are counted once and its triggers made; run in one transaction.
     static QStringList addStatements(const QString &schema, const QString &table);
+    // Adds them on an idle connection, when the table can be locked at once and the user may;
+    // otherwise leaves the table as it is. True when added.
+    static bool addIfSafe(PostgresConnection::Impl &link, const QString &table);
     // The count tables and functions dropped, after the five tables.
     static QStringList dropStatements(const QString &schema);
-    // Whether the table's counts are kept and can be read on this connection.
-    static bool keptFor(PostgresConnection::Impl &link, quint32 tableOid);
+    // An SQL condition on the catalog row `c` of a table of the current schema: its counts are
+    // kept and can be read on this connection.
+    static QString keptCondition();
 
     PostgresRowCensus(PostgresConnection::Impl &link, const QString &tableName);
     ~PostgresRowCensus() override;

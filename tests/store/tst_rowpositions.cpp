@@ -28,6 +28,31 @@ QString insertRows(bool onServer, int from, int count)
         .arg(from + count - 1);
 }
 
+// A session of its own on the test's server, as another program's.
+class OtherSession {
+public:
+    explicit OtherSession(const TestStore &place) : m_conn(PQconnectdb(place.location().conninfo.toUtf8().constData()))
+    {
+        PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
+    }
+    ~OtherSession() { PQfinish(m_conn); }
+    bool connected() const { return PQstatus(m_conn) == CONNECTION_OK; }
+    // The first value of the result; "failed" when the statements fail.
+    QString run(const QString &text)
+    {
+        PGresult *r = PQexec(m_conn, text.toUtf8().constData());
+        const ExecStatusType status = PQresultStatus(r);
+        QString value = status == PGRES_TUPLES_OK && PQntuples(r) > 0 ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            value = QStringLiteral("failed");
+        PQclear(r);
+        return value;
+    }
+
+private:
+    PGconn *m_conn;
+};
+
 } // namespace
 
 class TestRowPositions : public QObject {
@@ -154,25 +179,48 @@ private slots:
         if (!TestStore::onServer())
             QSKIP("a transaction held open across reads needs the server");
         openWithRows();
-        PGconn *other = PQconnectdb(place->location().conninfo.toUtf8().constData());
-        QCOMPARE(PQstatus(other), CONNECTION_OK);
-        auto run = [other](const QString &text) {
-            PGresult *r = PQexec(other, text.toUtf8().constData());
-            const ExecStatusType status = PQresultStatus(r);
-            PQclear(r);
-            return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-        };
-        QVERIFY(run("BEGIN; DELETE FROM tbpenerimaan WHERE \"Harga\" <= 100; " + insertRows(true, rows + 1, 700)));
+        OtherSession other(*place);
+        QVERIFY(other.connected());
+        QCOMPARE(other.run("BEGIN; DELETE FROM tbpenerimaan WHERE \"Harga\" <= 100; " + insertRows(true, rows + 1, 700)), QString());
         history().refresh();
         checkJumps(readInOrder());
         QCOMPARE(history().recordCount(), rows);
-        QVERIFY(run("COMMIT"));
-        PQfinish(other);
+        QCOMPARE(other.run("COMMIT"), QString());
         QTRY_COMPARE(history().recordCount(), rows - 100 + 700);
         const QList<int> inOrder = readInOrder();
         QCOMPARE(inOrder.first(), 101);
         QCOMPARE(inOrder.last(), rows + 700);
         checkJumps(inOrder);
+    }
+
+    // A table made without the counts is counted by reading it, and gets them once it opens for
+    // writing with no other writer at work.
+    void tableMadeWithoutCountsGetsThem()
+    {
+        if (!TestStore::onServer())
+            QSKIP("the files keep no counts");
+        place = std::make_unique<TestStore>();
+        place->createAll();
+        OtherSession other(*place);
+        const QString triggers = "SELECT count(*) FROM pg_trigger WHERE tgrelid = 'tbpenerimaan'::regclass AND tgname LIKE 'inventory_count%'";
+        QCOMPARE(other.run("DROP TABLE inventory_row_counts, inventory_rowid_ranges CASCADE; DROP SEQUENCE inventory_count_folds; "
+                           "DROP FUNCTION inventory_count_rows, inventory_count_moved CASCADE; " + triggers), QString("0"));
+        QCOMPARE(other.run(insertRows(true, 1, rows) + "; DELETE FROM tbpenerimaan WHERE CAST(\"Harga\" AS INTEGER) % 7 = 0"), QString());
+        QCOMPARE(other.run("BEGIN; " + insertRows(true, rows + 1, 10)), QString()); // a writer at work
+        store = std::make_unique<InventoryStore>(place->location());
+        store->open();
+        QCOMPARE(other.run(triggers), QString("0"));
+        const QList<int> inOrder = readInOrder();
+        QCOMPARE(int(inOrder.size()), rows - rows / 7);
+        checkJumps(inOrder);
+        QCOMPARE(other.run("COMMIT"), QString());
+        store = std::make_unique<InventoryStore>(place->location());
+        store->open();
+        QCOMPARE(other.run(triggers), QString("4"));
+        QCOMPARE(other.run("SELECT sum(n) FROM inventory_row_counts WHERE table_name = 'tbpenerimaan'"), QString::number(rows - rows / 7 + 10));
+        sql("DELETE FROM tbpenerimaan WHERE \"Harga\" <= 5000");
+        QTRY_COMPARE(history().recordCount(), rows - rows / 7 + 10 - (5000 - 5000 / 7));
+        checkJumps(readInOrder());
     }
 
     // Our own writes rolled back with their scope leave the count and the places as they were.
