@@ -7,13 +7,17 @@
 
 namespace {
 
-// A failed row leaves its scope rolled back; the tables it touched must drop their pending row
-// and read the file again, so no grid shows a change that is not in the file.
-void discardUnwritten(TTable &table)
+// A failed row leaves its scope rolled back; the tables it touched must drop their pending rows
+// and read the tables again, so no grid shows a change that is not stored. Both rows go before
+// either table is read: the read may fail too (the connection lost), and a history row left
+// pending would be posted by the next action, without its stock change.
+void discardUnwritten(TTable &stock, TTable &history)
 {
-    if (table.isPending())
-        table.cancel();
-    table.refresh();
+    for (TTable *table : {&stock, &history})
+        if (table->isPending())
+            table->cancel();
+    stock.refresh();
+    history.refresh();
 }
 
 } // namespace
@@ -47,8 +51,7 @@ void runPosting(InventoryStore &store, const PostingRun &run, const ShowListing 
                         row.commit();
                     }
                 } catch (...) {
-                    discardUnwritten(store.TPersedian);
-                    discardUnwritten(run.historyTable);
+                    discardUnwritten(store.TPersedian, run.historyTable);
                     // The rows before the failing one stay posted, unless the fault made SQLite
                     // roll the whole transaction back itself (I/O errors, a full disk): then the
                     // commit finds none, and the fault, not that, is what the user must see.

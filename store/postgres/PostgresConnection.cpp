@@ -77,6 +77,8 @@ void PostgresConnection::Impl::fail(PGresult *result)
         broken = true;
     QString message;
     if (!usable()) {
+        if (noticeWatch) // libpq may have closed the socket already
+            noticeWatch->setEnabled(false);
         message = lostMessage(conn);
         if (depth > 0)
             lostInScope = true;

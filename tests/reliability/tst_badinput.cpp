@@ -1,9 +1,14 @@
 // Bad input of every kind the program meets, each with its clear message and nothing lost:
 // table files missing, empty, damaged, cut short, read-only or of the wrong shape, a folder in
 // a file's place; texts a field refuses; overlong and non-ASCII texts; quotes and SQL typed into
-// the date boxes and the stock search; damaged page files.
+// the date boxes and the stock search; damaged page files; on a server, a table of the wrong
+// shape and a connection lost under the window.
+#include "AppFixture.h"
 #include "ForeignWrites.h"
 #include "DateRangeSelection.h"
+#include "InventoryApplication.h"
+#include "Program.h"
+#include "TDBGrid.h"
 #include "FailureText.h"
 #include "InventoryStore.h"
 #include "Ledger.h"
@@ -11,11 +16,13 @@
 #include "ReportError.h"
 #include "StoreError.h"
 #include "TableFiles.h"
+#include "TestStore.h"
 #include "TextForms.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -40,6 +47,20 @@ QByteArray folderDigest(const QString &dir)
     return hash.result();
 }
 
+// A fingerprint of what the tables hold: on files, every entry of the folder; on a server,
+// every row of the five tables.
+QByteArray storeDigest(const TestStore &place)
+{
+    if (!TestStore::onServer())
+        return folderDigest(place.path());
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString &table : TableFiles::tableNames())
+        for (const QVariantList &row : Ledger::select(place.argument(), table, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table)))
+            for (const QVariant &cell : row)
+                hash.addData(cell.toString().toUtf8() + (cell.isNull() ? "\1" : "\0"));
+    return hash.result();
+}
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -61,11 +82,11 @@ void addRow(TDataSet &table, const QStringList &texts)
     table.post();
 }
 
-// A folder of the five tables with a few hundred stock rows, so the stock file spans pages.
-void createFilled(const QString &dir)
+// The five tables with a few hundred stock rows, so the stock file spans pages.
+void createFilled(const TestStore &place)
 {
-    TableFiles::createAll(dir);
-    InventoryStore store(dir);
+    place.createAll();
+    InventoryStore store(place.location());
     store.open();
     Engine::Transaction bulk(store.engine);
     for (int i = 0; i < 300; ++i)
@@ -77,10 +98,10 @@ void createFilled(const QString &dir)
 }
 
 // The failure as the failure box shows it, or empty when opening succeeds.
-QString openFailure(const QString &dir)
+QString openFailure(const StoreLocation &place)
 {
     try {
-        InventoryStore store(dir);
+        InventoryStore store(place);
         store.open();
     } catch (const StoreError &error) {
         return failureText(error.message());
@@ -91,6 +112,24 @@ QString openFailure(const QString &dir)
 bool isRoot()
 {
     return geteuid() == 0;
+}
+
+// The server process of the store's connection.
+qint64 backendOf(InventoryStore &store)
+{
+    const auto query = store.engine.connection().prepare(QStringLiteral("SELECT pg_backend_pid()"));
+    const qint64 pid = query->step() ? query->columnInt(0) : 0;
+    query->reset();
+    return pid;
+}
+
+// Ends a server session from outside, as a server restart or a cut link would, and waits until
+// it is gone.
+void endSession(const TestStore &place, qint64 pid)
+{
+    QCOMPARE(Ledger::select(place.argument(), {}, QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)).front().value(0).toString(), u"t");
+    const QString gone = QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = %1)").arg(pid);
+    QTRY_VERIFY(Ledger::select(place.argument(), {}, gone).front().value(0).toString() == u"t");
 }
 
 } // namespace
@@ -124,9 +163,12 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, damage);
         QFETCH(QString, message);
-        QTemporaryDir dir;
-        createFilled(dir.path());
-        const QString path = QDir(dir.path()).filePath(TableFiles::fileName(table));
+        const bool wrongColumns = damage == u"no Harga" || damage == u"Harga as text";
+        if (TestStore::onServer() && !wrongColumns)
+            QSKIP("a damaged, missing or misplaced file is the files' own; a server keeps its tables sound");
+        TestStore place;
+        createFilled(place);
+        const QString path = QDir(place.path()).filePath(TableFiles::fileName(table));
         const QByteArray original = readFile(path);
         if (damage == u"missing") {
             QVERIFY(QFile::remove(path));
@@ -142,38 +184,45 @@ private slots:
             writeFile(path, original.left(original.size() / 2));
         } else if (damage == u"folder") {
             QVERIFY(QFile::remove(path));
-            QVERIFY(QDir(dir.path()).mkdir(TableFiles::fileName(table)));
+            QVERIFY(QDir(place.path()).mkdir(TableFiles::fileName(table)));
         } else {
-            QVERIFY(QFile::remove(path));
             const QString columns = damage == u"no Harga"
                 ? QStringLiteral("\"Kode Barang\" VARCHAR(5), \"Nama Barang\" VARCHAR(20), \"No.Faktur\" VARCHAR(10), "
-                                 "\"Nama Suplier\" VARCHAR(20), \"Tgl.Penerimaan\" DATE, \"Banyak Barang Masuk\" DOUBLE, "
-                                 "\"Total Harga\" DOUBLE")
+                                 "\"Nama Suplier\" VARCHAR(20), \"Tgl.Penerimaan\" DATE, \"Banyak Barang Masuk\" %1, "
+                                 "\"Total Harga\" %1")
                 : QStringLiteral("\"Kode Barang\" VARCHAR(5), \"Nama Barang\" VARCHAR(20), \"No.Faktur\" VARCHAR(10), "
-                                 "\"Nama Suplier\" VARCHAR(20), \"Tgl.Penerimaan\" DATE, \"Banyak Barang Masuk\" DOUBLE, "
-                                 "\"Harga\" VARCHAR(10), \"Total Harga\" DOUBLE");
-            ForeignWrites::exec(path, damage == u"other table" ? QStringLiteral("CREATE TABLE barang (\"Kode Barang\" VARCHAR(5))")
-                                                   : QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns));
+                                 "\"Nama Suplier\" VARCHAR(20), \"Tgl.Penerimaan\" DATE, \"Banyak Barang Masuk\" %1, "
+                                 "\"Harga\" VARCHAR(10), \"Total Harga\" %1");
+            if (TestStore::onServer()) {
+                place.sql(table, QStringLiteral("DROP TABLE %1; CREATE TABLE %1 (%2, rowid bigint GENERATED ALWAYS AS IDENTITY UNIQUE)")
+                                     .arg(table, columns.arg(QStringLiteral("double precision"))));
+            } else {
+                QVERIFY(QFile::remove(path));
+                ForeignWrites::exec(path, damage == u"other table" ? QStringLiteral("CREATE TABLE barang (\"Kode Barang\" VARCHAR(5))")
+                                                       : QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns.arg(QStringLiteral("DOUBLE"))));
+            }
         }
-        const QByteArray before = folderDigest(dir.path());
+        const QByteArray before = storeDigest(place);
 
         if (message.contains(QLatin1String("%1")))
             message = message.arg(QDir::toNativeSeparators(path));
-        QCOMPARE(openFailure(dir.path()), message);
-        QCOMPARE(folderDigest(dir.path()), before);
+        QCOMPARE(openFailure(place.location()), message);
+        QCOMPARE(storeDigest(place), before);
     }
 
     void readOnlyFileOpensForReadingOnly()
     {
+        if (TestStore::onServer())
+            QSKIP("file permissions are the files' own");
         if (isRoot())
             QSKIP("root may write any file, so no file is read-only to it");
-        QTemporaryDir dir;
-        createFilled(dir.path());
-        const QString path = QDir(dir.path()).filePath(TableFiles::fileName(QStringLiteral("tbpersediaan")));
+        TestStore place;
+        createFilled(place);
+        const QString path = QDir(place.path()).filePath(TableFiles::fileName(QStringLiteral("tbpersediaan")));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-        const QByteArray before = folderDigest(dir.path());
+        const QByteArray before = folderDigest(place.path());
         {
-            InventoryStore store(dir.path());
+            InventoryStore store(place.location());
             store.open();
             QCOMPARE(store.TPersedian.recordCount(), 300);
             try {
@@ -183,7 +232,7 @@ private slots:
                 QCOMPARE(failureText(error.message()), QStringLiteral("TPersedian: Cannot modify a read-only dataset."));
             }
         }
-        QCOMPARE(folderDigest(dir.path()), before);
+        QCOMPARE(folderDigest(place.path()), before);
     }
 
     void refusedTextKeepsTheValue_data()
@@ -205,9 +254,9 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, text);
         QFETCH(QString, message);
-        QTemporaryDir dir;
-        TableFiles::createAll(dir.path());
-        InventoryStore store(dir.path());
+        TestStore place;
+        place.createAll();
+        InventoryStore store(place.location());
         store.open();
         addRow(store.TPenerimaan_, {"A1", "Kain", "F-1", "CV", "1/12/2026", "3", "2,5", "7,5"});
         store.TPenerimaan_.edit();
@@ -221,7 +270,7 @@ private slots:
         }
         QCOMPARE(f.text(), kept);
         store.TPenerimaan_.post();
-        QCOMPARE(Ledger::column(dir.path(), "tbpenerimaan_", field).value(0),
+        QCOMPARE(Ledger::column(place.argument(), "tbpenerimaan_", field).value(0),
                  field == u"Tgl.Penerimaan" ? QStringLiteral("2026-12-01") : QString::number(f.number()));
     }
 
@@ -241,17 +290,17 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, stored);
-        QTemporaryDir dir;
-        TableFiles::createAll(dir.path());
+        TestStore place;
+        place.createAll();
         {
-            InventoryStore store(dir.path());
+            InventoryStore store(place.location());
             store.open();
             addRow(store.TPersedian, {"A1", text, "1", "0", "1"});
             QCOMPARE(store.TPersedianNamaBarang->text(), stored);
         }
         // Through the file and back.
-        QCOMPARE(Ledger::column(dir.path(), "tbpersediaan", "Nama Barang"), QStringList{stored});
-        InventoryStore again(dir.path());
+        QCOMPARE(Ledger::column(place.argument(), "tbpersediaan", "Nama Barang"), QStringList{stored});
+        InventoryStore again(place.location());
         again.open();
         QCOMPARE(again.TPersedianNamaBarang->text(), stored);
     }
@@ -276,11 +325,11 @@ private slots:
         QFETCH(QString, until);
         QFETCH(QString, message);
         QFETCH(int, rows);
-        QTemporaryDir dir;
-        createFilled(dir.path());
-        const QByteArray before = folderDigest(dir.path());
+        TestStore place;
+        createFilled(place);
+        const QByteArray before = storeDigest(place);
         {
-            InventoryStore store(dir.path());
+            InventoryStore store(place.location());
             store.open();
             QString failure;
             try {
@@ -293,16 +342,16 @@ private slots:
                 QCOMPARE(store.SPenerimaan.recordCount(), rows);
             QCOMPARE(store.TPenerimaan.recordCount(), 1);
         }
-        QCOMPARE(folderDigest(dir.path()), before);
+        QCOMPARE(storeDigest(place), before);
     }
 
     void sqlTypedIntoStockSearch()
     {
-        QTemporaryDir dir;
-        createFilled(dir.path());
-        const QByteArray before = folderDigest(dir.path());
+        TestStore place;
+        createFilled(place);
+        const QByteArray before = storeDigest(place);
         {
-            InventoryStore store(dir.path());
+            InventoryStore store(place.location());
             store.open();
             for (const QString &text : {QStringLiteral("'; DROP TABLE tbpersediaan; --"), QStringLiteral("K1' OR '1'='1"),
                                         QStringLiteral("\"K"), QStringLiteral("%"), QStringLiteral("K0\\")}) {
@@ -314,7 +363,51 @@ private slots:
             QCOMPARE(store.TPersedianKodeBarang->text(), QStringLiteral("K100"));
             QCOMPARE(store.TPersedian.recordCount(), 300);
         }
-        QCOMPARE(folderDigest(dir.path()), before);
+        QCOMPARE(storeDigest(place), before);
+    }
+
+    // The server session lost under the window in the middle of a Save: the failure box says
+    // so, nothing of the Save is left (the receipt typed stays in the entry table, unposted), and
+    // the next Save connects again and posts it, once.
+    void lostConnectionLosesNothing()
+    {
+        if (!TestStore::onServer())
+            QSKIP("a folder of table files has no connection to lose");
+        TestTables place;
+        place.addRows(&InventoryStore::TPersedian, {{"A1", "Kain", "10", "4", "6"}});
+        auto f = makeWindow(place);
+        f->PenerimaanBarang1->trigger();
+        f->DBGrid1->setFocus();
+        typeIntoWindow(f.get(), QStringLiteral("'A1' Tab 'Kain' Tab 'F1' Tab 'Sup' Tab '01/12/2026' Tab '5' Tab '2'"));
+        QVERIFY(f->store().TPenerimaan_.isPending());
+        const qint64 session = backendOf(f->store());
+        bool ended = false;
+        f->store().TPenerimaan.beforePost = [&](TDataSet &) {
+            if (!std::exchange(ended, true))
+                endSession(place, session);
+        };
+        {
+            BoxAnswerer answerer;
+            QTest::mouseClick(f->Button1, Qt::LeftButton);
+            QTRY_COMPARE(answerer.texts.size(), 1);
+            QVERIFY2(answerer.texts[0].startsWith(QStringLiteral("The connection to the database server was lost; the action "
+                                                                 "was undone and the next one connects again.")),
+                     qPrintable(answerer.texts[0]));
+        }
+        QVERIFY(ended);
+        f->store().TPenerimaan.beforePost = nullptr;
+        const QString typed = QStringLiteral("A1|Kain|F1|Sup|01/12/2026|5|2|10");
+        QCOMPARE(place.rows(&InventoryStore::TPenerimaan_), QStringList{typed});
+        QCOMPARE(place.rows(&InventoryStore::TPenerimaan), QStringList());
+        QCOMPARE(place.rows(&InventoryStore::TPersedian), QStringList{"A1|Kain|10|4|6"});
+        QCOMPARE(Ledger::markedRows(place.argument(), QStringLiteral("tbpenerimaan_")), 0);
+
+        PreviewCloser closer;
+        QTest::mouseClick(f->Button1, Qt::LeftButton);
+        QTRY_COMPARE(closer.closed, 1);
+        QCOMPARE(place.rows(&InventoryStore::TPenerimaan), QStringList{typed});
+        QCOMPARE(place.rows(&InventoryStore::TPersedian), QStringList{"A1|Kain|15|4|11"});
+        QCOMPARE(place.rows(&InventoryStore::TPenerimaan_), QStringList());
     }
 
     void damagedPageFileRefused_data()
@@ -353,5 +446,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBadInput)
+APP_TEST_MAIN(TestBadInput)
 #include "tst_badinput.moc"
