@@ -35,8 +35,11 @@ stop_base() {
 # Ends the watcher of STATE (it has nothing left to watch) and stops STATE's server.
 stop_state() {
   [ -f "$state/base" ] || return 0
-  if [ -f "$state/watcher" ]; then
-    kill -- "-$(cat "$state/watcher")" 2>/dev/null || true
+  local watcher
+  watcher=$(cat "$state/watcher" 2>/dev/null || true)
+  # Only while that process is still this state's watcher: its number may be another's by now.
+  if [ -n "$watcher" ] && ps -o args= -p "$watcher" 2>/dev/null | grep -qF "watch $state "; then
+    kill -- "-$watcher" 2>/dev/null || true
   fi
   stop_base "$(cat "$state/base")"
   rm -rf "$state"
