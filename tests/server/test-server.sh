@@ -38,7 +38,7 @@ stop_state() {
   local watcher
   watcher=$(cat "$state/watcher" 2>/dev/null || true)
   # Only while that process is still this state's watcher: its number may be another's by now.
-  if [ -n "$watcher" ] && ps -o args= -p "$watcher" 2>/dev/null | grep -qF "watch $state "; then
+  if [ -n "$watcher" ] && tr '\0' ' ' <"/proc/$watcher/cmdline" 2>/dev/null | grep -qF " watch $state "; then
     kill -- "-$watcher" 2>/dev/null || true
   fi
   stop_base "$(cat "$state/base")"
