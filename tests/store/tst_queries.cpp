@@ -48,6 +48,14 @@ private slots:
         place.sql("tbpengeluaran", "INSERT INTO tbpengeluaran VALUES ('A1','a','2026-01-10',1),('B2','b','2026-03-10',1)");
         store = std::make_unique<InventoryStore>(place.location());
         store->open();
+
+        mixedPlace.createAll();
+        const QString rows = "INSERT INTO tbpenerimaan VALUES ('A1','Kain','10',' 5 ','2026-01-15',2,0.5,1),"
+                             "('a2','kain merah','9','x','2026-02-01',9,1e20,NULL),"
+                             "('B%',NULL,'2.0','\u00C4',NULL,NULL,1.5e-7,2.5),('b_','KAIN','a\\bc','6','2025-12-31',7,%1,100)";
+        mixedPlace.sql("tbpenerimaan", rows.arg("9e999-9e999"), rows.arg("'NaN'"));
+        mixed = std::make_unique<InventoryStore>(mixedPlace.location());
+        mixed->open();
     }
     void cleanupTestCase()
     {
@@ -179,15 +187,6 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QStringList, codes);
-        if (!mixed) {
-            mixedPlace.createAll();
-            const QString rows = "INSERT INTO tbpenerimaan VALUES ('A1','Kain','10',' 5 ','2026-01-15',2,0.5,1),"
-                                 "('a2','kain merah','9','x','2026-02-01',9,1e20,NULL),"
-                                 "('B%',NULL,'2.0','\u00C4',NULL,NULL,1.5e-7,2.5),('b_','KAIN','a\\bc','6','2025-12-31',7,%1,100)";
-            mixedPlace.sql("tbpenerimaan", rows.arg("9e999-9e999"), rows.arg("'NaN'"));
-            mixed = std::make_unique<InventoryStore>(mixedPlace.location());
-            mixed->open();
-        }
         setSql(mixed->SPenerimaan, {text});
         try {
             mixed->SPenerimaan.open();
