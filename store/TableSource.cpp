@@ -191,33 +191,28 @@ const std::vector<TableSource::Sample> &TableSource::samples()
     if (m_samplesValid)
         return m_samples;
     m_samples.clear();
-    const Segment &seg = m_segments.back();
-    int base = 0;
-    for (size_t s = 0; s + 1 < m_segments.size(); ++s) {
-        SqlStatement &c = prepared(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(m_table, m_segments[s].where));
-        if (c.step())
-            base += int(c.columnInt(0));
-        c.reset();
-    }
-    SqlStatement &st = prepared(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 ORDER BY %4")
-                                    .arg(m_key.isEmpty() ? QStringLiteral("NULL") : m_key, m_table, seg.where, seg.order));
-    try {
-        for (int i = 0; st.step(); ++i)
-            if (i % sampleEvery == 0)
-                m_samples.push_back({CachedRow{st.columnInt(0), st.column(1), {}}, base + i});
-    } catch (...) {
+    int before = 0;
+    for (const Segment &seg : m_segments) {
+        SqlStatement &st = prepared(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 ORDER BY %4")
+                                        .arg(m_key.isEmpty() ? QStringLiteral("NULL") : m_key, m_table, seg.where, seg.order));
+        try {
+            // The first row of each segment is among them, so a position's nearest sample lies in
+            // its own segment.
+            for (int i = 0; st.step(); ++i, ++before)
+                if (i % sampleEvery == 0)
+                    m_samples.push_back({CachedRow{st.columnInt(0), st.column(1), {}}, before});
+        } catch (...) {
+            st.reset();
+            throw;
+        }
         st.reset();
-        throw;
     }
-    st.reset();
     m_samplesValid = true;
     return m_samples;
 }
 
 const TableSource::Sample *TableSource::sampleAtOrBefore(const CachedRow &row)
 {
-    if (segmentOf(row) != int(m_segments.size()) - 1)
-        return nullptr;
     const auto &all = samples();
     const Sample *found = nullptr;
     size_t lo = 0, hi = all.size();
@@ -233,13 +228,21 @@ const TableSource::Sample *TableSource::sampleAtOrBefore(const CachedRow &row)
             hi = mid;
         }
     }
-    return found;
+    return found && segmentOf(found->anchor) == segmentOf(row) ? found : nullptr;
 }
 
 void TableSource::shiftSamples(const CachedRow &row, int delta)
 {
     if (!m_samplesValid)
         return;
+    // A row added to a segment that had none: that segment's first row is no sample.
+    const bool segmentSampled = std::any_of(m_samples.begin(), m_samples.end(),
+                                            [&](const Sample &s) { return segmentOf(s.anchor) == segmentOf(row); });
+    if (delta > 0 && !segmentSampled) {
+        m_samplesValid = false;
+        m_samples.clear();
+        return;
+    }
     for (Sample &sample : m_samples) {
         const auto c = compare(row, sample.anchor);
         if (!c) {
@@ -270,21 +273,20 @@ std::vector<CachedRow> TableSource::fetch(int start, int n, int total, const Cac
     if (m_census && m_key.isEmpty())
         if (const auto first = m_census->rowidAt(start))
             return select(QStringLiteral("rowid >= ?1"), QStringLiteral("rowid"), n, {QVariant(*first)});
-    if (!samples().empty() && start >= m_samples.front().before) {
-        // Skip from the nearest sample before `start`, within the last segment.
-        const Sample *from = &m_samples.front();
-        for (const Sample &sample : m_samples)
-            if (sample.before <= start)
-                from = &sample;
-        const Segment &seg = m_segments.back();
-        return select(QStringLiteral("%1 AND %2 >= ?1").arg(seg.where, seg.order), seg.order, n,
-                      {anchorOf(from->anchor, seg)}, start - from->before);
+    // Skip from the nearest sample at or before `start`, inside its segment, then on into the
+    // segments after it.
+    const auto &all = samples();
+    const auto next = std::upper_bound(all.begin(), all.end(), start, [](int pos, const Sample &s) { return pos < s.before; });
+    if (next == all.begin())
+        return {};
+    const Sample &from = *std::prev(next);
+    const Segment &seg = m_segments[size_t(segmentOf(from.anchor))];
+    auto rows = select(QStringLiteral("%1 AND %2 >= ?1").arg(seg.where, seg.order), seg.order, n, {anchorOf(from.anchor, seg)},
+                       start - from.before);
+    if (!rows.empty() && int(rows.size()) < n) {
+        auto more = stepForward(&rows.back(), n - int(rows.size()));
+        std::move(more.begin(), more.end(), std::back_inserter(rows));
     }
-    // No known neighbour: skip from the nearer end.
-    if (start <= total / 2)
-        return select(QStringLiteral("TRUE"), fullOrder(false), n, {}, start);
-    auto rows = select(QStringLiteral("TRUE"), fullOrder(true), n, {}, total - start - n);
-    std::reverse(rows.begin(), rows.end());
     return rows;
 }
 
@@ -309,7 +311,7 @@ int TableSource::positionOf(const CachedRow &row, int total)
     if (stepBackward(&row, 1).empty())
         return 0;
     if (const Sample *sample = sampleAtOrBefore(row)) {
-        const Segment &seg = m_segments.back();
+        const Segment &seg = m_segments[size_t(segmentOf(row))];
         SqlStatement &st = prepared(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 AND %3 >= ?1 AND %3 < ?2")
                                         .arg(m_table, seg.where, seg.order));
         st.bind(1, anchorOf(sample->anchor, seg));

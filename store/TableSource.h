@@ -80,9 +80,10 @@ private:
     qint64 m_firstRowid = 0;
     qint64 m_lastRowid = 0;
 
-    // Otherwise (and in key order) every 1024th row of the last segment is kept with the number of rows before
-    // it, read once in one pass over the order (keys only) when first needed and kept in step
-    // with our own writes; a position is then found by counting at most 1024 rows.
+    // Otherwise (and in key order) every 1024th row of each segment is kept with the number of
+    // rows before it, read once in one pass over the order (keys only) when first needed and
+    // kept in step with our own writes; a position is then found by skipping or counting at
+    // most 1024 rows from the nearest one.
     struct Sample {
         CachedRow anchor; // rowid and key only
         int before;

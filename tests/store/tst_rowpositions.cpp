@@ -62,8 +62,13 @@ class TestRowPositions : public QObject {
     std::unique_ptr<InventoryStore> store;
 
     void sql(const QString &text, const QString &serverText = {}) { place->sql("tbpenerimaan", text, serverText); }
-    TTable &history() { return store->TPenerimaan; }
-    int price(int row) { return history().displayValue(row, 6).toInt(); }
+    // The table whose rows are read and jumped to: the receipt history by its "Harga", or the
+    // stock in its key order by its "Stock Akhir".
+    bool keyOrder = false;
+    TTable &history() { return keyOrder ? store->TPersedian : store->TPenerimaan; }
+    int column() const { return keyOrder ? 4 : 6; }
+    int price(int row) { return history().displayValue(row, column()).toInt(); }
+    int currentPrice() { return history().fields()[size_t(column())]->text().toInt(); }
 
     void openWithRows()
     {
@@ -98,11 +103,11 @@ class TestRowPositions : public QObject {
             history().moveTo(row);
             history().refresh();
             QCOMPARE(history().currentDisplayRow(), row);
-            QCOMPARE(store->TPenerimaanHarga->number(), double(inOrder[row]));
+            QCOMPARE(currentPrice(), inOrder[row]);
         }
         history().refresh();
         history().last();
-        QCOMPARE(store->TPenerimaanHarga->number(), double(inOrder.last()));
+        QCOMPARE(currentPrice(), inOrder.last());
     }
 
 private slots:
@@ -111,6 +116,7 @@ private slots:
     {
         store.reset();
         place.reset();
+        keyOrder = false;
     }
 
     void jumpsOverGaps_data()
@@ -221,6 +227,54 @@ private slots:
         sql("DELETE FROM tbpenerimaan WHERE \"Harga\" <= 5000");
         QTRY_COMPARE(history().recordCount(), rows - rows / 7 + 10 - (5000 - 5000 / 7));
         checkJumps(readInOrder());
+    }
+
+    // Stock rows without a code come first, in rowid order, then the others by code.
+    void keyOrderWithEmptyCodes_data()
+    {
+        QTest::addColumn<int>("empty");
+        QTest::newRow("many without a code") << 5000;
+        QTest::newRow("two without a code, added after the jumps") << 0;
+    }
+    void keyOrderWithEmptyCodes()
+    {
+        QFETCH(int, empty);
+        if (TestStore::onServer())
+            QSKIP("the server's stock key is NOT NULL");
+        keyOrder = true;
+        place = std::make_unique<TestStore>();
+        place->createAll();
+        // A file made by another tool, whose key takes NULL.
+        place->sql("tbpersediaan", "DROP TABLE tbpersediaan; CREATE TABLE tbpersediaan (\"Kode Barang\" VARCHAR(5) PRIMARY KEY, "
+                                   "\"Nama Barang\" VARCHAR(20), \"Banyak Barang Masuk\" DOUBLE, \"Banyak Barang Keluar\" DOUBLE, "
+                                   "\"Stock Akhir\" DOUBLE)");
+        auto stockRows = [](const QString &code, int from, int count) {
+            return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                                  "INSERT INTO tbpersediaan SELECT %3, 'item', 0, 0, i FROM n")
+                .arg(from)
+                .arg(from + count - 1)
+                .arg(code);
+        };
+        // Codes in the opposite order to the rows' values, so that neither order passes for the other.
+        place->sql("tbpersediaan", stockRows(QStringLiteral("substr(CAST(200000 - i AS TEXT), 2)"), 1, 6000));
+        if (empty > 0)
+            place->sql("tbpersediaan", stockRows(QStringLiteral("NULL"), 10001, empty));
+        store = std::make_unique<InventoryStore>(place->location());
+        store->open();
+        checkJumps(readInOrder());
+        if (empty == 0) {
+            for (const int value : {-5, -6}) {
+                history().append();
+                store->TPersedianStockAkhir->setNumber(value);
+                history().post();
+            }
+            QCOMPARE(history().currentDisplayRow(), 1);
+            checkJumps(readInOrder());
+        }
+        const QList<int> inOrder = readInOrder();
+        QCOMPARE(inOrder.size(), 6000 + std::max(empty, 2));
+        QCOMPARE(inOrder.first(), empty > 0 ? 10001 : -5);
+        QCOMPARE(inOrder.last(), 1);
     }
 
     // Our own writes rolled back with their scope leave the count and the places as they were.
