@@ -181,13 +181,19 @@ QString createStatement(const QString &tableName)
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(quotedName(tableName), columns.join(QStringLiteral(", ")));
 }
 
+void refuseExisting(const QString &directory)
+{
+    const QDir dir(directory);
+    for (const QString &table : tableNames())
+        if (const QString path = dir.filePath(fileName(table)); nameTaken(path))
+            alreadyExists(path);
+}
+
 void createAll(const QString &directory)
 {
     QDir dir(directory);
     // Refuse before writing anything, so a half-made set never sits beside existing data.
-    for (const QString &table : tableNames())
-        if (const QString path = dir.filePath(fileName(table)); nameTaken(path))
-            alreadyExists(path);
+    refuseExisting(directory);
     if (!dir.exists() && !QDir().mkpath(directory))
         throw StoreError(QStringLiteral("Cannot create directory: %1").arg(QDir::toNativeSeparators(directory)));
     QStringList made;

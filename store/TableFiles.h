@@ -34,6 +34,9 @@ QString postingMarkColumn();
 QString createStatement(const QString &tableName);
 // A table or column name as SQLite takes it: in double quotes, inner double quotes doubled.
 QString quotedName(const QString &name);
+// Refuses ("Table file already exists: ...") when any of the five names in `directory` is
+// taken, by a file or by a link, a dangling one too: a table file is never written through one.
+void refuseExisting(const QString &directory);
 // Creates the five empty files in `directory`; refuses to overwrite an existing file.
 void createAll(const QString &directory);
 

@@ -24,7 +24,7 @@ void copyTable(sqlite3 *source, const QString &schema, const QString &path)
 {
     sqlite3 *target = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &target,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, schema.toUtf8().constData());
         if (backup) {
@@ -53,17 +53,6 @@ QString readOnlyUri(const QString &path)
     return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro");
 }
 
-// A backup never overwrites: the first of the five that DEST holds already is named.
-void refuseExistingTables(const QString &destination)
-{
-    const QDir target(destination);
-    for (const QString &table : TableFiles::tableNames()) {
-        if (QFile::exists(target.filePath(TableFiles::fileName(table))))
-            throw StoreError(QStringLiteral("Table file already exists: %1")
-                                 .arg(QDir::toNativeSeparators(target.filePath(TableFiles::fileName(table)))));
-    }
-}
-
 void backUpFolder(const QString &directory, const QString &destination)
 {
     // The files are first opened as the program opens them, for its messages on a missing or
@@ -75,7 +64,7 @@ void backUpFolder(const QString &directory, const QString &destination)
     }
     if (!QDir().mkpath(destination))
         throw StoreError(QStringLiteral("Cannot create directory: %1").arg(QDir::toNativeSeparators(destination)));
-    refuseExistingTables(destination);
+    TableFiles::refuseExisting(destination);
     const QDir source(directory), target(destination);
     const QStringList tables = TableFiles::tableNames();
 
@@ -124,7 +113,8 @@ int run(const QStringList &arguments)
     const QString destination = parsed->others.at(0);
     try {
         if (parsed->location.isServer) {
-            refuseExistingTables(destination);
+            // A backup never overwrites, though a copy fills tables that are there and empty.
+            TableFiles::refuseExisting(destination);
             StoreTables::copy(parsed->location, StoreLocation(destination));
         } else {
             backUpFolder(parsed->location.directory, destination);

@@ -6,6 +6,7 @@
 #include "InventoryStore.h"
 #include "TestStore.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -209,6 +210,15 @@ void TstCliConventions::backupWhileTablesAreInUse()
     QCOMPARE(again.exitCode, 1);
     QCOMPARE(again.err, QStringLiteral("Table file already exists: %1.\n").arg(QDir(copy).filePath("tbpersediaan.db")));
     QCOMPARE(StoredRows::texts(StoreLocation(copy), "tbpersediaan"), kept);
+    // A link where a table file would go is never written through, a dangling one neither.
+    const QString linked = QDir(tables.path()).filePath("linked"), target = QDir(tables.path()).filePath("elsewhere.db");
+    QVERIFY(QDir().mkpath(linked));
+    QVERIFY(QFile::link(target, QDir(linked).filePath("tbpengeluaran.db")));
+    const CliRun refused = cli(tables.commandLine({"backup"}, {linked}));
+    QCOMPARE(refused.err, QStringLiteral("Table file already exists: %1.\n").arg(QDir(linked).filePath("tbpengeluaran.db")));
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(QDir(linked).entryList(QDir::Files | QDir::System), QStringList{"tbpengeluaran.db"});
 }
 
 QTEST_GUILESS_MAIN(TstCliConventions)
