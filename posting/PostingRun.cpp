@@ -40,9 +40,12 @@ void runPosting(InventoryStore &store, const PostingRun &run, const ShowListing 
     {
         Engine::Transaction transaction(store.engine);
         store.TPersedian.holdForSave();
-        // Under the write lock, so the marks read now are the ones another copy left.
-        run.entryTable.first();
-        while (!run.entryTable.eof()) {
+        // Under the write lock, so the marks read now are the ones another copy left. A Save
+        // that waited for another copy's to end often finds every row posted: it walks none.
+        const bool anyToPost = run.entryTable.hasUnposted();
+        if (anyToPost)
+            run.entryTable.first();
+        while (anyToPost && !run.entryTable.eof()) {
             if (!run.entryTable.isPosted()) {
                 try {
                     Engine::Transaction row(store.engine, Engine::Transaction::OnFailure::UndoScope);

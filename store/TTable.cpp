@@ -298,6 +298,26 @@ bool TTable::isPosted() const
     return posted;
 }
 
+bool TTable::hasUnposted() const
+{
+    checkActive();
+    if (t->markColumn.isEmpty())
+        return true;
+    // Unposted as isPosted reads it: no mark, or one whose number is 0.
+    const QString mark = TableColumns::quoted(t->markColumn);
+    SqlStatement st(engine().handle(), QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NULL OR CAST(%2 AS INTEGER) = 0 LIMIT 1")
+                                           .arg(t->qualified, mark));
+    bool found = false;
+    try {
+        found = st.step();
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+    return found;
+}
+
 void TTable::markPosted()
 {
     checkActive();

@@ -26,6 +26,8 @@ public:
     // The current row's posting mark (entry tables only).
     bool isPosted() const;
     void markPosted();
+    // Whether any row of the table is without the mark; true for a table without the column.
+    bool hasUnposted() const;
 
     // For the rest of the open write transaction (a Save), rows of this table are tested
     // against the other copies' locks instead of locked one by one; see TTable.cpp.

@@ -3,10 +3,11 @@
 // receipt history at 10^5, 10^6 and 10^7 rows, without gaps in its rowids and with one row in
 // 1,000 deleted (the first screen: a fresh connection, the table opened, its first 40 rows'
 // texts read; a jump to its end and to a row far in, 40 rows' texts read, the table open
-// before); a Save of 10^3 and 10^4 receipt entry rows (store or connection open
+// before); a Save of 10^3, 3×10^3 and 10^4 receipt entry rows (store or connection open
 // before the clock starts, the clear-down timed); four workstations posting at once against
 // one (rows per second). Statements are prepared once on the straight side too.
-// BENCH_SERVER_SIZES overrides the first-screen sizes (comma-separated).
+// BENCH_SERVER_SIZES and BENCH_SERVER_SAVES override the first-screen and the Save sizes
+// (comma-separated; empty for none).
 #include "BenchSupport.h"
 #include "InventoryStore.h"
 #include "LineTotalRule.h"
@@ -410,14 +411,19 @@ int main(int argc, char **argv)
         }
     }
 
+    // One poster and four in turn, each from fresh tables; medians of 3 of each.
     const int rows = 10000;
     for (const auto &[name, conninfo] : transports) {
         for (const bool straight : {false, true}) {
             const QString place = inSchema(conninfo, QStringLiteral("four"));
-            makeSchema(transports.front().second, QStringLiteral("four"), 1000, 0, rows);
-            const double one = postAtOnce(place, 1, rows, straight);
-            makeSchema(transports.front().second, QStringLiteral("four"), 1000, 0, rows);
-            const double four = postAtOnce(place, 4, rows, straight);
+            std::vector<double> ones, fours;
+            for (int run = 0; run < 3; ++run) {
+                makeSchema(transports.front().second, QStringLiteral("four"), 1000, 0, rows);
+                ones.push_back(postAtOnce(place, 1, rows, straight));
+                makeSchema(transports.front().second, QStringLiteral("four"), 1000, 0, rows);
+                fours.push_back(postAtOnce(place, 4, rows, straight));
+            }
+            const double one = median(ones), four = median(fours);
             printf("%s, %s: %.0f rows/s with four posting at once, %.0f rows/s with one (ratio %.2f)\n",
                    straight ? "straight libpq" : "ours", qPrintable(name), four, one, four / one);
         }

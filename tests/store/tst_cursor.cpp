@@ -558,6 +558,32 @@ private slots:
         save.commit();
     }
 
+    // What lets a Save skip its walk: a row without the mark, as isPosted reads the mark.
+    void hasUnpostedReadsTheMarksAsIsPostedDoes_data()
+    {
+        QTest::addColumn<QStringList>("marks");
+        QTest::addColumn<bool>("unposted");
+        QTest::newRow("no rows") << QStringList() << false;
+        QTest::newRow("none marked") << QStringList{"NULL", "NULL"} << true;
+        QTest::newRow("one left at 0") << QStringList{"1", "0"} << true;
+        QTest::newRow("all marked") << QStringList{"1", "1"} << false;
+    }
+    void hasUnpostedReadsTheMarksAsIsPostedDoes()
+    {
+        QFETCH(QStringList, marks);
+        QFETCH(bool, unposted);
+        openWith({});
+        for (const QString &mark : marks)
+            place->sql("tbpenerimaan_", "INSERT INTO tbpenerimaan_ (\"Kode Barang\", \"Diposting\") VALUES ('A1', " + mark + ")");
+        TTable &entry = store->TPenerimaan_;
+        entry.refresh();
+        QCOMPARE(entry.hasUnposted(), unposted);
+        bool anyUnposted = false;
+        for (entry.first(); !entry.eof(); entry.next())
+            anyUnposted = anyUnposted || !entry.isPosted();
+        QCOMPARE(anyUnposted, unposted);
+    }
+
     // A seek to a row far from the rows read so far, then the work a posting does with it: the
     // row's place must come out right whenever it is needed, before or after a post.
     void workOnASoughtRow_data()
