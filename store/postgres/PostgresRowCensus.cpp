@@ -232,13 +232,16 @@ qint64 PostgresRowCensus::rowsBefore(qint64 rowid)
 std::optional<qint64> PostgresRowCensus::rowidAt(qint64 position)
 {
     // The range holding the position, by the sums of the ranges before it, then a skip of at
-    // most one range's rows through the row key's index.
+    // most one range's rows through the row key's index, run once. Bounded by the range's end
+    // too, so that the planner sees how little it costs whatever the table's size: a plan it
+    // takes for dear is compiled first (JIT), which costs a hundred times the skip.
     const QString sql = QStringLiteral(
         "WITH ranges AS (SELECT rowids_from, sum(n) AS n FROM %1 WHERE table_name = ?1 GROUP BY rowids_from), "
         "placed AS (SELECT rowids_from, n, sum(n) OVER (ORDER BY rowids_from) - n AS before FROM ranges) "
-        "SELECT (SELECT rowid FROM %2 WHERE rowid >= placed.rowids_from ORDER BY rowid "
-        "OFFSET (?2::bigint - placed.before)::bigint LIMIT 1) FROM placed WHERE before <= ?2::bigint AND ?2::bigint < before + n")
-                            .arg(rangesTable(m_link.schema), m_qualified);
+        "SELECT (SELECT rowid FROM %2 WHERE rowid >= placed.rowids_from AND rowid < placed.rowids_from + %3 ORDER BY rowid "
+        "OFFSET (?2::bigint - placed.before)::bigint LIMIT 1) "
+        "FROM (SELECT rowids_from, before FROM placed WHERE before <= ?2::bigint AND ?2::bigint < before + n LIMIT 1) AS placed")
+                            .arg(rangesTable(m_link.schema), m_qualified, QString::number(1 << rangeBits));
     PostgresStatement &st = made(m_at, m_link, sql);
     st.bind(1, m_tableName);
     st.bind(2, position);
