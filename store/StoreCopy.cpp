@@ -68,18 +68,24 @@ qint64 copyTable(Engine &source, Engine &target, const SourceTable &table)
     qint64 after = std::numeric_limits<qint64>::min();
     for (bool more = true; more;) {
         read.bind(1, QVariant(after));
-        std::vector<std::vector<QVariant>> rows;
+        std::vector<std::pair<qint64, std::vector<QVariant>>> rows; // by their row keys
         while (read.step()) {
             after = read.columnInt(0);
             std::vector<QVariant> row;
             for (int i = 0; i < columns.size(); ++i)
                 row.push_back(read.column(i + 1));
-            rows.push_back(std::move(row));
+            rows.emplace_back(after, std::move(row));
         }
         read.reset();
-        for (const auto &row : rows) {
+        for (const auto &[key, row] : rows) {
             insert.bindAll(row);
-            insert.run();
+            // The target may refuse what the source held (a code twice where the target keys
+            // the stock, text in a number column): the row is named, for the user to mend.
+            try {
+                insert.run();
+            } catch (const StoreError &e) {
+                throw StoreError(QStringLiteral("Cannot copy row %1 of %2:\n%3").arg(key).arg(source.placeOf(table.name), e.message()));
+            }
         }
         copied += qint64(rows.size());
         more = rows.size() == 10000;

@@ -24,6 +24,8 @@ private slots:
     void reportsRefuseBadDatesAndWritePdf();
     void copyToServerAndBack();
     void copyRefusesTargetWithRows();
+    void copyNamesRowServerRefuses_data();
+    void copyNamesRowServerRefuses();
     void backupReadsOneMoment();
     void serverAddressRefused_data();
     void serverAddressRefused();
@@ -299,6 +301,39 @@ void TstInventoryCli::copyRefusesTargetWithRows()
         QCOMPARE(refused.err, QStringLiteral("Cannot create directory: %1.\n").arg(file));
         QCOMPARE(refused.exitCode, 1);
     }
+}
+
+// A row of a folder that the server's tables cannot hold stops the copy with that row named,
+// and leaves the database without tables, as it was.
+void TstInventoryCli::copyNamesRowServerRefuses_data()
+{
+    QTest::addColumn<QString>("sql"); // on the demo stock file
+    QTest::addColumn<QString>("message");
+    QTest::newRow("text in a number column") << "UPDATE tbpersediaan SET \"Stock Akhir\" = '12,5' WHERE rowid = 2"
+                                             << "invalid input syntax for type double precision: \"12,5\"";
+    QTest::newRow("item code twice, in a stock without its key")
+        << "CREATE TABLE s AS SELECT * FROM tbpersediaan; DROP TABLE tbpersediaan; ALTER TABLE s RENAME TO tbpersediaan; "
+           "UPDATE tbpersediaan SET \"Kode Barang\" = (SELECT \"Kode Barang\" FROM tbpersediaan WHERE rowid = 1) WHERE rowid = 2"
+        << "duplicate key value violates unique constraint \"tbpersediaan_pkey\"";
+}
+
+void TstInventoryCli::copyNamesRowServerRefuses()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, message);
+    if (!TestStore::onServer())
+        QSKIP("a copy goes between a folder and a server");
+    QTemporaryDir dir;
+    const QString from = dir.filePath("from");
+    QCOMPARE(cli({"create", from, "--demo"}).exitCode, 0);
+    const QString stock = QDir(from).filePath("tbpersediaan.db");
+    TestStore::sqlOnFile(stock, sql);
+    TestStore place;
+    const CliRun refused = cli({"copy", from, "--server", place.location().conninfo});
+    QCOMPARE(refused.err, QStringLiteral("Cannot copy row 2 of %1:\n%2\n").arg(stock, message));
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(place.number("tbpersediaan", "SELECT count(*) FROM pg_class WHERE relnamespace = current_schema()::regnamespace"),
+             0.0);
 }
 
 // A Save committed while a backup of the server runs is in the backup whole or not at all. The
