@@ -205,7 +205,12 @@ void TDBGrid::showCurrentCell()
 
 void TDBGrid::dataSetChanged()
 {
-    closeEditor();
+    // Rows read again while a row is being typed (another copy committed): the row stays
+    // pending, and the text typed into its cell stays with it.
+    if (isEditorOpen() && dataSet().isPending())
+        m_editorRow = dataSet().currentDisplayRow();
+    else
+        closeEditor();
     followLater();
 }
 

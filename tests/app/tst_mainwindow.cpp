@@ -86,6 +86,7 @@ private slots:
     void closingKeepsRefusedRow();
     void othersCommitsShown_data();
     void othersCommitsShown();
+    void typingGoesOnWhileOthersCommit();
 };
 
 void TestMainWindow::startsOnBanner()
@@ -522,6 +523,23 @@ void TestMainWindow::othersCommitsShown()
 
     folder.sql(table, sql);
     QTRY_VERIFY2(painted.texts.contains(shown), qPrintable(painted.texts.join(u' ')));
+}
+
+// Another copy saves while the clerk is typing a receipt: the grid reads its rows again, and the
+// text half typed into the open cell stays and takes the rest.
+void TestMainWindow::typingGoesOnWhileOthersCommit()
+{
+    TestTables folder;
+    auto f = makeWindow(folder);
+    f->PenerimaanBarang1->trigger();
+    f->DBGrid1->setFocus();
+    typeIntoWindow(f.get(), QStringLiteral("Ins Home 'A1' Tab 'Ka'"));
+    QVERIFY(f->DBGrid1->isEditorOpen());
+    folder.sql(QStringLiteral("tbpenerimaan_"), QStringLiteral("INSERT INTO tbpenerimaan_ (\"Kode Barang\") VALUES ('B2')"));
+    QTRY_COMPARE(f->DBGrid1->model()->rowCount(), 2);
+    typeIntoWindow(f.get(), QStringLiteral("'in' Tab"));
+    QCOMPARE(f->store().TPenerimaan_NamaBarang->text(), QStringLiteral("Kain"));
+    QCOMPARE(f->store().TPenerimaan_KodeBarang->text(), QStringLiteral("A1"));
 }
 
 APP_TEST_MAIN(TestMainWindow)
