@@ -190,6 +190,12 @@ void PostgresConnection::Impl::ensureConnected()
                              .arg(database));
 }
 
+void PostgresConnection::Impl::releaseWriterLock()
+{
+    if (usable()) // a lost session's locks went with it
+        PQclear(PQexec(conn, "SELECT pg_advisory_unlock(0, hashtext(current_schema()))"));
+}
+
 void PostgresConnection::Impl::readNotices()
 {
     if (!usable())
@@ -391,12 +397,17 @@ void PostgresConnection::scopeStep(int depth, ScopeStep step)
         switch (step) {
         case ScopeStep::Open:
             // One writer at a time per schema, as BEGIN IMMEDIATE makes it for the files: the
-            // stock rows a Save reads are then the ones it writes over.
+            // stock rows a Save reads are then the ones it writes over. The lock is the
+            // session's, taken before the transaction begins: the server hands a session its
+            // notices only outside a transaction, so the commits of a writer waited for arrive
+            // with this statement's result, and no row cached before them is trusted under the
+            // lock (inside the transaction they would come only after it, and a Save would take
+            // entry rows for unposted that the other had posted).
+            d->run(QStringLiteral("SELECT pg_advisory_lock(0, hashtext(current_schema()))"));
             try {
-                d->run(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(0, hashtext(current_schema()))"));
+                d->run(QStringLiteral("BEGIN"));
             } catch (...) {
-                if (d->usable())
-                    PQclear(PQexec(d->conn, "ROLLBACK"));
+                d->releaseWriterLock();
                 throw;
             }
             d->depth = 1;
@@ -411,6 +422,7 @@ void PostgresConnection::scopeStep(int depth, ScopeStep step)
             const bool committed = qstrcmp(PQcmdStatus(r), "COMMIT") == 0;
             PQclear(r);
             d->depth = 0;
+            d->releaseWriterLock();
             if (!committed)
                 throw StoreError(QStringLiteral("The transaction was rolled back by the database server."));
             return;
@@ -419,6 +431,7 @@ void PostgresConnection::scopeStep(int depth, ScopeStep step)
             d->depth = 0;
             d->pending.clear();
             PQclear(PQexec(d->conn, "ROLLBACK"));
+            d->releaseWriterLock();
             return;
         case ScopeStep::Release:
             return;

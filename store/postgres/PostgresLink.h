@@ -60,6 +60,7 @@ struct PostgresConnection::Impl {
     // The result, when it succeeded; otherwise fails.
     PGresult *checked(PGresult *result);
     void readNotices();
+    void releaseWriterLock(); // the one-writer lock a write scope takes as it opens
     // Counts the notices libpq has already read, with our own results or just now, and tells
     // the watcher when other sessions' are among them; no round trip.
     void countNotices();

@@ -2,14 +2,20 @@
 // and saving them, the other keeps editing stock rows by hand through the store. Neither may
 // lose the other's update, and neither may be told "database is locked" where a short wait
 // would have done; a row held by the other copy ("Record locked by another user.") is the one
-// refusal expected. INVENTORY_COPIES_ROUNDS scales the rounds each copy does (default 1).
+// refusal expected. And two windows typing receipts and saving them while the command-line tool
+// posts the same entry table: every row posted once, no failure box at all.
+// INVENTORY_COPIES_ROUNDS scales the rounds each copy does (default 1).
+#include "AppFixture.h"
 #include "ChildProcess.h"
+#include "InventoryApplication.h"
 #include "InventoryStore.h"
 #include "IssuePosting.h"
 #include "LineTotalRule.h"
+#include "Program.h"
 #include "Ledger.h"
 #include "ReceiptPosting.h"
 #include "StoreError.h"
+#include "TDBGrid.h"
 #include "TestStore.h"
 #include "TextForms.h"
 
@@ -155,8 +161,40 @@ int editor(InventoryStore &s, int edits)
     return 0;
 }
 
+// A clerk at the main window: types one receipt into the entry grid as a new row and presses
+// Save, round after round, each receipt with an invoice number of its own. Prints each receipt
+// typed and the text of every failure box that came up.
+int clerk(const QString &place, int saves, const QString &name)
+{
+    TForm1 form(TestStore::locationOf(place));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    if (!QTest::qWaitForWindowActive(&form))
+        return 6;
+    form.PenerimaanBarang1->trigger();
+    BoxAnswerer boxes;
+    PreviewCloser listings;
+    const QString day = TextForms::formatDate(QDate(2026, 12, 20));
+    for (int n = 0; n < saves; ++n) {
+        const QString item = items[n % 2];
+        const QString invoice = name + QString::number(n);
+        const int quantity = n % 3 + 1;
+        form.DBGrid1->setFocus();
+        typeIntoWindow(&form, QStringLiteral("Ins Home '%1' Tab 'Kain' Tab '%2' Tab 'CV' Tab '%3' Tab '%4' Tab '1'")
+                                  .arg(item, invoice, day, QString::number(quantity)));
+        printf("typed %s %s %d\n", qPrintable(invoice), qPrintable(item), quantity);
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    for (const QString &text : boxes.texts)
+        printf("box %s\n", qPrintable(QString(text).replace(u'\n', u' ')));
+    return 0;
+}
+
 int childMain(const QStringList &args)
 {
+    if (args.value(0) == QLatin1String("clerk"))
+        return clerk(args.value(1), args.value(2).toInt(), args.value(3));
     InventoryStore store(TestStore::locationOf(args.value(1)));
     store.open();
     installLineTotalRule(store);
@@ -216,11 +254,77 @@ private slots:
         qInfo("%d Saves of 4 receipts and 4 issues beside %g hand edits; %d refusals of a row held by the other copy",
               25 * rounds(), edits, tally.lockedRefusals);
     }
+
+    void twoWindowsAndAToolPostAtOnce()
+    {
+        TestStore place;
+        place.createAll();
+        const QString dir = place.argument();
+        QMap<QString, Ledger::StockRow> before;
+        {
+            InventoryStore store(place.location());
+            store.open();
+            for (const QString &item : items.mid(0, 2)) {
+                addRow(store.TPersedian, {item, "Kain", "50", "20", "30"});
+                before[item] = {50, 20, 30};
+            }
+        }
+        const int saves = 12 * rounds();
+        QList<QProcess *> windows;
+        for (const char *name : {"A", "B"})
+            windows << startChild(this, {QStringLiteral("clerk"), dir, QString::number(saves), QString::fromLatin1(name)});
+        const QStringList tool = TestStore::onServer()
+            ? QStringList{QStringLiteral("post"), QStringLiteral("receipts"), QStringLiteral("--server"), place.location().conninfo}
+            : QStringList{QStringLiteral("post"), QStringLiteral("receipts"), dir};
+        QStringList toolFailures;
+        int toolRuns = 0;
+        auto running = [&] {
+            QCoreApplication::processEvents();
+            return std::any_of(windows.begin(), windows.end(), [](QProcess *w) { return w->state() != QProcess::NotRunning; });
+        };
+        while (running()) {
+            QProcess post;
+            post.start(QStringLiteral(INVENTORY_CLI), tool);
+            QVERIFY(post.waitForFinished(120000));
+            ++toolRuns;
+            if (post.exitStatus() != QProcess::NormalExit || post.exitCode() != 0)
+                toolFailures << QString::fromUtf8(post.readAllStandardOutput() + post.readAllStandardError());
+        }
+
+        QStringList typed, boxes;
+        for (QProcess *window : windows) {
+            QVERIFY2(window->exitStatus() == QProcess::NormalExit && window->exitCode() == 0, window->readAllStandardError().constData());
+            for (const QByteArray &line : window->readAllStandardOutput().split('\n')) {
+                if (line.startsWith("typed "))
+                    typed << QString::fromUtf8(line.split(' ').value(1));
+                else if (line.startsWith("box "))
+                    boxes << QString::fromUtf8(line.mid(4));
+            }
+        }
+        QCOMPARE(boxes, QStringList());
+        QCOMPARE(toolFailures, QStringList());
+        QCOMPARE(typed.size(), 2 * saves);
+        // Rows typed after the last Save of both windows and the tool's last run are posted now.
+        {
+            InventoryStore store(place.location());
+            store.open();
+            installLineTotalRule(store);
+            postReceipts(store, [] {});
+        }
+        QStringList posted = Ledger::column(dir, QStringLiteral("tbpenerimaan"), QStringLiteral("No.Faktur"));
+        posted.sort();
+        typed.sort();
+        QCOMPARE(posted, typed);
+        QCOMPARE(Ledger::sumProblems(dir, before), QString());
+        QCOMPARE(Ledger::column(dir, QStringLiteral("tbpenerimaan_"), QStringLiteral("Kode Barang")), QStringList());
+        qInfo("%d receipts typed and saved in two windows beside %d runs of the tool", int(typed.size()), toolRuns);
+    }
 };
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    scaleWithScreen();
+    InventoryApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() > 2 && args.at(1) == QLatin1String("--child")) {
         TextForms::setLocale(QLocale(QLocale::Indonesian, QLocale::Indonesia));
