@@ -1,6 +1,8 @@
 # Sourced by the end-to-end runs: the real program on a fresh folder of tables under a virtual
 # X server, driven by xdotool, its table files read with the sqlite3 shell. Every step waits on
-# something the program shows or writes, never for a fixed time.
+# something the program shows or writes, never for a fixed time. When INVENTORY_TEST_SERVER
+# names the run's test server, the tables are a fresh schema of its database instead, read
+# with psql.
 # Arguments of every run: the inventory program, inventory-cli.
 set -euo pipefail
 inventory=$1 cli=$2
@@ -10,7 +12,17 @@ done
 export LC_ALL=${LC_ALL:-en_GB.UTF-8} LANG=${LANG:-en_GB.UTF-8}   # dates typed day first
 work=$(mktemp -d)
 pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+conninfo=
+store=("$work")   # the program's and the tool's argument for the tables
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"; [ -z "$conninfo" ] || psql -q "$server" -c "DROP SCHEMA $schema CASCADE"' EXIT
+if [ -n "${INVENTORY_TEST_SERVER:-}" ]; then
+  command -v psql >/dev/null || { echo "psql missing: skipped"; exit 77; }
+  server=$(cat "$INVENTORY_TEST_SERVER/conninfo")
+  schema=e2e_$$_$RANDOM
+  psql -q "$server" -c "CREATE SCHEMA $schema"
+  conninfo="$server options='-csearch_path=$schema'"
+  store=(--server "$conninfo")
+fi
 
 # Places in the window at 96 DPI, in the substitute face: the menu bar's height and the
 # centres of its three items.
@@ -40,7 +52,7 @@ shot() {
 }
 
 start_program() {
-  (cd "$work" && exec "$inventory" "$work") & pid=$!
+  (cd "$work" && exec "$inventory" "${store[@]}") & pid=$!
   wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
   eval "$(xdotool getwindowgeometry --shell "$wid")"   # X, Y of the window (no window manager)
 }
@@ -99,8 +111,16 @@ exit_program() {
   pid=
 }
 
-# sql TABLE QUERY: the query's rows, fields joined by "|", from the table's file.
-sql() { sqlite3 -batch -noheader "$work/$1.db" "$2"; }
+# sql TABLE QUERY: the query's rows, fields joined by "|", from the table's file (or the server).
+sql() {
+  if [ -n "$conninfo" ]; then
+    psql -X -q -A -t -F '|' "$conninfo" -c "$2"
+  else
+    sqlite3 -batch -noheader "$work/$1.db" "$2"
+  fi
+}
+# A whole number as the engine prints a double: 5.0 from a file, 5 from the server.
+num() { if [ -n "$conninfo" ]; then echo "$1"; else echo "$1.0"; fi; }
 rows_are() { [ "$(sql "$1" "$2")" = "$3" ]; }
 expect_rows() {
   local got; got=$(sql "$1" "$2")
