@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace StoreTables {
@@ -51,16 +52,67 @@ struct SourceTable {
     QString name, qualified, selectList;
 };
 
+// Rows go into the target many to one INSERT: one statement per row costs a round trip each on
+// a server, and the target's statement triggers run once per statement.
+constexpr int rowsPerInsert = 200;
+
+// "INSERT INTO t (a, b) VALUES (?1, ?2), (?3, ?4), ..." for `rows` rows.
+QString insertText(const QString &qualifiedTable, const QStringList &columns, int rows)
+{
+    QStringList names, tuples;
+    for (const QString &c : columns)
+        names << TableFiles::quotedName(c);
+    for (int r = 0; r < rows; ++r) {
+        QStringList marks;
+        for (qsizetype c = 0; c < columns.size(); ++c)
+            marks << QStringLiteral("?%1").arg(r * columns.size() + c + 1);
+        tuples << u'(' + marks.join(u',') + u')';
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(qualifiedTable, names.join(u','), tuples.join(u','));
+}
+
+using KeyedRow = std::pair<qint64, std::vector<QVariant>>; // a source row by its row key
+
 qint64 copyTable(Engine &source, Engine &target, const SourceTable &table)
 {
     const QStringList columns = columnsOf(table.name);
-    QStringList names, marks;
-    for (const QString &c : columns) {
-        names << TableFiles::quotedName(c);
-        marks << QStringLiteral("?%1").arg(names.size());
-    }
-    SqlStatement insert(target.handle(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                             .arg(qualified(target, table.name), names.join(u','), marks.join(u',')));
+    const QString into = qualified(target, table.name);
+    SqlStatement one(target.handle(), insertText(into, columns, 1));
+    std::optional<SqlStatement> many; // prepared once a block holds that many rows
+    const auto insertOne = [&](const KeyedRow &row) {
+        one.bindAll(row.second);
+        // The target may refuse what the source held (a code twice where the target keys
+        // the stock, text in a number column): the row is named, for the user to mend.
+        try {
+            one.run();
+        } catch (const StoreError &e) {
+            throw StoreError(QStringLiteral("Cannot copy row %1 of %2:\n%3").arg(row.first).arg(source.placeOf(table.name), e.message()));
+        }
+    };
+    // A batch the target refuses is rolled back to its savepoint and copied again row by row,
+    // which names the row it fails on.
+    const auto insertMany = [&](const KeyedRow *rows) {
+        if (!many)
+            many.emplace(target.handle(), insertText(into, columns, rowsPerInsert));
+        bool inserted = false;
+        {
+            Engine::Transaction batch(target);
+            try {
+                for (int r = 0; r < rowsPerInsert; ++r)
+                    for (qsizetype c = 0; c < columns.size(); ++c)
+                        many->bind(int(r * columns.size() + c + 1), rows[r].second.at(size_t(c)));
+                many->run();
+                batch.commit();
+                inserted = true;
+            } catch (const StoreError &) {
+                many->reset();
+            }
+        }
+        if (!inserted)
+            for (int r = 0; r < rowsPerInsert; ++r)
+                insertOne(rows[r]);
+    };
+
     // In blocks by the row key, so that neither engine holds a large table's rows at once.
     SqlStatement read(source.handle(), QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ?1 ORDER BY rowid LIMIT 10000")
                                            .arg(table.selectList, table.qualified));
@@ -68,7 +120,7 @@ qint64 copyTable(Engine &source, Engine &target, const SourceTable &table)
     qint64 after = std::numeric_limits<qint64>::min();
     for (bool more = true; more;) {
         read.bind(1, QVariant(after));
-        std::vector<std::pair<qint64, std::vector<QVariant>>> rows; // by their row keys
+        std::vector<KeyedRow> rows;
         while (read.step()) {
             after = read.columnInt(0);
             std::vector<QVariant> row;
@@ -77,16 +129,11 @@ qint64 copyTable(Engine &source, Engine &target, const SourceTable &table)
             rows.emplace_back(after, std::move(row));
         }
         read.reset();
-        for (const auto &[key, row] : rows) {
-            insert.bindAll(row);
-            // The target may refuse what the source held (a code twice where the target keys
-            // the stock, text in a number column): the row is named, for the user to mend.
-            try {
-                insert.run();
-            } catch (const StoreError &e) {
-                throw StoreError(QStringLiteral("Cannot copy row %1 of %2:\n%3").arg(key).arg(source.placeOf(table.name), e.message()));
-            }
-        }
+        size_t next = 0;
+        for (; next + rowsPerInsert <= rows.size(); next += rowsPerInsert)
+            insertMany(&rows[next]);
+        for (; next < rows.size(); ++next)
+            insertOne(rows[next]);
         copied += qint64(rows.size());
         more = rows.size() == 10000;
     }

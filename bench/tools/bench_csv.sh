@@ -7,24 +7,10 @@
 # Usage: bench/tools/bench_csv.sh [BUILD_DIR]
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-cli="${1:-$top/build}/tools/inventory-cli"
-runs="${RUNS:-3}"
-sizes=(${SIZES:-1000 10000 100000})
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+label_width=38
+source "$top/bench/tools/shell-bench.sh"
 
-# Milliseconds of one run of "$@".
-ms() {
-  local t0 t1
-  t0=$(date +%s%N)
-  "$@" > /dev/null
-  t1=$(date +%s%N)
-  echo $(((t1 - t0) / 1000000))
-}
-median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
-line() { printf '| %-38s | %7s | %8s ms | %6.1f us |\n' "$1" "$2" "$3" "$(awk -v t="$3" -v n="$2" 'BEGIN {print t * 1000 / n}')"; }
-
-printf '| %-38s | %7s | %11s | %9s |\n' "what" "rows" "median" "per row"
+header
 for n in "${sizes[@]}"; do
   "$cli" generate "$work/src$n" --items "$n" --receipts "$n" --issues 0 > /dev/null
   for kind in receipts stock; do

@@ -243,6 +243,11 @@ void TstInventoryCli::copyToServerAndBack()
     TestStore::sqlOnFile(QDir(from).filePath("tbpersediaan.db"),
                          "INSERT INTO tbpersediaan VALUES ('Z9', 'Kain \"ünü\" ''✓''', NULL, 0.1, 1e-300); "
                          "INSERT INTO tbpersediaan (\"Kode Barang\") VALUES ('Z8')");
+    // Receipts enough to fill several of the copy's many-row statements, and a part of one.
+    TestStore::sqlOnFile(QDir(from).filePath("tbpenerimaan.db"),
+                         "INSERT INTO tbpenerimaan (\"Kode Barang\", \"Banyak Barang Masuk\", \"Harga\") "
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 450) "
+                         "SELECT 'K001', i, i * 0.1 FROM n");
     TestStore place;
     const QString conninfo = place.location().conninfo;
     const CliRun in = cli({"copy", from, "--server", conninfo});
@@ -307,30 +312,38 @@ void TstInventoryCli::copyRefusesTargetWithRows()
 // and leaves the database without tables, as it was.
 void TstInventoryCli::copyNamesRowServerRefuses_data()
 {
-    QTest::addColumn<QString>("sql"); // on the demo stock file
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("sql"); // on a generated folder of 10 items and 500 receipts
+    QTest::addColumn<int>("row");
     QTest::addColumn<QString>("message");
-    QTest::newRow("text in a number column") << "UPDATE tbpersediaan SET \"Stock Akhir\" = '12,5' WHERE rowid = 2"
-                                             << "invalid input syntax for type double precision: \"12,5\"";
+    QTest::newRow("text in a number column") << "tbpersediaan" << "UPDATE tbpersediaan SET \"Stock Akhir\" = '12,5' WHERE rowid = 2"
+                                             << 2 << "invalid input syntax for type double precision: \"12,5\"";
     QTest::newRow("item code twice, in a stock without its key")
+        << "tbpersediaan"
         << "CREATE TABLE s AS SELECT * FROM tbpersediaan; DROP TABLE tbpersediaan; ALTER TABLE s RENAME TO tbpersediaan; "
            "UPDATE tbpersediaan SET \"Kode Barang\" = (SELECT \"Kode Barang\" FROM tbpersediaan WHERE rowid = 1) WHERE rowid = 2"
-        << "duplicate key value violates unique constraint \"tbpersediaan_pkey\"";
+        << 2 << "duplicate key value violates unique constraint \"tbpersediaan_pkey\"";
+    // Rows go many to a statement: the one refused among them is still named.
+    QTest::newRow("a row amid many") << "tbpenerimaan" << "UPDATE tbpenerimaan SET \"Harga\" = 'x' WHERE rowid = 333"
+                                     << 333 << "invalid input syntax for type double precision: \"x\"";
 }
 
 void TstInventoryCli::copyNamesRowServerRefuses()
 {
+    QFETCH(QString, table);
     QFETCH(QString, sql);
+    QFETCH(int, row);
     QFETCH(QString, message);
     if (!TestStore::onServer())
         QSKIP("a copy goes between a folder and a server");
     QTemporaryDir dir;
     const QString from = dir.filePath("from");
-    QCOMPARE(cli({"create", from, "--demo"}).exitCode, 0);
-    const QString stock = QDir(from).filePath("tbpersediaan.db");
-    TestStore::sqlOnFile(stock, sql);
+    QCOMPARE(cli({"generate", from, "--items", "10", "--receipts", "500", "--issues", "0"}).exitCode, 0);
+    const QString file = QDir(from).filePath(table + ".db");
+    TestStore::sqlOnFile(file, sql);
     TestStore place;
     const CliRun refused = cli({"copy", from, "--server", place.location().conninfo});
-    QCOMPARE(refused.err, QStringLiteral("Cannot copy row 2 of %1:\n%2\n").arg(stock, message));
+    QCOMPARE(refused.err, QStringLiteral("Cannot copy row %1 of %2:\n%3\n").arg(row).arg(file, message));
     QCOMPARE(refused.exitCode, 1);
     QCOMPARE(place.number("tbpersediaan", "SELECT count(*) FROM pg_class WHERE relnamespace = current_schema()::regnamespace"),
              0.0);
