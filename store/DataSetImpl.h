@@ -25,6 +25,8 @@ public:
     // engine undoes a failing statement by itself (SQLite does), so inside a caller's scope it
     // needs no savepoint.
     virtual bool writesStandAlone() const = 0;
+    // True when triggers of the user's act on the table, so a write may change other tables.
+    virtual bool firesTriggers() const = 0;
     virtual bool tryLock(qint64 rowid) = 0;
     virtual void unlock(qint64 rowid) = 0;
     // False while rows are only tested, not locked (a Save holding the table): nothing to unlock.

@@ -84,6 +84,7 @@ void Engine::exec(const QString &sql)
 {
     if (!d->connection->isOpen())
         throw StoreError(QStringLiteral("No table is open."));
+    ++d->epoch; // it may write to any table
     d->connection->exec(sql);
 }
 
@@ -127,6 +128,10 @@ quint64 Engine::readStamp(const QString &tableName) const
 
 void Engine::noteWrite(const QString &tableName)
 {
+    if (tableName.isEmpty()) {
+        ++d->epoch;
+        return;
+    }
     for (auto &[table, count] : d->writes)
         if (table.compare(tableName, Qt::CaseInsensitive) == 0) {
             ++count;

@@ -49,6 +49,7 @@ public:
     // whenever that may no longer hold: a write transaction begins or ends, a scope of ours
     // rolls back, or noteWrite() is told of a write to the table. Zero outside a transaction.
     quint64 readStamp(const QString &tableName) const;
+    // A write of ours to the table; an empty name for one that may reach any table (triggers).
     void noteWrite(const QString &tableName);
     // Whether a failed statement leaves the write scope around it usable.
     bool statementFailureKeepsScope() const;

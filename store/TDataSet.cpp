@@ -473,7 +473,7 @@ void TDataSet::post()
     qint64 rowid = d->editRowid;
     {
         RowWriteScope tx(m_engine, *d->writer);
-        m_engine.noteWrite(d->schema);
+        m_engine.noteWrite(d->writer->firesTriggers() ? QString() : d->schema);
         if (inserting)
             rowid = d->writer->insertRow(d->buffer);
         else if (!d->writer->updateRow(rowid, d->buffer))
@@ -584,7 +584,7 @@ void TDataSet::deleteRecord()
         fail(QStringLiteral("Record locked by another user."));
     try {
         RowWriteScope tx(m_engine, *d->writer);
-        m_engine.noteWrite(d->schema);
+        m_engine.noteWrite(d->writer->firesTriggers() ? QString() : d->schema);
         d->writer->deleteRow(rowid);
         tx.commit();
     } catch (...) {

@@ -168,7 +168,7 @@ void TQuery::execute(bool postedRowsOnly)
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     Engine::Transaction tx(engine());
-    engine().noteWrite(statement.tableName);
+    engine().noteWrite({}); // the table's triggers, if any, may reach the others
     SqlStatement st(engine().handle(), sql);
     st.bindAll(statement.params);
     st.run();

@@ -54,6 +54,7 @@ struct TTable::TableImpl : RowWriter {
         return source->rowAsWritten(rowid, values);
     }
     bool writesStandAlone() const override { return !source->hasTriggers() && statementFailureKeepsScope; }
+    bool firesTriggers() const override { return source->hasTriggers(); }
     bool tryLock(qint64 rowid) override
     {
         if (!lock)
@@ -334,6 +335,8 @@ void TTable::markPosted()
                                                                              .arg(t->qualified, TableColumns::quoted(t->markColumn)));
     t->writeMark->bind(1, QVariant(row->rowid));
     t->writeMark->run();
+    if (t->firesTriggers())
+        engine().noteWrite({});
     t->markedInBlock(row->rowid);
     tx.commit();
 }

@@ -558,6 +558,32 @@ private slots:
         save.commit();
     }
 
+    // On a server a trigger of the user's on one table may change another: the stock row a seek
+    // read must be read again by the edit after a history row is written (an issue's order).
+    void editAfterATriggerOnAnotherTableReadsTheRowAgain()
+    {
+        openWith("('A1','a',1,0,1)");
+        if (TestStore::onServer()) {
+            store.reset();
+            place->sql("tbpenerimaan", {},
+                       "CREATE FUNCTION raise_stock() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN UPDATE tbpersediaan "
+                       "SET \"Stock Akhir\" = \"Stock Akhir\" + 100 WHERE \"Kode Barang\" = NEW.\"Kode Barang\"; "
+                       "RETURN NEW; END$$; CREATE TRIGGER raise_stock AFTER INSERT ON tbpenerimaan FOR EACH ROW "
+                       "EXECUTE FUNCTION raise_stock()");
+            store = std::make_unique<InventoryStore>(place->location());
+            store->open();
+        }
+        Engine::Transaction save(store->engine);
+        QVERIFY(store->TPersedian.findKey("A1"));
+        store->TPenerimaan.append();
+        store->TPenerimaanKodeBarang->setText("A1");
+        store->TPenerimaan.post();
+        store->TPersedian.edit();
+        QCOMPARE(store->TPersedianStockAkhir->number(), TestStore::onServer() ? 101.0 : 1.0);
+        store->TPersedian.cancel();
+        save.commit();
+    }
+
     // What lets a Save skip its walk: a row without the mark, as isPosted reads the mark.
     void hasUnpostedReadsTheMarksAsIsPostedDoes_data()
     {
