@@ -31,6 +31,8 @@ public:
     virtual void unlock(qint64 rowid) = 0;
     // False while rows are only tested, not locked (a Save holding the table): nothing to unlock.
     virtual bool locksRows() const = 0;
+    // True when the lock taken on the row went with a lost connection.
+    virtual bool lockLost(qint64 rowid) const = 0;
 };
 
 struct TDataSet::Impl {
@@ -64,6 +66,8 @@ struct TDataSet::Impl {
     bool modified = false;
     int insertPos = -1;   // display position of the new row while inserting
     qint64 editRowid = 0;
+    std::vector<QVariant> editBase; // the row as read when its edit began, under its lock
+    bool editLockLost = false;      // the edit's lock went with a lost connection
     bool notifyQueued = false;
 };
 

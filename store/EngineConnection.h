@@ -50,6 +50,9 @@ public:
     virtual bool postingByOthers() const { return false; } // true while another copy holds it
     // While holding: true when no other copy holds the row; takes nothing.
     virtual bool isFree(qint64) const { return false; }
+    // True when the lock taken on the row went with a lost connection, so another copy may have
+    // locked and changed the row since. Locks the kernel keeps for a live process never go.
+    virtual bool lost(qint64) const { return false; }
 };
 
 // The rows of one table as the engine counts them itself while they are written (the server

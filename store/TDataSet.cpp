@@ -415,6 +415,8 @@ void TDataSet::edit()
         fail(QStringLiteral("Record has been deleted by another user."));
     }
     d->buffer = fresh->values;
+    d->editBase = fresh->values;
+    d->editLockLost = false;
     d->pinned = *fresh;
     if (d->curKnown)
         d->cache.replaceAt(d->cur, std::move(*fresh));
@@ -471,6 +473,10 @@ void TDataSet::post()
         fail(QStringLiteral("Cannot modify a read-only dataset"));
     const bool inserting = d->state == DataSetState::Insert;
     qint64 rowid = d->editRowid;
+    if (!inserting && (d->editLockLost || d->writer->lockLost(rowid))) {
+        d->editLockLost = true;
+        lockEditedRowAgain(rowid);
+    }
     {
         RowWriteScope tx(m_engine, *d->writer);
         m_engine.noteWrite(d->writer->firesTriggers() ? QString() : d->schema);
@@ -619,6 +625,27 @@ void TDataSet::finishPending()
         post();
     else
         cancel();
+}
+
+void TDataSet::lockEditedRowAgain(qint64 rowid)
+{
+    if (!d->writer->tryLock(rowid))
+        fail(QStringLiteral("Record locked by another user."));
+    std::optional<CachedRow> now;
+    try {
+        now = d->source->fetchRowid(rowid);
+    } catch (...) {
+        releaseLock(rowid);
+        throw;
+    }
+    if (!now) {
+        releaseLock(rowid);
+        fail(QStringLiteral("Record has been deleted by another user."));
+    }
+    if (now->values != d->editBase) {
+        releaseLock(rowid);
+        fail(QStringLiteral("Record has been changed by another user."));
+    }
 }
 
 void TDataSet::releaseLock(qint64 rowid)

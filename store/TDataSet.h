@@ -114,6 +114,9 @@ protected:
     const CachedRow *currentStoredRow();                    // null without a current row
     void makeCurrent(const CachedRow &row);                 // a row found by a seek
     void reload();                                          // reads the rows again; keeps the current row
+    // The edited row's lock went with a lost connection: locks it again, and refuses the post
+    // when another copy has changed or deleted the row meanwhile (its change would be lost).
+    void lockEditedRowAgain(qint64 rowid);
 
 private:
     enum class NewRowPlace { BeforeCurrent, AtEnd };

@@ -67,6 +67,7 @@ struct TTable::TableImpl : RowWriter {
             lock->unlock(rowid);
     }
     bool locksRows() const override { return !savePosting; }
+    bool lockLost(qint64 rowid) const override { return lock && lock->lost(rowid); }
 
     bool savePosting = false; // this copy's Save holds the table (holdForSave)
 

@@ -69,8 +69,10 @@ bool PostgresRowLocks::ask(std::unique_ptr<PostgresStatement> &statement, const 
 
 bool PostgresRowLocks::tryLock(qint64 rowid)
 {
-    if (m_heldOn != m_link.generation)
-        m_held.clear(); // freed by the server with the old connection
+    if (m_heldOn != m_link.generation) {
+        m_lost.merge(m_held); // freed by the server with the old connection
+        m_held.clear();
+    }
     if (m_held.count(rowid))
         return true;
     if (m_link.depth > 0)
@@ -78,12 +80,20 @@ bool PostgresRowLocks::tryLock(qint64 rowid)
     if (!ask(m_session, "pg_try_advisory_lock", rowid))
         return false;
     m_held.insert(rowid);
+    m_lost.erase(rowid);
     m_heldOn = m_link.generation;
     return true;
 }
 
+bool PostgresRowLocks::lost(qint64 rowid) const
+{
+    // A connection known to be gone has taken its locks with it, though not yet replaced.
+    return m_lost.count(rowid) || (m_held.count(rowid) && (m_heldOn != m_link.generation || !m_link.usable()));
+}
+
 void PostgresRowLocks::unlock(qint64 rowid)
 {
+    m_lost.erase(rowid);
     if (m_heldOn != m_link.generation || !m_held.erase(rowid))
         return; // a transaction's lock, or one the server already freed
     try {

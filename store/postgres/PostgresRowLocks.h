@@ -19,6 +19,7 @@ public:
 
     bool tryLock(qint64 rowid) override;
     void unlock(qint64 rowid) override;
+    bool lost(qint64 rowid) const override;
 
 private:
     bool ask(std::unique_ptr<PostgresStatement> &statement, const char *function, qint64 rowid);
@@ -28,4 +29,5 @@ private:
     std::unique_ptr<PostgresStatement> m_session, m_transaction, m_unlock;
     std::set<qint64> m_held; // session locks, held once however often asked
     quint64 m_heldOn = 0;    // the connection they were taken on
+    std::set<qint64> m_lost; // session locks that went with an earlier connection
 };

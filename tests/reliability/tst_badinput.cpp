@@ -410,6 +410,65 @@ private slots:
         QCOMPARE(place.rows(&InventoryStore::TPenerimaan_), QStringList());
     }
 
+    void lostConnectionUnderAnEdit_data()
+    {
+        QTest::addColumn<bool>("otherEdits"); // another copy edits the row once the lock has gone
+        QTest::addColumn<QString>("failure"); // of the post after the lost one
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("another copy changed the row") << true << "TPersedian: Record has been changed by another user."
+                                                      << "A1|Wol|10|4|99";
+        QTest::newRow("nobody else") << false << "" << "A1|Sutera|10|4|6";
+    }
+
+    // A clerk's row in edit when the session goes: its lock goes with it, another copy may edit
+    // the row meanwhile, and the clerk's post must not write over that change.
+    void lostConnectionUnderAnEdit()
+    {
+        QFETCH(bool, otherEdits);
+        QFETCH(QString, failure);
+        QFETCH(QString, stored);
+        if (!TestStore::onServer())
+            QSKIP("a folder of table files has no connection to lose");
+        TestStore place;
+        place.createAll();
+        InventoryStore clerk(place.location());
+        clerk.open();
+        addRow(clerk.TPersedian, {"A1", "Kain", "10", "4", "6"});
+        clerk.TPersedian.edit();
+        clerk.TPersedianNamaBarang->setText(QStringLiteral("Sutera"));
+        endSession(place, backendOf(clerk));
+        if (otherEdits) {
+            InventoryStore other(place.location());
+            other.open();
+            other.TPersedian.edit();
+            other.TPersedianNamaBarang->setText(QStringLiteral("Wol"));
+            other.TPersedianStockAkhir->setNumber(99);
+            other.TPersedian.post();
+        }
+        QVERIFY_THROWS_EXCEPTION(StoreError, clerk.TPersedian.post()); // the lost connection, said once
+        QString secondFailure;
+        try {
+            clerk.TPersedian.post();
+        } catch (const StoreError &error) {
+            secondFailure = error.message();
+        }
+        QCOMPARE(secondFailure, failure);
+        QCOMPARE(clerk.TPersedian.isPending(), !failure.isEmpty());
+        QCOMPARE(Ledger::select(place.argument(), {}, QStringLiteral("SELECT concat_ws('|', \"Kode Barang\", \"Nama Barang\", "
+                                                                     "\"Banyak Barang Masuk\", \"Banyak Barang Keluar\", \"Stock Akhir\") FROM tbpersediaan"))
+                     .front().value(0).toString(), stored);
+        if (failure.isEmpty())
+            return;
+        // Cancelled, the clerk sees the other copy's row and may edit it again.
+        clerk.TPersedian.cancel();
+        clerk.TPersedian.first();
+        QCOMPARE(clerk.TPersedianNamaBarang->text(), QStringLiteral("Wol"));
+        clerk.TPersedian.edit();
+        clerk.TPersedianNamaBarang->setText(QStringLiteral("Sutera"));
+        clerk.TPersedian.post();
+        QCOMPARE(TableRows::texts(clerk.TPersedian), QStringList{"A1|Sutera|10|4|99"});
+    }
+
     void damagedPageFileRefused_data()
     {
         QTest::addColumn<QByteArray>("bytes");
