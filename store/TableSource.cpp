@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <limits>
 
 TableSource::TableSource(EngineConnection *db, QString table, QStringList columns, std::vector<FieldKind> kinds, QString keyColumn,
                          bool hasTriggers, std::unique_ptr<EngineRowCensus> census)
@@ -159,7 +160,8 @@ int TableSource::count()
         m_firstRowid = e.firstRowid;
         m_lastRowid = e.lastRowid;
         m_dense = m_key.isEmpty() && e.count > 0 && quint64(m_lastRowid) - quint64(m_firstRowid) == quint64(e.count) - 1;
-        return int(e.count);
+        // Counts gone wrong (triggers bypassed) must not make a negative count.
+        return int(std::clamp<qint64>(e.count, 0, std::numeric_limits<int>::max()));
     }
     // Each in a subquery of its own: SQLite counts fast only a count(*) standing alone, and
     // finds min and max of the rowid at once only one at a time.
