@@ -167,7 +167,7 @@ public:
         prepare("at", "WITH ranges AS (SELECT rowids_from, sum(n) AS n FROM inventory_rowid_ranges WHERE table_name = "
                       "'tbpenerimaan' GROUP BY rowids_from), placed AS (SELECT rowids_from, n, sum(n) OVER (ORDER BY "
                       "rowids_from) - n AS before FROM ranges) SELECT (SELECT rowid FROM tbpenerimaan WHERE rowid >= "
-                      "placed.rowids_from AND rowid < placed.rowids_from + 4096 ORDER BY rowid OFFSET ($1::bigint - placed.before)::bigint LIMIT 1) "
+                      "placed.rowids_from AND rowid <= placed.rowids_from + 4095 ORDER BY rowid OFFSET ($1::bigint - placed.before)::bigint LIMIT 1) "
                       "FROM (SELECT rowids_from, before FROM placed WHERE before <= $1::bigint AND $1::bigint < before + n LIMIT 1) AS placed", 1);
         QByteArray from = QByteArray::number(m_first + position);
         if (!m_dense) {

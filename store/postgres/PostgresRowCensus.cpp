@@ -238,10 +238,10 @@ std::optional<qint64> PostgresRowCensus::rowidAt(qint64 position)
     const QString sql = QStringLiteral(
         "WITH ranges AS (SELECT rowids_from, sum(n) AS n FROM %1 WHERE table_name = ?1 GROUP BY rowids_from), "
         "placed AS (SELECT rowids_from, n, sum(n) OVER (ORDER BY rowids_from) - n AS before FROM ranges) "
-        "SELECT (SELECT rowid FROM %2 WHERE rowid >= placed.rowids_from AND rowid < placed.rowids_from + %3 ORDER BY rowid "
+        "SELECT (SELECT rowid FROM %2 WHERE rowid >= placed.rowids_from AND rowid <= placed.rowids_from + %3 ORDER BY rowid "
         "OFFSET (?2::bigint - placed.before)::bigint LIMIT 1) "
         "FROM (SELECT rowids_from, before FROM placed WHERE before <= ?2::bigint AND ?2::bigint < before + n LIMIT 1) AS placed")
-                            .arg(rangesTable(m_link.schema), m_qualified, QString::number(1 << rangeBits));
+                            .arg(rangesTable(m_link.schema), m_qualified, QString::number((1 << rangeBits) - 1));
     PostgresStatement &st = made(m_at, m_link, sql);
     st.bind(1, m_tableName);
     st.bind(2, position);

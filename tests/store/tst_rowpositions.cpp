@@ -95,7 +95,7 @@ class TestRowPositions : public QObject {
     {
         const int n = int(inOrder.size());
         QCOMPARE(history().recordCount(), n);
-        for (const int row : {0, 1, n / 3, n / 2 + 17, 2 * n / 3 + 4095, n - 4097, n - 2, n - 1}) {
+        for (const int row : {0, 1, n / 3, n / 2 + 17, 2 * n / 3 + 4095, n - 4097, n - 100, n - 2, n - 1}) {
             if (row < 0 || row >= n)
                 continue;
             history().refresh(); // nothing cached to step from
@@ -134,6 +134,15 @@ private slots:
         QTest::newRow("an insert rolled back, then more rows")
             << "BEGIN; " + insertRows(false, 1, 5000) + "; ROLLBACK; " + insertRows(false, rows + 1, 5000)
             << "BEGIN; " + insertRows(true, 1, 5000) + "; ROLLBACK; " + insertRows(true, rows + 1, 5000) << rows + 5000;
+        // Ranges of rowids at both ends of the row key's span.
+        QTest::newRow("rows at the smallest and the largest rowids")
+            << "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4999) "
+               "INSERT INTO tbpenerimaan (rowid, \"Harga\") SELECT -9223372036854775807 - 1 + i, i - 5000 FROM n "
+               "UNION ALL SELECT 9223372036854775807 - 2999 + i, 30000 + i FROM n WHERE i < 3000"
+            << "INSERT INTO tbpenerimaan (rowid, \"Harga\") OVERRIDING SYSTEM VALUE SELECT -9223372036854775807 - 1 + i, i - 5000 "
+               "FROM generate_series(0, 4999) AS g(i) UNION ALL SELECT 9223372036854775807 - 2999 + i, 30000 + i "
+               "FROM generate_series(0, 2999) AS g(i)"
+            << rows + 8000;
         // Many statements, each deleting or adding one row.
         QTest::newRow("one row at a time")
             << "DELETE FROM tbpenerimaan WHERE \"Harga\" <= 3000 AND CAST(\"Harga\" AS INTEGER) % 3 = 0; " + insertRows(false, rows + 1, 1500)
