@@ -94,6 +94,10 @@ public:
     // the short name of what holds it: the file's name, or the database's.
     virtual QString placeOf(const QString &tableName) const = 0;
     virtual QString holderOf(const QString &tableName) const = 0;
+    // The table as messages about its rows name it: the file's name ("tbpersediaan.db"), or the
+    // table qualified by its schema; and what a table is called there: "Table file", or "Table".
+    virtual QString nameOf(const QString &tableName) const = 0;
+    virtual QString tableNoun() const = 0;
 
     // ---- statements
     virtual std::unique_ptr<EngineStatement> prepare(const QString &sql) = 0;

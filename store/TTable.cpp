@@ -148,7 +148,7 @@ const QString &TTable::tableName() const
 
 QString TTable::currentRowName() const
 {
-    const QString file = TableFiles::fileName(t->tableName);
+    const QString file = engine().connection().nameOf(t->tableName);
     if (d->state == DataSetState::Insert)
         return file + QStringLiteral(", new row");
     const auto &declared = fields();

@@ -15,7 +15,7 @@ public:
 
     const QString &tableName() const;
     // "tbpersediaan.db, row 'K002'" by the key; "tbpenerimaan_.db, row 3 (Kode Barang 'K002')"
-    // by rowid and first field where there is no key.
+    // by rowid and first field where there is no key; the table named as its engine names it.
     QString currentRowName() const override;
 
     // Exact seek on the key: true and current when a row has exactly that code; else unchanged.

@@ -33,13 +33,20 @@ QString number(double value)
     return TextForms::formatNumber(value);
 }
 
+// A table as the findings name it: its file, or its table on the server.
+QString nameOf(InventoryStore &store, const QString &table)
+{
+    return store.engine.connection().nameOf(table);
+}
+
 // A seek without a key fails as a Save's first seek would.
 void checkStockKey(InventoryStore &store, QStringList &findings)
 {
     try {
         store.TPersedian.findKey(QString());
     } catch (const StoreError &e) {
-        findings << QStringLiteral("tbpersediaan.db has no unique index on \"Kode Barang\"; a Save fails with \"%1\"").arg(e.message());
+        findings << QStringLiteral("%1 has no unique index on \"Kode Barang\"; a Save fails with \"%2\"")
+                        .arg(nameOf(store, store.TPersedian.tableName()), e.message());
     }
 }
 
@@ -60,7 +67,7 @@ void checkRequiredColumns(InventoryStore &store, QStringList &findings)
             }) || column.name.compare(TableFiles::postingMarkColumn(), Qt::CaseInsensitive) == 0;
             if (!known)
                 findings << QStringLiteral("%1: column \"%2\" is NOT NULL without a default; every row a Save writes leaves it empty and is refused")
-                                .arg(TableFiles::fileName(table), column.name);
+                                .arg(nameOf(store, table), column.name);
         }
     }
 }
@@ -115,7 +122,7 @@ Totals readEveryValue(InventoryStore &store, QStringList &findings)
             if (!isStock)
                 continue;
             if (const QString code = store.TPersedianKodeBarang->displayText(); ++codes[code] == 2)
-                findings << QStringLiteral("tbpersediaan.db: item code '%1' is on more than one row").arg(code);
+                findings << QStringLiteral("%1: item code '%2' is on more than one row").arg(nameOf(store, table.tableName()), code);
             if (!readable) {
                 stock.complete = false;
                 continue;

@@ -9,7 +9,7 @@ TableFolder::TableFolder(const StoreLocation &location) : m_engine(location)
     for (const QString &name : TableFiles::tableNames()) {
         const Engine::Attached attached = m_engine.attach(name);
         if (!attached.writable)
-            throw StoreError(QStringLiteral("Table file cannot be written: %1").arg(m_engine.placeOf(name)));
+            throw StoreError(QStringLiteral("%1 cannot be written: %2").arg(m_engine.connection().tableNoun(), m_engine.placeOf(name)));
         m_qualified.insert(name, TableFiles::quotedName(attached.schema) + u'.' + TableFiles::quotedName(name));
     }
 }

@@ -262,6 +262,16 @@ QString PostgresConnection::holderOf(const QString &) const
     return d->database;
 }
 
+QString PostgresConnection::nameOf(const QString &tableName) const
+{
+    return d->schema + u'.' + tableName;
+}
+
+QString PostgresConnection::tableNoun() const
+{
+    return QStringLiteral("Table");
+}
+
 EngineConnection::Attached PostgresConnection::attach(const QString &tableName)
 {
     if (Impl::Table *t = d->find(tableName); t && t->refs > 0) {

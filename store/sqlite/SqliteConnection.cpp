@@ -213,6 +213,16 @@ QString SqliteConnection::holderOf(const QString &tableName) const
     return TableFiles::fileName(tableName);
 }
 
+QString SqliteConnection::nameOf(const QString &tableName) const
+{
+    return holderOf(tableName); // the file holds the one table
+}
+
+QString SqliteConnection::tableNoun() const
+{
+    return QStringLiteral("Table file");
+}
+
 EngineConnection::Attached SqliteConnection::attach(const QString &tableName)
 {
     if (Impl::Schema *s = d->find(tableName)) {

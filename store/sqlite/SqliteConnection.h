@@ -25,6 +25,8 @@ public:
     bool hasUniqueIndex(const QString &schema, const QString &table, const QString &column) override;
     QString placeOf(const QString &tableName) const override;
     QString holderOf(const QString &tableName) const override;
+    QString nameOf(const QString &tableName) const override;
+    QString tableNoun() const override;
 
     std::unique_ptr<EngineStatement> prepare(const QString &sql) override;
     void exec(const QString &sql) override;

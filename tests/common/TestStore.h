@@ -65,6 +65,9 @@ public:
     }
     double number(const QString &table, const QString &sql) const { return StoredRows::number(location(), table, sql); }
 
+    // The schema of the test's tables on the server; empty on files.
+    QString schema() const { return m_schema; }
+
     // A folder of the test's own, for files beside the tables (in file mode, the tables' folder).
     QString path() const { return m_dir.path(); }
 
@@ -93,6 +96,19 @@ public:
         sqlite3_close(db);
         QVERIFY2(rc == SQLITE_OK, qPrintable(message));
     }
+
+    // On the server, a login role of a clerk who may read the receipt history but change only
+    // the other four tables, and the address of these tables for that role; dropRole drops it.
+    QString addressForReader(const QString &role) const
+    {
+        run(location().conninfo, QStringLiteral("CREATE ROLE %1 LOGIN; DO $$BEGIN EXECUTE format('GRANT USAGE ON SCHEMA %I TO %1', "
+                                                "current_schema()); END$$; GRANT SELECT ON tbpenerimaan TO %1; "
+                                                "GRANT SELECT, INSERT, UPDATE, DELETE ON tbpersediaan, tbpengeluaran, "
+                                                "tbpenerimaan_, tbpengeluaran_ TO %1")
+                                     .arg(role));
+        return location().conninfo + QStringLiteral(" user=") + role;
+    }
+    void dropRole(const QString &role) const { run(location().conninfo, QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(role)); }
 
     // The address of the run's server, as its start script wrote it.
     static QString serverAddress()

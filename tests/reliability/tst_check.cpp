@@ -4,6 +4,7 @@
 #include "CliRun.h"
 #include "TestStore.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 class TestCheck : public QObject {
@@ -15,7 +16,8 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("sql");       // run on the demo tables
         QTest::addColumn<QString>("serverSql"); // the same on the server where it differs; "-": none can
-        QTest::addColumn<QString>("finding");   // empty: the store passes
+        QTest::addColumn<QString>("finding");   // empty: the store passes; on the server, each
+                                                // "tb….db" names the table in the test's schema
 
         const QString onlyFiles = "-";
         QTest::newRow("demo tables") << "tbpersediaan" << "SELECT 1" << "" << "";
@@ -60,6 +62,8 @@ private slots:
         if (TestStore::onServer() && serverSql == u"-")
             QSKIP("a server column holds values of its own kind only");
         TestStore place;
+        if (TestStore::onServer())
+            finding.replace(QRegularExpression("(tb\\w+)\\.db"), place.schema() + ".\\1");
         QCOMPARE(cli(place.commandLine({"create"}, {"--demo"})).exitCode, 0);
         place.sql(table, sql, serverSql);
         const CliRun check = cli(place.commandLine({"check"}));

@@ -192,7 +192,7 @@ private slots:
         const QString reader = QStringLiteral("reader_%1").arg(QCoreApplication::applicationPid());
         const auto dropReader = qScopeGuard([&] {
             if (how == "server")
-                place.sql({}, {}, QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(reader));
+                place.dropRole(reader);
         });
         if (how == "lock file") {
             QVERIFY(QDir(place.path()).mkdir("tbpenerimaan.lck"));
@@ -201,13 +201,7 @@ private slots:
             if (QFileInfo(file).isWritable())
                 QSKIP("running with rights that ignore file permissions");
         } else {
-            // A clerk's role that may read the receipt history but change only the other four.
-            place.sql({}, {}, QStringLiteral("CREATE ROLE %1 LOGIN; DO $$BEGIN EXECUTE format('GRANT USAGE ON SCHEMA %I TO %1', "
-                                             "current_schema()); END$$; GRANT SELECT ON tbpenerimaan TO %1; "
-                                             "GRANT SELECT, INSERT, UPDATE, DELETE ON tbpersediaan, tbpengeluaran, "
-                                             "tbpenerimaan_, tbpengeluaran_ TO %1")
-                                  .arg(reader));
-            location.conninfo += " user=" + reader;
+            location.conninfo = place.addressForReader(reader);
         }
         const QStringList before = place.rows("tbpenerimaan");
         InventoryStore store(location);
@@ -270,6 +264,43 @@ private slots:
             }
         }
         QCOMPARE(openFilesIn(dir.path()), QStringList());
+    }
+
+    // The same on the server: destroying the store ends its session, and with it every row lock
+    // the session held, so that another copy can lock the row at once.
+    void closingEndsTheServerSession_data()
+    {
+        QTest::addColumn<bool>("queryOpen");
+        QTest::newRow("store destroyed with a row in edit") << false;
+        QTest::newRow("store destroyed with a row in edit and a report query open") << true;
+    }
+    void closingEndsTheServerSession()
+    {
+        QFETCH(bool, queryOpen);
+        if (!TestStore::onServer())
+            QSKIP("table files have no session; see closingReleasesEveryFile");
+        TestStore place;
+        place.createAll();
+        place.sql("tbpersediaan", "INSERT INTO tbpersediaan (\"Kode Barang\") VALUES ('K001')");
+        qint64 session = 0;
+        {
+            InventoryStore store(place.location());
+            store.open();
+            if (queryOpen)
+                store.SPenerimaan.open();
+            store.TPersedian.edit();
+            const auto backend = store.engine.connection().prepare(QStringLiteral("SELECT pg_backend_pid()"));
+            QVERIFY(backend->step());
+            session = backend->columnInt(0);
+            backend->reset();
+        }
+        InventoryStore other(place.location());
+        other.open();
+        other.TPersedian.edit();
+        QCOMPARE(other.TPersedian.state(), DataSetState::Edit);
+        other.TPersedian.cancel();
+        // The server ends a session a moment after its client has said goodbye.
+        QTRY_COMPARE(place.number("tbpersediaan", QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(session)), 0.0);
     }
 
     void entryTableGetsItsPostingMark()
