@@ -254,7 +254,7 @@ bool PostgresConnection::isOpen() const
 
 QString PostgresConnection::placeOf(const QString &tableName) const
 {
-    return d->database + u'/' + tableName;
+    return d->database + u'/' + nameOf(tableName);
 }
 
 QString PostgresConnection::holderOf(const QString &) const

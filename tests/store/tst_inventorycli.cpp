@@ -107,7 +107,7 @@ void TstInventoryCli::createRefusesExistingTables()
     const QList<QStringList> before = allRows(place);
     const CliRun again = cli(place.commandLine({"create"}));
     QCOMPARE(again.exitCode, 1);
-    const QString where = TestStore::onServer() ? QStringLiteral("Table already exists: postgres/tbpersediaan.\n")
+    const QString where = TestStore::onServer() ? QStringLiteral("Table already exists: postgres/%1.tbpersediaan.\n").arg(place.schema())
                                                 : QStringLiteral("Table file already exists: %1.\n")
                                                       .arg(QDir::toNativeSeparators(QDir(place.path()).filePath("tbpersediaan.db")));
     QCOMPARE(again.err, where);

@@ -24,7 +24,7 @@ private slots:
             << "rowid" << "tbpenerimaan_.db, row 1 (Kode Barang 'K002')" << "%1.tbpenerimaan_, row 1 (Kode Barang 'K002')";
         QTest::newRow("entry row being inserted") << "new" << "tbpenerimaan_.db, new row" << "%1.tbpenerimaan_, new row";
         QTest::newRow("table that cannot be written")
-            << "unwritable" << "Table file cannot be written: %1/tbpenerimaan.db." << "Table cannot be written: postgres/tbpenerimaan.";
+            << "unwritable" << "Table file cannot be written: %1/tbpenerimaan.db." << "Table cannot be written: postgres/%1.tbpenerimaan.";
     }
     void messagesNameTheEnginesPlace()
     {

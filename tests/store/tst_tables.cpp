@@ -82,7 +82,7 @@ private slots:
             place.sql(table, {}, "DROP TABLE " + table);
         else
             QVERIFY(QFile::remove(file));
-        const QString where = TestStore::onServer() ? "postgres/" + table : QDir::toNativeSeparators(file);
+        const QString where = TestStore::onServer() ? "postgres/" + place.schema() + '.' + table : QDir::toNativeSeparators(file);
         QCOMPARE(openFailure(place), QStringLiteral("Table '%1' does not exist.").arg(where));
         QVERIFY(!QFileInfo::exists(file));
         if (TestStore::onServer())
@@ -100,7 +100,8 @@ private slots:
         place.createAll();
         // CASCADE: the trigger that keeps the row counts in step with moved row keys depends on it.
         place.sql("tbpenerimaan", {}, "ALTER TABLE tbpenerimaan DROP COLUMN rowid CASCADE");
-        QCOMPARE(openFailure(place), "Cannot open table 'postgres/tbpenerimaan':\nthe table has no row key column \"rowid\"");
+        QCOMPARE(openFailure(place), QStringLiteral("Cannot open table 'postgres/%1.tbpenerimaan':\nthe table has no row key column \"rowid\"")
+                                         .arg(place.schema()));
     }
 
     void refusedFiles_data()
