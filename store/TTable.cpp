@@ -300,24 +300,43 @@ bool TTable::isPosted() const
     return posted;
 }
 
-bool TTable::hasUnposted() const
+// The rows without the mark, as isPosted reads them: no mark, or one whose number is 0.
+static QString unpostedRows(const QString &qualified, const QString &markColumn)
 {
-    checkActive();
-    if (t->markColumn.isEmpty())
-        return true;
-    // Unposted as isPosted reads it: no mark, or one whose number is 0.
-    const QString mark = TableColumns::quoted(t->markColumn);
-    SqlStatement st(engine().handle(), QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NULL OR CAST(%2 AS INTEGER) = 0 LIMIT 1")
-                                           .arg(t->qualified, mark));
-    bool found = false;
+    const QString mark = TableColumns::quoted(markColumn);
+    return QStringLiteral("FROM %1 WHERE %2 IS NULL OR CAST(%2 AS INTEGER) = 0").arg(qualified, mark);
+}
+
+// The first column of the statement's first row; 0 when it gives none.
+static qint64 firstNumber(Engine &engine, const QString &sql)
+{
+    SqlStatement st(engine.handle(), sql);
+    qint64 value = 0;
     try {
-        found = st.step();
+        if (st.step())
+            value = st.columnInt(0);
     } catch (...) {
         st.reset();
         throw;
     }
     st.reset();
-    return found;
+    return value;
+}
+
+bool TTable::hasUnposted() const
+{
+    checkActive();
+    if (t->markColumn.isEmpty())
+        return true;
+    return firstNumber(engine(), QStringLiteral("SELECT 1 %1 LIMIT 1").arg(unpostedRows(t->qualified, t->markColumn))) != 0;
+}
+
+qint64 TTable::unpostedCount() const
+{
+    checkActive();
+    if (t->markColumn.isEmpty())
+        return recordCount();
+    return firstNumber(engine(), QStringLiteral("SELECT count(*) %1").arg(unpostedRows(t->qualified, t->markColumn)));
 }
 
 void TTable::markPosted()

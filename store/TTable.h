@@ -28,6 +28,8 @@ public:
     void markPosted();
     // Whether any row of the table is without the mark; true for a table without the column.
     bool hasUnposted() const;
+    // How many rows are without it: one statement, not a walk of the rows.
+    qint64 unpostedCount() const;
 
     // For the rest of the open write transaction (a Save), rows of this table are tested
     // against the other copies' locks instead of locked one by one; see TTable.cpp.

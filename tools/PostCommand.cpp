@@ -13,14 +13,6 @@
 
 namespace {
 
-qint64 unpostedRows(TTable &entries)
-{
-    qint64 count = 0;
-    for (entries.first(); !entries.eof(); entries.next())
-        count += entries.isPosted() ? 0 : 1;
-    return count;
-}
-
 int post(const QStringList &arguments)
 {
     QCommandLineParser parser;
@@ -49,9 +41,9 @@ int post(const QStringList &arguments)
         };
         // Counted by their marks, not by the rows cleared down: rows marked by an earlier Save
         // that failed are not this run's, and a Save that fails part-way has posted rows too.
-        const qint64 unpostedBefore = unpostedRows(entries);
+        const qint64 unpostedBefore = entries.unpostedCount();
         const auto said = [&] {
-            const qint64 left = unpostedRows(entries);
+            const qint64 left = entries.unpostedCount();
             QString line = QStringLiteral("posted ")
                            + CommandLine::rows(unpostedBefore - left,
                                                receipts ? QStringLiteral("receipt rows") : QStringLiteral("issue rows"));

@@ -584,30 +584,33 @@ private slots:
         save.commit();
     }
 
-    // What lets a Save skip its walk: a row without the mark, as isPosted reads the mark.
-    void hasUnpostedReadsTheMarksAsIsPostedDoes_data()
+    // What lets a Save skip its walk, and what the tool reports: the rows without the mark, as
+    // isPosted reads the mark.
+    void unpostedRowsReadTheMarksAsIsPostedDoes_data()
     {
         QTest::addColumn<QStringList>("marks");
-        QTest::addColumn<bool>("unposted");
-        QTest::newRow("no rows") << QStringList() << false;
-        QTest::newRow("none marked") << QStringList{"NULL", "NULL"} << true;
-        QTest::newRow("one left at 0") << QStringList{"1", "0"} << true;
-        QTest::newRow("all marked") << QStringList{"1", "1"} << false;
+        QTest::addColumn<int>("unposted");
+        QTest::newRow("no rows") << QStringList() << 0;
+        QTest::newRow("none marked") << QStringList{"NULL", "NULL"} << 2;
+        QTest::newRow("one left at 0") << QStringList{"1", "0"} << 1;
+        QTest::newRow("all marked") << QStringList{"1", "1"} << 0;
+        QTest::newRow("marked among unmarked") << QStringList{"0", "1", "NULL", "7"} << 2;
     }
-    void hasUnpostedReadsTheMarksAsIsPostedDoes()
+    void unpostedRowsReadTheMarksAsIsPostedDoes()
     {
         QFETCH(QStringList, marks);
-        QFETCH(bool, unposted);
+        QFETCH(int, unposted);
         openWith({});
         for (const QString &mark : marks)
             place->sql("tbpenerimaan_", "INSERT INTO tbpenerimaan_ (\"Kode Barang\", \"Diposting\") VALUES ('A1', " + mark + ")");
         TTable &entry = store->TPenerimaan_;
         entry.refresh();
-        QCOMPARE(entry.hasUnposted(), unposted);
-        bool anyUnposted = false;
+        QCOMPARE(entry.hasUnposted(), unposted > 0);
+        QCOMPARE(entry.unpostedCount(), qint64(unposted));
+        int walked = 0;
         for (entry.first(); !entry.eof(); entry.next())
-            anyUnposted = anyUnposted || !entry.isPosted();
-        QCOMPARE(anyUnposted, unposted);
+            walked += entry.isPosted() ? 0 : 1;
+        QCOMPARE(walked, unposted);
     }
 
     // A seek to a row far from the rows read so far, then the work a posting does with it: the
