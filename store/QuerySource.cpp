@@ -4,6 +4,7 @@
 #include "SqlStatement.h"
 #include "TableFiles.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 QuerySource::QuerySource(EngineConnection *db, const QString &table, const QStringList &columns, std::vector<FieldKind> kinds,
@@ -50,18 +51,15 @@ std::optional<CachedRow> QuerySource::fetchRowid(qint64 rowid)
 {
     m_byRowid->bind(1, QVariant(rowid));
     std::optional<CachedRow> row;
-    try {
+    {
+        const auto resetAfter = qScopeGuard([&] { m_byRowid->reset(); });
         if (m_byRowid->step()) {
             row = CachedRow{rowid, {}, {}};
             for (size_t i = 0; i < m_kinds.size(); ++i)
                 row->values.push_back(fieldValueOf(m_kinds[i], m_byRowid->column(int(i))));
             ++m_rowsFetched;
         }
-    } catch (...) {
-        m_byRowid->reset();
-        throw;
     }
-    m_byRowid->reset();
     return row;
 }
 

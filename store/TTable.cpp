@@ -11,6 +11,7 @@
 #include "TableSource.h"
 
 #include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QThread>
 #include <algorithm>
 #include <limits>
@@ -82,16 +83,13 @@ struct TTable::TableImpl : RowWriter {
                                          .arg(markBlockRows));
             b = {};
             readMarks->bind(1, QVariant(rowid));
-            try {
+            {
+                const auto resetAfter = qScopeGuard([&] { readMarks->reset(); });
+                // A block cut short by a failure keeps stamp 0, so it is read again next time.
                 while (readMarks->step())
                     b.marks.emplace_back(readMarks->columnInt(0),
                                          readMarks->column(1).isValid() && readMarks->columnInt(1) != 0);
-            } catch (...) {
-                readMarks->reset();
-                b = {};
-                throw;
             }
-            readMarks->reset();
             b.from = rowid;
             b.until = b.marks.size() < size_t(markBlockRows) ? std::numeric_limits<qint64>::max() : b.marks.back().first;
             b.stamp = stamp;
@@ -289,15 +287,8 @@ bool TTable::isPosted() const
                                                                             .arg(TableColumns::quoted(t->markColumn), t->qualified));
     SqlStatement &st = *t->readMark;
     st.bind(1, QVariant(row->rowid));
-    bool posted = false;
-    try {
-        posted = st.step() && st.column(0).isValid() && st.columnInt(0) != 0;
-    } catch (...) {
-        st.reset();
-        throw;
-    }
-    st.reset();
-    return posted;
+    const auto resetAfter = qScopeGuard([&] { st.reset(); });
+    return st.step() && st.column(0).isValid() && st.columnInt(0) != 0;
 }
 
 // The rows without the mark, as isPosted reads them: no mark, or one whose number is 0.
@@ -311,16 +302,8 @@ static QString unpostedRows(const QString &qualified, const QString &markColumn)
 static qint64 firstNumber(Engine &engine, const QString &sql)
 {
     SqlStatement st(engine.handle(), sql);
-    qint64 value = 0;
-    try {
-        if (st.step())
-            value = st.columnInt(0);
-    } catch (...) {
-        st.reset();
-        throw;
-    }
-    st.reset();
-    return value;
+    const auto resetAfter = qScopeGuard([&] { st.reset(); });
+    return st.step() ? st.columnInt(0) : 0;
 }
 
 bool TTable::hasUnposted() const

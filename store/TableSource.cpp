@@ -5,6 +5,7 @@
 #include "TableFiles.h"
 
 #include <QDate>
+#include <QScopeGuard>
 #include <algorithm>
 #include <limits>
 
@@ -77,7 +78,8 @@ std::vector<CachedRow> TableSource::readRows(SqlStatement &st, const std::vector
 {
     std::vector<CachedRow> rows;
     st.bindAll(params);
-    try {
+    {
+        const auto resetAfter = qScopeGuard([&] { st.reset(); });
         while (st.step()) {
             CachedRow row;
             row.rowid = st.columnInt(0);
@@ -87,11 +89,7 @@ std::vector<CachedRow> TableSource::readRows(SqlStatement &st, const std::vector
                 row.values.push_back(fieldValueOf(m_kinds[i], st.column(int(i) + 2)));
             rows.push_back(std::move(row));
         }
-    } catch (...) {
-        st.reset();
-        throw;
     }
-    st.reset();
     m_rowsFetched += qint64(rows.size());
     return rows;
 }
@@ -169,7 +167,8 @@ int TableSource::count()
                                                                       "(SELECT max(rowid) FROM %1)").arg(m_table)
                                                      : QStringLiteral("SELECT count(*) FROM %1").arg(m_table));
     int n = 0;
-    try {
+    {
+        const auto resetAfter = qScopeGuard([&] { st.reset(); });
         if (st.step()) {
             n = int(st.columnInt(0));
             if (m_key.isEmpty() && n > 0) {
@@ -177,11 +176,7 @@ int TableSource::count()
                 m_lastRowid = st.columnInt(2);
             }
         }
-    } catch (...) {
-        st.reset();
-        throw;
     }
-    st.reset();
     // In unsigned arithmetic: rowids may span the whole 64-bit range, and their distance then
     // overflows a signed number.
     m_dense = m_key.isEmpty() && n > 0 && quint64(m_lastRowid) - quint64(m_firstRowid) == quint64(n) - 1;
@@ -197,17 +192,14 @@ const std::vector<TableSource::Sample> &TableSource::samples()
     for (const Segment &seg : m_segments) {
         SqlStatement &st = prepared(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 ORDER BY %4")
                                         .arg(m_key.isEmpty() ? QStringLiteral("NULL") : m_key, m_table, seg.where, seg.order));
-        try {
+        {
+            const auto resetAfter = qScopeGuard([&] { st.reset(); });
             // The first row of each segment is among them, so a position's nearest sample lies in
             // its own segment.
             for (int i = 0; st.step(); ++i, ++before)
                 if (i % sampleEvery == 0)
                     m_samples.push_back({CachedRow{st.columnInt(0), st.column(1), {}}, before});
-        } catch (...) {
-            st.reset();
-            throw;
         }
-        st.reset();
     }
     m_samplesValid = true;
     return m_samples;

@@ -4,6 +4,7 @@
 #include "PostgresStatement.h"
 #include "StoreError.h"
 
+#include <QScopeGuard>
 #include <limits>
 
 namespace {
@@ -56,15 +57,8 @@ bool PostgresRowLocks::ask(std::unique_ptr<PostgresStatement> &statement, const 
     statement->bind(2, m_table);
     statement->bind(3, qint64(qint32(quint32(quint64(rowid)))));
     statement->bind(4, wideKey(m_oid, rowid));
-    bool granted = false;
-    try {
-        granted = statement->step() && statement->columnInt(0) != 0;
-    } catch (...) {
-        statement->reset();
-        throw;
-    }
-    statement->reset();
-    return granted;
+    const auto resetAfter = qScopeGuard([&] { statement->reset(); });
+    return statement->step() && statement->columnInt(0) != 0;
 }
 
 bool PostgresRowLocks::tryLock(qint64 rowid)
