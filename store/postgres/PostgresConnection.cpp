@@ -6,6 +6,7 @@
 #include "PostgresRowCensus.h"
 #include "PostgresRowLocks.h"
 #include "PostgresStatement.h"
+#include "PostgresTables.h"
 #include "StoreError.h"
 
 namespace {
@@ -284,8 +285,8 @@ EngineConnection::Attached PostgresConnection::attach(const QString &tableName)
         "AND has_table_privilege(c.oid, 'DELETE') AND NOT pg_is_in_recovery(), "
         "EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = c.oid AND a.attname = 'rowid' AND NOT a.attisdropped), ")
         + PostgresRowCensus::keptCondition() + QStringLiteral(" "
-        "FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p') "
-        "AND lower(c.relname) = lower(?1) ORDER BY c.relname = ?1 DESC LIMIT 1"));
+        "FROM pg_class c WHERE c.relnamespace = %1 AND c.relkind IN ('r', 'p') "
+        "AND lower(c.relname) = lower(?1) ORDER BY c.relname = ?1 DESC LIMIT 1").arg(PostgresTables::currentSchemaOid()));
     st.bind(1, tableName);
     if (!st.step())
         throw StoreError(QStringLiteral("Table '%1' does not exist.").arg(placeOf(tableName)));

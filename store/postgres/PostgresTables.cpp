@@ -56,8 +56,8 @@ QString triggerStatement(const QString &tableName)
 
 QString existing(PostgresConnection &connection)
 {
-    SqlStatement st(&connection, QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = current_schema()::regnamespace "
-                                                "AND lower(relname) = lower(?1)"));
+    SqlStatement st(&connection, QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = %1 AND lower(relname) = lower(?1)")
+                                                    .arg(currentSchemaOid()));
     for (const QString &table : TableFiles::tableNames()) {
         st.bind(1, table);
         const bool found = st.step();
@@ -77,6 +77,11 @@ QString currentSchema(PostgresConnection &connection)
 }
 
 } // namespace
+
+QString currentSchemaOid()
+{
+    return QStringLiteral("(SELECT oid FROM pg_namespace WHERE nspname = current_schema())");
+}
 
 void createAll(const QString &conninfo)
 {

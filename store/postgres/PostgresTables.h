@@ -14,5 +14,8 @@ void createAll(const QString &conninfo);
 bool anyExists(const QString &conninfo);
 // Drops the five, for a create whose filling failed.
 void dropAll(const QString &conninfo);
+// SQL for the oid of the connection's current schema, found by its stored name: a cast of the
+// name to regnamespace reads it as an identifier, so "Gudang" would be looked for as gudang.
+QString currentSchemaOid();
 
 } // namespace PostgresTables

@@ -20,17 +20,19 @@
 
 class TestStore {
 public:
-    TestStore()
+    // On the server, `schema` names the schema when given: any name the server takes.
+    explicit TestStore(const QString &schema = {})
     {
         if (!onServer())
             return;
-        m_schema = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate());
-        run(serverAddress(), QStringLiteral("CREATE SCHEMA %1").arg(m_schema));
+        m_schema = schema.isEmpty() ? QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate())
+                                    : schema;
+        run(serverAddress(), QStringLiteral("CREATE SCHEMA %1").arg(identifier(m_schema)));
     }
     ~TestStore()
     {
         if (!m_schema.isEmpty())
-            run(serverAddress(), QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema));
+            run(serverAddress(), QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(identifier(m_schema)));
     }
     TestStore(const TestStore &) = delete;
     TestStore &operator=(const TestStore &) = delete;
@@ -41,7 +43,13 @@ public:
     {
         if (m_schema.isEmpty())
             return StoreLocation(m_dir.path());
-        return StoreLocation::server(serverAddress() + QStringLiteral(" options='-csearch_path=%1'").arg(m_schema));
+        // The schema as an identifier, in the server's options (where a space or a backslash is
+        // escaped by a backslash), as a quoted value of the address (where a quote or a
+        // backslash is).
+        QString option = QStringLiteral("-csearch_path=") + identifier(m_schema);
+        option.replace(u'\\', QStringLiteral("\\\\")).replace(u' ', QStringLiteral("\\ "));
+        option.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+        return StoreLocation::server(serverAddress() + QStringLiteral(" options='%1'").arg(option));
     }
     // The location as one argument for another copy of the test program, and back.
     QString argument() const { return m_schema.isEmpty() ? m_dir.path() : QStringLiteral("server:") + location().conninfo; }
@@ -120,6 +128,7 @@ public:
     }
 
 private:
+    static QString identifier(const QString &name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
     static void run(const QString &conninfo, const QString &text)
     {
         PGconn *conn = PQconnectdb(conninfo.toUtf8().constData());

@@ -2,6 +2,7 @@
 // stores made here, a folder of table files or a database on the test server, with exit codes
 // and the failure texts on stderr; and the copies between the two.
 #include "CliRun.h"
+#include "InventoryStore.h"
 #include "TestStore.h"
 
 #include <QDir>
@@ -27,6 +28,8 @@ private slots:
     void copyNamesRowServerRefuses_data();
     void copyNamesRowServerRefuses();
     void backupReadsOneMoment();
+    void serverSchemaOfAnyName_data();
+    void serverSchemaOfAnyName();
     void serverAddressRefused_data();
     void serverAddressRefused();
     void usageMistakes_data();
@@ -388,6 +391,41 @@ void TstInventoryCli::backupReadsOneMoment()
     const QString historyIn = "SELECT sum(\"Banyak Barang Masuk\") FROM tbpenerimaan";
     QCOMPARE(StoredRows::number(files, "tbpersediaan", stockIn), StoredRows::number(files, "tbpenerimaan", historyIn));
     QCOMPARE(StoredRows::number(files, "tbpersediaan", stockIn), place.number("tbpersediaan", stockIn) - 1000);
+}
+
+// The tables live in whatever schema the search path names first, under the name as the server
+// stores it: capitals, quotes, spaces and backslashes included.
+void TstInventoryCli::serverSchemaOfAnyName_data()
+{
+    QTest::addColumn<QString>("schema");
+    QTest::newRow("capitals") << "Gudang";
+    QTest::newRow("double quotes") << "Gudang \"Utama\"";
+    QTest::newRow("spaces and apostrophe") << "gudang ani's";
+    QTest::newRow("backslash and dot") << "Gudang\\2026.12";
+}
+
+void TstInventoryCli::serverSchemaOfAnyName()
+{
+    if (!TestStore::onServer())
+        QSKIP("a schema is a server's");
+    QFETCH(QString, schema);
+    TestStore place(schema);
+    QTemporaryDir dir;
+    const QString copy = dir.filePath("copy");
+    for (const QStringList &arguments : {place.commandLine({"create"}, {"--demo"}), place.commandLine({"check"}),
+                                         place.commandLine({"post", "receipts"}), place.commandLine({"export", "stock"}, {"-"}),
+                                         place.commandLine({"backup"}, {copy})}) {
+        const CliRun run = cli(arguments);
+        QVERIFY2(run.exitCode == 0, qPrintable(arguments.first() + ": " + run.err));
+    }
+    QCOMPARE(StoredRows::texts(StoreLocation(copy), "tbpersediaan"), place.rows("tbpersediaan"));
+    // The program's own road: a row put in edit, locked and posted.
+    InventoryStore running(place.location());
+    running.open();
+    running.TPersedian.edit();
+    running.TPersedianNamaBarang->setText("Benang");
+    running.TPersedian.post();
+    QVERIFY(place.rows("tbpersediaan", "\"Nama Barang\"").contains("Benang"));
 }
 
 // Every command that takes a server refuses an address with a password in it, and says
