@@ -1,7 +1,41 @@
 // Block cache of rows by position.
 #include "RowCache.h"
 
+#include "StoredCell.h"
+
 #include <algorithm>
+
+namespace {
+
+// What a value costs beyond its QVariant: the characters of a text, the bytes of a blob.
+qint64 valueBytes(const QVariant &v)
+{
+    if (v.metaType() == QMetaType::fromType<QString>())
+        return qint64(static_cast<const QString *>(v.constData())->size()) * qint64(sizeof(QChar));
+    if (v.metaType() == QMetaType::fromType<QByteArray>())
+        return static_cast<const QByteArray *>(v.constData())->size();
+    if (v.metaType() == QMetaType::fromType<UnreadableCell>())
+        return valueBytes(static_cast<const UnreadableCell *>(v.constData())->stored);
+    return 0;
+}
+
+qint64 rowBytes(const CachedRow &row)
+{
+    qint64 bytes = qint64(sizeof(CachedRow)) + valueBytes(row.key);
+    for (const QVariant &v : row.values)
+        bytes += qint64(sizeof(QVariant)) + valueBytes(v);
+    return bytes;
+}
+
+qint64 rowsBytes(const std::vector<CachedRow> &rows)
+{
+    qint64 bytes = 0;
+    for (const CachedRow &r : rows)
+        bytes += rowBytes(r);
+    return bytes;
+}
+
+} // namespace
 
 void RowCache::clear()
 {
@@ -43,15 +77,62 @@ const CachedRow *RowCache::get(int pos, int total, RowSource &source)
         return row;
     evict();
     load(pos, total, source);
+    trimAround(pos);
+    evict(pos);
     Q_ASSERT(wellFormed(total));
     return find(pos);
+}
+
+void RowCache::trimAround(int pos)
+{
+    auto b = std::find_if(m_blocks.begin(), m_blocks.end(), [&](const Block &o) { return pos >= o.start && pos < o.end(); });
+    if (b == m_blocks.end() || b->bytes <= maxBytesPerRead)
+        return;
+    // The rows nearest `pos`, taken on either side in turn while they fit one read's bytes.
+    size_t first = size_t(pos - b->start);
+    size_t last = first + 1;
+    qint64 bytes = rowBytes(b->rows[first]);
+    for (bool grew = true; grew;) {
+        grew = false;
+        if (last < b->rows.size() && bytes + rowBytes(b->rows[last]) <= maxBytesPerRead) {
+            bytes += rowBytes(b->rows[last++]);
+            grew = true;
+        }
+        if (first > 0 && bytes + rowBytes(b->rows[first - 1]) <= maxBytesPerRead) {
+            bytes += rowBytes(b->rows[--first]);
+            grew = true;
+        }
+    }
+    b->rows.erase(b->rows.begin() + std::ptrdiff_t(last), b->rows.end());
+    b->rows.erase(b->rows.begin(), b->rows.begin() + std::ptrdiff_t(first));
+    b->start += int(first);
+    b->bytes = bytes;
+}
+
+qint64 RowCache::heldBytes() const
+{
+    qint64 bytes = 0;
+    for (const Block &b : m_blocks)
+        bytes += b.bytes;
+    return bytes;
+}
+
+int RowCache::rowsPerRead(int wanted) const
+{
+    if (m_lastRowBytes <= 0)
+        return wanted;
+    return int(std::clamp<qint64>(maxBytesPerRead / m_lastRowBytes, 1, wanted));
 }
 
 void RowCache::addBlock(int start, std::vector<CachedRow> rows)
 {
     if (rows.empty())
         return;
-    Block b{start, std::move(rows), ++m_tick};
+    m_lastRowBytes = 0;
+    for (const CachedRow &r : rows)
+        m_lastRowBytes = std::max(m_lastRowBytes, rowBytes(r));
+    const qint64 bytes = rowsBytes(rows);
+    Block b{start, std::move(rows), ++m_tick, bytes};
     auto at = std::find_if(m_blocks.begin(), m_blocks.end(), [&](const Block &o) { return o.start > start; });
     m_blocks.insert(at, std::move(b));
 }
@@ -71,7 +152,7 @@ void RowCache::load(int pos, int total, RowSource &source)
         for (int s = low; s <= pos;) {
             // From a neighbour a block, for the scrolling that follows; from the table's start a
             // screen, as after a jump there.
-            const int n = std::min(haveBefore ? blockSize : jumpBlockSize, high - s);
+            const int n = std::min(rowsPerRead(haveBefore ? blockSize : jumpBlockSize), high - s);
             const CachedRow *after = (next && s + n == high) ? &next->rows.front() : nullptr;
             auto rows = source.fetch(s, n, total, haveBefore ? &before : nullptr, haveBefore ? nullptr : after);
             if (rows.empty())
@@ -92,7 +173,7 @@ void RowCache::load(int pos, int total, RowSource &source)
         CachedRow after = next ? next->rows.front() : CachedRow{};
         bool haveAfter = next != nullptr;
         for (int e = high; e > pos;) {
-            const int n = std::min(haveAfter ? blockSize : jumpBlockSize, e - low);
+            const int n = std::min(rowsPerRead(haveAfter ? blockSize : jumpBlockSize), e - low);
             auto rows = source.fetch(e - n, n, total, nullptr, haveAfter ? &after : nullptr);
             if (rows.empty())
                 return;
@@ -107,16 +188,24 @@ void RowCache::load(int pos, int total, RowSource &source)
         return;
     }
     // Far from everything known: a small block around `pos`, read by position.
-    const int s = std::max(low, std::min(pos - jumpBlockSize / 2, high - jumpBlockSize));
-    const int n = std::min(jumpBlockSize, high - s);
+    const int around = rowsPerRead(jumpBlockSize);
+    const int s = std::max(low, std::min(pos - around / 2, high - around));
+    const int n = std::min(around, high - s);
     addBlock(s, source.fetch(s, n, total, nullptr, nullptr));
 }
 
-void RowCache::evict()
+void RowCache::evict(std::optional<int> keep)
 {
-    while (int(m_blocks.size()) >= maxBlocks) {
-        auto oldest = std::min_element(m_blocks.begin(), m_blocks.end(),
-                                       [](const Block &a, const Block &b) { return a.used < b.used; });
+    const auto kept = [&](const Block &b) { return keep && *keep >= b.start && *keep < b.end(); };
+    qint64 bytes = heldBytes();
+    while (int(m_blocks.size()) >= maxBlocks || bytes > maxBytes) {
+        auto oldest = m_blocks.end();
+        for (auto it = m_blocks.begin(); it != m_blocks.end(); ++it)
+            if (!kept(*it) && (oldest == m_blocks.end() || it->used < oldest->used))
+                oldest = it;
+        if (oldest == m_blocks.end())
+            return;
+        bytes -= oldest->bytes;
         m_blocks.erase(oldest);
     }
 }
@@ -135,6 +224,7 @@ void RowCache::insertAt(int pos, CachedRow row)
     bool placed = false;
     for (Block &b : m_blocks) {
         if (!placed && pos >= b.start && pos <= b.end()) {
+            b.bytes += rowBytes(row);
             b.rows.insert(b.rows.begin() + (pos - b.start), std::move(row));
             placed = true;
         } else if (b.start >= pos) {
@@ -148,6 +238,7 @@ void RowCache::removeAt(int pos)
 {
     for (auto it = m_blocks.begin(); it != m_blocks.end();) {
         if (pos >= it->start && pos < it->end()) {
+            it->bytes -= rowBytes(it->rows[size_t(pos - it->start)]);
             it->rows.erase(it->rows.begin() + (pos - it->start));
             if (it->rows.empty()) {
                 it = m_blocks.erase(it);
@@ -164,8 +255,11 @@ void RowCache::removeAt(int pos)
 void RowCache::replaceAt(int pos, CachedRow row)
 {
     for (Block &b : m_blocks)
-        if (pos >= b.start && pos < b.end())
-            b.rows[size_t(pos - b.start)] = std::move(row);
+        if (pos >= b.start && pos < b.end()) {
+            CachedRow &held = b.rows[size_t(pos - b.start)];
+            b.bytes += rowBytes(row) - rowBytes(held);
+            held = std::move(row);
+        }
 }
 
 void RowCache::replaceRowid(CachedRow row)

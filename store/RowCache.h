@@ -1,7 +1,8 @@
 // The rows a data set has read lately, as blocks of consecutive positions. A missing row is
 // read next to a cached neighbour when one is near, from the nearer end of the table when that
 // is near, and otherwise a screen's worth around it by position; the blocks used least recently are dropped, so the memory
-// stays bounded however many rows are shown.
+// stays bounded however many rows are shown. The bound is in bytes as well as in rows: a table
+// whose cells hold megabytes of text reads fewer rows at a time and keeps fewer of them.
 #pragma once
 
 #include "RowSource.h"
@@ -16,6 +17,10 @@ public:
     // from its cached neighbours is read by position too, since stepping there reads every row
     // of the gap.
     static constexpr int jumpBlockSize = 40;
+    // What the cached rows may hold in all (roughly: their texts and values), and what one read
+    // may add to it. Ordinary rows of a few hundred bytes never come near it.
+    static constexpr qint64 maxBytes = qint64(64) << 20;
+    static constexpr qint64 maxBytesPerRead = maxBytes / 8;
 
     void clear();
     // The row at `pos` of `total`, read through `source` when not cached. The pointer holds
@@ -36,17 +41,26 @@ public:
     std::optional<int> positionOfRowid(qint64 rowid) const;
 
     int blockCount() const { return int(m_blocks.size()); }
+    qint64 heldBytes() const;
 
 private:
     struct Block {
         int start = 0;
         std::vector<CachedRow> rows;
         quint64 used = 0;
+        qint64 bytes = 0;
         int end() const { return start + int(rows.size()); }
     };
     void load(int pos, int total, RowSource &source);
+    // At most `wanted` rows, fewer when the rows read lately were large.
+    int rowsPerRead(int wanted) const;
     void addBlock(int start, std::vector<CachedRow> rows);
-    void evict();
+    // Cuts the block holding `pos` down to one read's bytes around it: the first read of a
+    // table cannot know how large its rows are.
+    void trimAround(int pos);
+    // Drops the blocks used least recently until one more block fits the bounds; the block
+    // holding `keep` (when given) stays, so the row just read is still there.
+    void evict(std::optional<int> keep = std::nullopt);
     Block *blockBefore(int pos);
     Block *blockAfter(int pos);
     // Blocks sorted, not empty, not overlapping, no more than the bound, and inside `total`
@@ -55,4 +69,5 @@ private:
 
     std::vector<Block> m_blocks; // sorted by start, never overlapping
     quint64 m_tick = 0;
+    qint64 m_lastRowBytes = 0; // the largest row of the last read
 };

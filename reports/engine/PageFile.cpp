@@ -2,7 +2,7 @@
 // primitives. Every count and index is checked against what the file can still hold, so a
 // damaged file never makes the reader allocate wildly or index out of range; and what a page
 // may cost to paint is bounded well above any page a design makes (a receipt page holds about
-// 900 primitives and 2,500 characters, in fonts of 13 to 32 pixels), so a crafted file cannot
+// 900 primitives and 2,500 characters, in a handful of fonts of 13 to 32 pixels), so a crafted file cannot
 // hold the preview up on every repaint.
 #include "PageFile.h"
 
@@ -17,6 +17,7 @@ namespace {
 constexpr quint32 kMagic = 0x53525046; // "SRPF"
 constexpr quint16 kVersion = 1;
 
+constexpr quint32 kMaxFonts = 64;
 constexpr int kMaxFontPixels = 200;
 constexpr qsizetype kMaxFamilyLength = 100;
 constexpr qsizetype kMaxTextLength = 1000;
@@ -87,6 +88,9 @@ ReportPage readPage(QDataStream &in, const QString &path, const Bounds *bounds)
 {
     ReportPage page;
     const quint32 fonts = readCount(in, 9, path);
+    // Each font of a page is looked up and prepared for every paint of it.
+    if (bounds && fonts > kMaxFonts)
+        throw beyondBounds(path, bounds->page, QStringLiteral("more than %1 fonts").arg(kMaxFonts));
     for (quint32 i = 0; i < fonts; ++i) {
         ReportFont f;
         qint32 pixels = 0;

@@ -6,6 +6,7 @@
 #include "TextForms.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -23,6 +24,16 @@ std::size_t firstIndexOf(const ReportDesign &design, const ReportBand *band)
             index += (*b)->elements.size();
     }
     return index;
+}
+
+// How many lines of `lineHeight` a box holds: lines that end below it (with a tenth of grace)
+// are dropped; the band never grows.
+qsizetype linesInBox(const QRectF &box, double lineHeight)
+{
+    qsizetype n = 0;
+    while (lineHeight > 0 && (n + 1) * lineHeight <= box.height() + 1.0)
+        ++n;
+    return n;
 }
 
 } // namespace
@@ -225,7 +236,7 @@ void ReportRun::drawText(const ReportElement &element, const QString &text, QPoi
     }
     m_page.add(PrimitiveKind::WhiteFill, box);
     if (!text.isEmpty())
-        writeLines(element, box, m_metrics.breakLines(text, element.font, box.width()));
+        writeLines(element, box, m_metrics.breakLines(text, element.font, box.width(), linesInBox(box, lineHeight)));
 }
 
 void ReportRun::drawNumber(const ReportElement &element, double value, QPointF origin)
@@ -239,10 +250,8 @@ void ReportRun::writeLines(const ReportElement &element, const QRectF &box, cons
 {
     const double lineHeight = m_metrics.lineHeight(element.font);
     const bool right = element.alignment == ElementAlignment::Right;
-    // Lines that end below the box (with a tenth of grace) are dropped; the band never grows.
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if ((i + 1) * lineHeight > box.height() + 1.0)
-            break;
+    const qsizetype shown = std::min(lines.size(), linesInBox(box, lineHeight));
+    for (qsizetype i = 0; i < shown; ++i) {
         if (!lines[i].isEmpty())
             m_page.addText(QRectF(box.left(), box.top() + i * lineHeight, box.width(), lineHeight), lines[i],
                            element.font, right);

@@ -15,6 +15,10 @@ namespace {
 constexpr double kTenthsPerInch = 254.0;
 constexpr double kUnits = ReportTextMetrics::kTextUnitsPerTenth;
 constexpr qsizetype kMaxCachedTexts = 16384;
+constexpr std::size_t kMaxFaces = 256;
+// No box on a sheet holds a line this long, and Qt's fixed-point widths wrap around for texts
+// of some hundred thousand characters, which then measured as fitting anything.
+constexpr qsizetype kLongestLine = 4096;
 
 bool breaksAfter(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('-'); }
 
@@ -24,6 +28,42 @@ QString withoutTrailingSpaces(const QString &s)
     while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
         --n;
     return s.left(n);
+}
+
+// How many characters of `word` start a line that fits: all when it fits, else at least one
+// (a surrogate pair counts as one). Found by doubling and halving: a text's width only grows
+// with its length, and trying each longer start in turn made a long word cost its length
+// squared.
+template <typename Fits>
+qsizetype longestFittingStart(QStringView word, const Fits &fits)
+{
+    const auto pairAt = [&](qsizetype n) { // whether n falls inside a surrogate pair
+        return n > 0 && n < word.size() && word.at(n - 1).isHighSurrogate() && word.at(n).isLowSurrogate();
+    };
+    const qsizetype first = pairAt(1) ? 2 : 1;
+    if (first >= word.size() || !fits(word.left(first)))
+        return std::min(first, word.size());
+    qsizetype good = first;
+    qsizetype bad = 0;
+    for (qsizetype probe = 2 * good;; probe *= 2) {
+        if (probe >= word.size()) {
+            if (fits(word))
+                return word.size();
+            bad = word.size();
+            break;
+        }
+        if (!fits(word.left(probe))) {
+            bad = probe;
+            break;
+        }
+        good = probe;
+    }
+    while (bad - good > 1) {
+        const qsizetype mid = good + (bad - good) / 2;
+        (fits(word.left(mid)) ? good : bad) = mid;
+    }
+    // Never end inside a pair: the pair goes to the next line with what follows it.
+    return pairAt(good) && good - 1 >= first ? good - 1 : good;
 }
 
 } // namespace
@@ -51,6 +91,9 @@ ReportTextMetrics::Face &ReportTextMetrics::face(const ReportFont &font)
     for (const auto &f : m_faces)
         if (f->font == font)
             return *f;
+    // Bounded as the texts are: pages read from files may name many fonts between them.
+    if (m_faces.size() >= kMaxFaces)
+        m_faces.clear();
     const QFont device = deviceFont(font, kTenthsPerInch);
     m_faces.push_back(std::make_unique<Face>(Face{font, device, QFontMetricsF(device, &m_device), {}, {}}));
     return *m_faces.back();
@@ -113,13 +156,22 @@ const ReportTextMetrics::Line &ReportTextMetrics::line(const QString &text, cons
 
 bool ReportTextMetrics::fits(const QString &text, const ReportFont &font, double width)
 {
-    return this->width(withoutTrailingSpaces(text), font) <= width + 1.0;
+    const QString trimmed = withoutTrailingSpaces(text);
+    return trimmed.size() <= kLongestLine && this->width(trimmed, font) <= width + 1.0;
 }
 
-QStringList ReportTextMetrics::breakLines(const QString &text, const ReportFont &font, double width)
+QStringList ReportTextMetrics::breakLines(const QString &text, const ReportFont &font, double width,
+                                          qsizetype maxLines)
 {
+    if (maxLines <= 0)
+        return {};
     const QFontMetricsF &m = face(font).metrics;
-    const auto fits = [&](const QString &s) { return m.horizontalAdvance(withoutTrailingSpaces(s)) <= (width + 1.0) * kUnits; };
+    const auto fits = [&](QStringView s) {
+        while (!s.isEmpty() && s.back() == QLatin1Char(' '))
+            s.chop(1);
+        return s.size() <= kLongestLine && m.horizontalAdvance(s.toString()) <= (width + 1.0) * kUnits;
+    };
+    const auto joined = [](const QString &a, QStringView b) { return QString(a).append(b); };
     // Most texts are one line that fits: every shorter start of it fits then too.
     if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) && this->fits(text, font, width))
         return {text};
@@ -138,30 +190,34 @@ QStringList ReportTextMetrics::breakLines(const QString &text, const ReportFont 
                 ++end;
             if (end < segment.size() && segment.at(end) == QLatin1Char('-'))
                 ++end;
-            const QString word = segment.mid(start, end - start);
+            const QStringView word = QStringView(segment).mid(start, end - start);
             start = end;
-            if (fits(line + word)) {
+            if (fits(joined(line, word))) {
                 line += word;
                 continue;
             }
             if (!line.isEmpty()) {
                 lines << line;
+                if (lines.size() >= maxLines)
+                    return lines;
                 line.clear();
             }
-            if (fits(word)) {
-                line = word;
-                continue;
-            }
             // A word wider than the box: as many characters per line as fit, at least one.
-            for (QChar c : word) {
-                if (!line.isEmpty() && !fits(line + c)) {
-                    lines << line;
-                    line.clear();
+            for (qsizetype at = 0; at < word.size();) {
+                const qsizetype n = longestFittingStart(word.mid(at), fits);
+                if (at + n == word.size()) {
+                    line = word.mid(at).toString();
+                    break;
                 }
-                line += c;
+                lines << word.mid(at, n).toString();
+                if (lines.size() >= maxLines)
+                    return lines;
+                at += n;
             }
         }
         lines << line;
+        if (lines.size() >= maxLines)
+            return lines;
     }
     return lines;
 }

@@ -3,6 +3,8 @@
 // the glyphs of a line for the painter, laid out once per distinct text and font.
 #pragma once
 
+#include <limits>
+
 #include "ReportFont.h"
 
 #include <QFont>
@@ -39,8 +41,11 @@ public:
     // whole pixels, and a date that misses its box by a hundredth of a millimetre stays whole.
     bool fits(const QString &text, const ReportFont &font, double width);
     // Lines that fit `width`: a line may end after a space or a hyphen (which stay on it) or
-    // at a line break; a word wider than `width` is broken between characters.
-    QStringList breakLines(const QString &text, const ReportFont &font, double width);
+    // at a line break; a word wider than `width` is broken between characters (never inside a
+    // surrogate pair). No more than `maxLines` are made: a box shows only so many, and a text
+    // of a million characters need not be laid out to fill the first of them.
+    QStringList breakLines(const QString &text, const ReportFont &font, double width,
+                           qsizetype maxLines = std::numeric_limits<qsizetype>::max());
     // `text` laid out on one line; the reference stays valid until the next call.
     const Line &line(const QString &text, const ReportFont &font);
 

@@ -130,6 +130,12 @@ void TestReportOutput::costlyPageFileRefused_data()
     QTest::newRow("a text of 2,000 characters") << textPage(1, 2000, 13) << "a text of more than 1000 characters";
     QTest::newRow("20,000 primitives") << textPage(20000, 1, 13) << "more than 10000 primitives";
     QTest::newRow("200 texts of 1,000 characters") << textPage(200, 1000, 13) << "more than 100000 characters to draw";
+    ReportPage manyFonts = textPage(2000, 1, 13);
+    for (int i = 1; i < 2000; ++i) {
+        manyFonts.fonts.push_back(ReportFont{QStringLiteral("Arial"), 13 + i % 100, i % 2 == 0});
+        manyFonts.primitives[std::size_t(i)].font = std::uint16_t(i % manyFonts.fonts.size());
+    }
+    QTest::newRow("2,000 fonts") << manyFonts << "more than 64 fonts";
     QTest::newRow("NaN left") << boxPage(nan, 100, 10, 10) << "a box outside the sheet";
     QTest::newRow("NaN height") << boxPage(100, 100, 10, nan) << "a box outside the sheet";
     QTest::newRow("infinite width") << boxPage(100, 100, inf, 10) << "a box outside the sheet";

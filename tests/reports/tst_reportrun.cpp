@@ -60,6 +60,8 @@ private slots:
     void lineBreaking_data();
     void lineBreaking();
     void wordWiderThanBoxBreaksBetweenCharacters();
+    void longWordsBreakGreedily_data();
+    void longWordsBreakGreedily();
     void rightAlignedTextEndsAtRightEdge();
     void sumOverRows();
     void cancelStopsBeforeNextRowWithoutSummary();
@@ -234,6 +236,47 @@ void TestReportRun::wordWiderThanBoxBreaksBetweenCharacters()
     for (const QString &line : lines)
         QVERIFY(metrics.width(line, ReportFont::base()) <= width);
     QCOMPARE(lines.first(), QStringLiteral("ABCDEFG"));
+}
+
+void TestReportRun::longWordsBreakGreedily_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("maxLines");
+    const QString face = QString::fromUcs4(U"\U0001F600");
+    QString mixed;
+    for (int i = 0; i < 300; ++i)
+        mixed += i % 7 == 0 ? face : QString(QLatin1Char("Wil1M"[i % 5]));
+    QTest::newRow("300 letters of uneven widths") << mixed << 1000;
+    QTest::newRow("characters beyond the BMP") << QString(face).repeated(200) << 1000;
+    // Long enough that its width wraps around in Qt's fixed-point units.
+    QTest::newRow("a million characters, one line shown") << QString(1000000, QLatin1Char('x')) << 1;
+}
+
+// Each line fits, takes every character that still fits after it, never ends inside a
+// surrogate pair, and the lines together are the start of the word.
+void TestReportRun::longWordsBreakGreedily()
+{
+    QFETCH(QString, word);
+    QFETCH(int, maxLines);
+    ReportTextMetrics metrics;
+    const ReportFont font = ReportFont::base();
+    const double width = metrics.width(QStringLiteral("ABCDEFG"), font) + 1;
+    const QStringList lines = metrics.breakLines(word, font, width, maxLines);
+    QVERIFY(!lines.isEmpty() && lines.size() <= maxLines);
+    qsizetype at = 0;
+    for (const QString &line : lines) {
+        QVERIFY(metrics.fits(line, font, width));
+        QVERIFY2(line.size() < 50, qPrintable(QString::number(line.size()))); // the box holds about 7
+        QVERIFY(!line.back().isHighSurrogate());
+        QCOMPARE(QStringView(word).mid(at, line.size()), QStringView(line));
+        at += line.size();
+        if (at < word.size()) {
+            const qsizetype next = word.at(at).isHighSurrogate() ? 2 : 1;
+            QVERIFY2(!metrics.fits(line + word.mid(at, next), font, width), qPrintable(line));
+        }
+    }
+    if (lines.size() < maxLines)
+        QCOMPARE(at, word.size());
 }
 
 void TestReportRun::rightAlignedTextEndsAtRightEdge()

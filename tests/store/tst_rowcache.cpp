@@ -94,6 +94,7 @@ private slots:
     void editsKeepPositions();
     void matchesAPlainVector();
     void farReadsEvictTheOldest();
+    void largeRowsStayWithinBytes();
 };
 
 // Each case reads some rows into the cache, makes one change at `at` (to the source and the
@@ -216,6 +217,32 @@ void TestRowCache::farReadsEvictTheOldest()
     QCOMPARE(s.fetches, before);
     QCOMPARE(labelAt(cache, s, 0), expectedAt(s, 0));
     QCOMPARE(s.fetches, before + 1);
+}
+
+// Rows of a megabyte of text each (one shared string, so the test itself stays small): scrolling
+// through them all, back again and jumping about never holds more than the byte bound and one
+// read, and every row handed out is still the right one.
+void TestRowCache::largeRowsStayWithinBytes()
+{
+    const QString megabyte(1 << 20, QLatin1Char('x'));
+    VectorSource s;
+    for (int i = 0; i < 3000; ++i)
+        s.rows.push_back(CachedRow{qint64(i), {}, {QVariant(QString::number(i)), QVariant(megabyte)}});
+    RowCache cache;
+    const qint64 bound = RowCache::maxBytes + RowCache::maxBytesPerRead;
+    const auto read = [&](int pos) {
+        const CachedRow *r = cache.get(pos, s.count(), s);
+        QVERIFY(r);
+        QCOMPARE(r->values.at(0).toString(), QString::number(pos));
+        QVERIFY2(cache.heldBytes() <= bound, qPrintable(QString::number(cache.heldBytes())));
+    };
+    QVERIFY(cache.get(0, s.count(), s)); // the first read cannot know how large the rows are
+    for (int pos = 1; pos < s.count(); ++pos)
+        read(pos);
+    for (int pos = s.count() - 1; pos >= 0; pos -= 7)
+        read(pos);
+    for (int i = 0; i < 200; ++i)
+        read(int(QRandomGenerator::global()->bounded(s.count())));
 }
 
 QTEST_APPLESS_MAIN(TestRowCache)
