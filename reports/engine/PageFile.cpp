@@ -17,7 +17,7 @@ namespace {
 constexpr quint32 kMagic = 0x53525046; // "SRPF"
 constexpr quint16 kVersion = 1;
 
-constexpr quint32 kMaxFonts = 64;
+constexpr quint32 kMaxFonts = 32;
 constexpr int kMaxFontPixels = 200;
 constexpr qsizetype kMaxFamilyLength = 100;
 constexpr qsizetype kMaxTextLength = 1000;

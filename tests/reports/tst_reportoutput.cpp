@@ -135,7 +135,7 @@ void TestReportOutput::costlyPageFileRefused_data()
         manyFonts.fonts.push_back(ReportFont{QStringLiteral("Arial"), 13 + i % 100, i % 2 == 0});
         manyFonts.primitives[std::size_t(i)].font = std::uint16_t(i % manyFonts.fonts.size());
     }
-    QTest::newRow("2,000 fonts") << manyFonts << "more than 64 fonts";
+    QTest::newRow("2,000 fonts") << manyFonts << "more than 32 fonts";
     QTest::newRow("NaN left") << boxPage(nan, 100, 10, 10) << "a box outside the sheet";
     QTest::newRow("NaN height") << boxPage(100, 100, 10, nan) << "a box outside the sheet";
     QTest::newRow("infinite width") << boxPage(100, 100, inf, 10) << "a box outside the sheet";
