@@ -3,7 +3,10 @@
 // exactly as many parameters as it bound, and none of the typed text may reach SQLite as SQL
 // (no single quote may survive into the condition: every literal is a bound parameter).
 #include "LocalSql.h"
+#include "SqliteDialect.h"
 #include "StoreError.h"
+#include "StoreSchema.h"
+#include "TableColumns.h"
 #include "TableFiles.h"
 #include "TextForms.h"
 
@@ -26,19 +29,19 @@ QString sqliteText(const LocalSql::Statement &s)
 {
     QString sql;
     if (s.kind == LocalSql::Statement::Kind::Delete) {
-        sql = QStringLiteral("DELETE FROM ") + TableFiles::quotedName(s.tableName);
+        sql = QStringLiteral("DELETE FROM ") + TableColumns::quoted(s.tableName);
     } else {
         QStringList columns;
         for (const QString &c : s.columns)
-            columns << TableFiles::quotedName(c);
+            columns << TableColumns::quoted(c);
         sql = QStringLiteral("SELECT %1 FROM %2")
-                  .arg(columns.isEmpty() ? QStringLiteral("*") : columns.join(u','), TableFiles::quotedName(s.tableName));
+                  .arg(columns.isEmpty() ? QStringLiteral("*") : columns.join(u','), TableColumns::quoted(s.tableName));
     }
     if (!s.where.isEmpty())
         sql += QStringLiteral(" WHERE ") + s.where;
     QStringList order;
     for (const LocalSql::OrderTerm &t : s.orderBy)
-        order << TableFiles::quotedName(t.column) + (t.descending ? QStringLiteral(" DESC") : QString());
+        order << TableColumns::quoted(t.column) + (t.descending ? QStringLiteral(" DESC") : QString());
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order.join(u',');
     return sql;
@@ -50,18 +53,18 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     TextForms::setLocale(QLocale(QLocale::Indonesian, QLocale::Indonesia));
     sqlite3_open(":memory:", &schema);
-    for (const QString &table : TableFiles::tableNames())
+    for (const QString &table : StoreSchema::tableNames())
         sqlite3_exec(schema, TableFiles::createStatement(table).toUtf8().constData(), nullptr, nullptr, nullptr);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const LocalSql::TableLookup lookup = TableFiles::declaredTable;
+    static const LocalSql::TableLookup lookup = StoreSchema::declaredTable;
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     LocalSql::Statement s;
     try {
-        s = LocalSql::parse(text, lookup);
+        s = LocalSql::parse(text, lookup, SqliteDialect());
     } catch (const StoreError &e) {
         if (e.message().isEmpty())
             fail("refused without a message", text);

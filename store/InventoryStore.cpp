@@ -2,6 +2,8 @@
 // their fixed order.
 #include "InventoryStore.h"
 
+#include "EngineFactory.h"
+
 #include "StoreError.h"
 
 namespace {
@@ -20,7 +22,7 @@ const QString tglKeluar = QStringLiteral("Tgl Barang Keluar");
 } // namespace
 
 InventoryStore::InventoryStore(const StoreLocation &location)
-    : engine(location),
+    : engine(connectEngine(location)),
       TPersedian(engine, QStringLiteral("TPersedian"), QStringLiteral("tbpersediaan"), kode),
       TPenerimaan(engine, QStringLiteral("TPenerimaan"), QStringLiteral("tbpenerimaan")),
       TPengeluaran(engine, QStringLiteral("TPengeluaran"), QStringLiteral("tbpengeluaran")),

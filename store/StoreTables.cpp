@@ -1,8 +1,9 @@
 // Table files for a folder, tables in a database for a server.
 #include "StoreTables.h"
 
+#include "PostgresTables.h"
+#include "StoreSchema.h"
 #include "TableFiles.h"
-#include "postgres/PostgresTables.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,7 @@ bool anyExists(const StoreLocation &location)
 {
     if (location.isServer)
         return PostgresTables::anyExists(location.conninfo);
-    for (const QString &table : TableFiles::tableNames())
+    for (const QString &table : StoreSchema::tableNames())
         if (QFileInfo::exists(QDir(location.directory).filePath(TableFiles::fileName(table))))
             return true;
     return false;
@@ -34,7 +35,7 @@ void remove(const StoreLocation &location)
         PostgresTables::dropAll(location.conninfo);
         return;
     }
-    for (const QString &table : TableFiles::tableNames())
+    for (const QString &table : StoreSchema::tableNames())
         QFile::remove(QDir(location.directory).filePath(TableFiles::fileName(table)));
 }
 

@@ -6,101 +6,25 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Engine.h"
+#include "EngineFactory.h"
+#include "StoreCopy.h"
 #include "StoreError.h"
-#include "StoreTables.h"
+#include "StoreSchema.h"
+#include "TableFileBackup.h"
 #include "TableFiles.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QScopeGuard>
-#include <QUrl>
-#include <sqlite3.h>
-
 namespace {
-
-// One table file copied from `schema` of the source connection into a new file at `path`.
-void copyTable(sqlite3 *source, const QString &schema, const QString &path)
-{
-    sqlite3 *target = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &target,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, schema.toUtf8().constData());
-        if (backup) {
-            rc = sqlite3_backup_step(backup, -1);
-            sqlite3_backup_finish(backup);
-            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
-        } else {
-            rc = sqlite3_errcode(target);
-        }
-    }
-    const QString message = QString::fromUtf8(target ? sqlite3_errmsg(target) : sqlite3_errstr(rc));
-    sqlite3_close(target);
-    if (rc != SQLITE_OK)
-        throw StoreError(QStringLiteral("Cannot copy %1:\n%2").arg(QDir::toNativeSeparators(path), message));
-}
-
-// Runs `sql` on `db`, raising SQLite's message.
-void exec(sqlite3 *db, const QString &sql)
-{
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
-}
-
-QString readOnlyUri(const QString &path)
-{
-    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro");
-}
 
 void backUpFolder(const QString &directory, const QString &destination)
 {
     // The files are first opened as the program opens them, for its messages on a missing or
     // damaged one; the copy itself is SQLite's own and reads through a connection of its own.
     {
-        Engine engine(directory);
-        for (const QString &table : TableFiles::tableNames())
+        Engine engine(connectEngine(directory));
+        for (const QString &table : StoreSchema::tableNames())
             engine.attach(table);
     }
-    if (!QDir().mkpath(destination))
-        throw StoreError(QStringLiteral("Cannot create directory: %1").arg(QDir::toNativeSeparators(destination)));
-    TableFiles::refuseExisting(destination);
-    const QDir source(directory), target(destination);
-    const QStringList tables = TableFiles::tableNames();
-
-    sqlite3 *db = nullptr;
-    const auto closeDb = qScopeGuard([&] { sqlite3_close(db); });
-    if (sqlite3_open_v2(readOnlyUri(source.filePath(TableFiles::fileName(tables.at(0)))).toUtf8().constData(), &db,
-                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
-        != SQLITE_OK)
-        throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
-    sqlite3_busy_timeout(db, 5000);
-    QStringList schemas{QStringLiteral("main")};
-    for (qsizetype i = 1; i < tables.size(); ++i) {
-        exec(db, QStringLiteral("ATTACH DATABASE '%1' AS %2")
-                     .arg(readOnlyUri(source.filePath(TableFiles::fileName(tables.at(i)))).replace(u'\'', QStringLiteral("''")),
-                          TableFiles::quotedName(tables.at(i))));
-        schemas << tables.at(i);
-    }
-
-    // The read transaction holds each file's shared lock from the first read of it to the end:
-    // touching every file first pins all five at one moment.
-    exec(db, QStringLiteral("BEGIN"));
-    for (const QString &schema : schemas)
-        exec(db, QStringLiteral("SELECT count(*) FROM %1.sqlite_schema").arg(TableFiles::quotedName(schema)));
-    QStringList made;
-    try {
-        for (qsizetype i = 0; i < schemas.size(); ++i) {
-            const QString path = target.filePath(TableFiles::fileName(tables.at(i)));
-            made << path;
-            copyTable(db, schemas.at(i), path);
-        }
-    } catch (const StoreError &) {
-        for (const QString &path : made)
-            QFile::remove(path);
-        throw;
-    }
-    exec(db, QStringLiteral("COMMIT"));
+    TableFiles::backUp(directory, destination);
 }
 
 int run(const QStringList &arguments)

@@ -3,6 +3,7 @@
 // order on the command line is the direction; a target that holds rows is refused.
 #include "CommandLine.h"
 #include "Commands.h"
+#include "StoreCopy.h"
 #include "StoreError.h"
 #include "StoreTables.h"
 

@@ -3,7 +3,7 @@
 #include "DemoTables.h"
 
 #include "SqlStatement.h"
-#include "TableFiles.h"
+#include "StoreSchema.h"
 #include "TableFolder.h"
 
 #include <QDate>
@@ -101,8 +101,8 @@ private:
     static QString insertText(const TableFolder &folder, const QString &tableName)
     {
         QStringList columns, placeholders;
-        for (const TableFiles::Field &field : TableFiles::fields(tableName)) {
-            columns << TableFiles::quotedName(field.name);
+        for (const StoreSchema::Field &field : StoreSchema::fields(tableName)) {
+            columns << TableColumns::quoted(field.name);
             placeholders << QStringLiteral("?%1").arg(columns.size());
         }
         return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")

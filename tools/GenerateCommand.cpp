@@ -7,8 +7,8 @@
 #include "Commands.h"
 #include "SqlStatement.h"
 #include "StoreError.h"
+#include "StoreSchema.h"
 #include "StoreTables.h"
-#include "TableFiles.h"
 #include "TableFolder.h"
 
 #include <QTextStream>
@@ -56,7 +56,7 @@ void generate(TableFolder &folder, const Dialect &dialect, qint64 items, qint64 
     const QString issueHistory = folder.table(QStringLiteral("tbpengeluaran"));
 
     Engine::Transaction transaction(engine);
-    for (const QString &table : TableFiles::tableNames()) {
+    for (const QString &table : StoreSchema::tableNames()) {
         SqlStatement any(engine.handle(), QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(folder.table(table)));
         any.step();
         if (any.columnInt(0) != 0)

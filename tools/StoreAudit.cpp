@@ -4,6 +4,7 @@
 
 #include "InventoryStore.h"
 #include "StoreLocation.h"
+#include "StoreSchema.h"
 #include "StoredCell.h"
 #include "TableColumns.h"
 #include "TableFiles.h"
@@ -54,17 +55,17 @@ void checkStockKey(InventoryStore &store, QStringList &findings)
 // it none, so the engine refuses them.
 void checkRequiredColumns(InventoryStore &store, QStringList &findings)
 {
-    for (const QString &table : TableFiles::tableNames()) {
+    for (const QString &table : StoreSchema::tableNames()) {
         const auto shape = TableColumns::describe(store.engine.handle(), store.engine.schemaOf(table), table);
         if (!shape)
             continue;
-        const auto declared = TableFiles::fields(table);
+        const auto declared = StoreSchema::fields(table);
         for (const TableColumns::Column &column : shape->columns) {
             if (!column.required)
                 continue;
-            const bool known = std::any_of(declared.begin(), declared.end(), [&](const TableFiles::Field &f) {
+            const bool known = std::any_of(declared.begin(), declared.end(), [&](const StoreSchema::Field &f) {
                 return f.name.compare(column.name, Qt::CaseInsensitive) == 0;
-            }) || column.name.compare(TableFiles::postingMarkColumn(), Qt::CaseInsensitive) == 0;
+            }) || column.name.compare(StoreSchema::postingMarkColumn(), Qt::CaseInsensitive) == 0;
             if (!known)
                 findings << QStringLiteral("%1: column \"%2\" is NOT NULL without a default; every row a Save writes leaves it empty and is refused")
                                 .arg(nameOf(store, table), column.name);
@@ -76,7 +77,7 @@ void checkRequiredColumns(InventoryStore &store, QStringList &findings)
 // same write bits on the side file as on its table.
 void checkSideFiles(const QString &directory, QStringList &findings)
 {
-    for (const QString &table : TableFiles::tableNames()) {
+    for (const QString &table : StoreSchema::tableNames()) {
         const QString tablePath = QDir(directory).filePath(TableFiles::fileName(table));
         const QString sidePath = QDir(directory).filePath(table + QStringLiteral(".lck"));
         struct stat tableStat = {}, sideStat = {};

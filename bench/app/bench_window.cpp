@@ -14,7 +14,6 @@
 #include "ReportDesigns.h"
 #include "ReportOutput.h"
 #include "TForm1.h"
-#include "TableFiles.h"
 
 #include <QAction>
 #include <QApplication>

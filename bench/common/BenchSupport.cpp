@@ -1,6 +1,7 @@
 // Timing, memory and data generation for the benchmarks.
 #include "BenchSupport.h"
 
+#include "StoreSchema.h"
 #include "TableFiles.h"
 
 #include <QDir>
@@ -54,7 +55,7 @@ double median(std::vector<double> times)
 
 void restoreTables(const QString &pristine, const QString &dir)
 {
-    for (const QString &table : TableFiles::tableNames()) {
+    for (const QString &table : StoreSchema::tableNames()) {
         QFile::remove(QDir(dir).filePath(TableFiles::fileName(table)));
         QFile::copy(QDir(pristine).filePath(TableFiles::fileName(table)), QDir(dir).filePath(TableFiles::fileName(table)));
     }
@@ -86,13 +87,13 @@ long residentKb()
 void generateTables(const QString &directory, int items, int history, int entries)
 {
     QDir().mkpath(directory);
-    for (const QString &table : TableFiles::tableNames())
+    for (const QString &table : StoreSchema::tableNames())
         QFile::remove(QDir(directory).filePath(TableFiles::fileName(table)));
     TableFiles::createAll(directory);
 
     sqlite3 *db = nullptr;
     sqlite3_open(QDir(directory).filePath(QStringLiteral("tbpersediaan.db")).toUtf8().constData(), &db);
-    for (const QString &table : TableFiles::tableNames().mid(1))
+    for (const QString &table : StoreSchema::tableNames().mid(1))
         exec(db, QStringLiteral("ATTACH '%1' AS \"%2\"")
                      .arg(QDir(directory).filePath(TableFiles::fileName(table)), table));
     exec(db, QStringLiteral("PRAGMA synchronous=OFF; BEGIN"));

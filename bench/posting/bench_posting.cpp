@@ -8,7 +8,6 @@
 #include "InventoryStore.h"
 #include "LineTotalRule.h"
 #include "ReceiptPosting.h"
-#include "TableFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

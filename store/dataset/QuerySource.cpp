@@ -2,7 +2,6 @@
 #include "QuerySource.h"
 
 #include "SqlStatement.h"
-#include "TableFiles.h"
 
 #include <QScopeGuard>
 #include <algorithm>
@@ -23,7 +22,7 @@ QuerySource::QuerySource(EngineConnection *db, const QString &table, const QStri
 
     QStringList list;
     for (const QString &c : columns)
-        list << TableFiles::quotedName(c);
+        list << TableColumns::quoted(c);
     m_byRowid = std::make_unique<SqlStatement>(db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(list.join(u','), table));
 }
 

@@ -5,9 +5,9 @@
 #include <QString>
 #include <QVariant>
 
-class TDataSet;
+#include "FieldKind.h"
 
-enum class FieldKind { String, Float, Date };
+class TDataSet;
 
 class TField {
 public:

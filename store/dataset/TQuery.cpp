@@ -4,12 +4,13 @@
 
 #include "DataSetImpl.h"
 #include "Engine.h"
+#include "FieldBinding.h"
 #include "LocalSql.h"
 #include "QuerySource.h"
 #include "SqlStatement.h"
 #include "StoreError.h"
+#include "StoreSchema.h"
 #include "TableColumns.h"
-#include "TableFiles.h"
 
 struct TQuery::QueryImpl {
     QStringList lines;
@@ -41,7 +42,7 @@ Target targetOf(Engine &engine, const QString &tableName)
 
 const LocalSql::Dialect &dialectOf(Engine &engine)
 {
-    return engine.handle() ? engine.handle()->localSqlDialect() : LocalSql::sqliteDialect();
+    return engine.connection().localSqlDialect();
 }
 
 LocalSql::Statement parse(Engine &engine, const QString &text)
@@ -121,7 +122,7 @@ void TQuery::doOpen()
             if (const auto *c = TableColumns::find(target.columns, name))
                 columns.push_back(*c);
     }
-    const QStringList names = TableColumns::bindFields(*this, columns);
+    const QStringList names = FieldBinding::bind(*this, columns);
     QStringList order;
     for (const auto &term : statement.orderBy)
         order << dialectOf(engine()).orderTerm(term);
@@ -159,7 +160,7 @@ void TQuery::execute(bool postedRowsOnly)
     if (!statement.where.isEmpty())
         conditions << u'(' + statement.where + u')';
     if (postedRowsOnly) {
-        const auto *mark = TableColumns::find(target.columns, TableFiles::postingMarkColumn());
+        const auto *mark = TableColumns::find(target.columns, StoreSchema::postingMarkColumn());
         if (!mark)
             return; // a table without the mark has no posted rows
         conditions << TableColumns::quoted(mark->name) + QStringLiteral(" = 1");

@@ -4,10 +4,11 @@
 
 #include "DataSetImpl.h"
 #include "Engine.h"
+#include "FieldBinding.h"
 #include "SqlStatement.h"
 #include "StoreError.h"
+#include "StoreSchema.h"
 #include "TableColumns.h"
-#include "TableFiles.h"
 #include "TableSource.h"
 
 #include <QDeadlineTimer>
@@ -173,12 +174,12 @@ void TTable::doOpen()
                                  .arg(objectName(), t->tableName, engine().connection().holderOf(t->tableName)));
         t->qualified = quoted(attached.schema) + u'.' + quoted(shape->name);
         const std::vector<Column> &columns = shape->columns;
-        const QStringList names = bindFields(*this, columns);
+        const QStringList names = FieldBinding::bind(*this, columns);
 
         const bool writable = attached.writable;
         t->markColumn.clear();
         if (t->postingMark) {
-            const QString mark = TableFiles::postingMarkColumn();
+            const QString mark = StoreSchema::postingMarkColumn();
             if (const Column *c = find(columns, mark)) {
                 t->markColumn = c->name;
             } else if (writable) {

@@ -2,7 +2,6 @@
 #include "TableSource.h"
 
 #include "SqlStatement.h"
-#include "TableFiles.h"
 
 #include <QDate>
 #include <QScopeGuard>
@@ -12,16 +11,16 @@
 TableSource::TableSource(EngineConnection *db, QString table, QStringList columns, std::vector<FieldKind> kinds, QString keyColumn,
                          bool hasTriggers, std::unique_ptr<EngineRowCensus> census)
     : m_db(db), m_table(std::move(table)), m_columns(std::move(columns)), m_kinds(std::move(kinds)),
-      m_key(keyColumn.isEmpty() ? QString() : TableFiles::quotedName(keyColumn)), m_hasTriggers(hasTriggers),
+      m_key(keyColumn.isEmpty() ? QString() : TableColumns::quoted(keyColumn)), m_hasTriggers(hasTriggers),
       m_census(std::move(census))
 {
     QStringList list{QStringLiteral("rowid"), m_key.isEmpty() ? QStringLiteral("NULL") : m_key};
     for (const QString &c : m_columns)
-        list << TableFiles::quotedName(c);
+        list << TableColumns::quoted(c);
     m_selectList = list.join(QStringLiteral(", "));
     QStringList names, marks, sets;
     for (int i = 0; i < m_columns.size(); ++i) {
-        names << TableFiles::quotedName(m_columns[i]);
+        names << TableColumns::quoted(m_columns[i]);
         marks << QStringLiteral("?%1").arg(i + 1);
         sets << QStringLiteral("%1 = ?%2").arg(names.back()).arg(i + 1);
     }

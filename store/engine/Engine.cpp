@@ -2,22 +2,9 @@
 #include "Engine.h"
 
 #include "StoreError.h"
-#include "postgres/PostgresConnection.h"
-#include "sqlite/SqliteConnection.h"
 
 #include <utility>
 #include <vector>
-
-namespace {
-
-std::unique_ptr<EngineConnection> connect(const StoreLocation &location)
-{
-    if (location.isServer)
-        return std::make_unique<PostgresConnection>(location.conninfo);
-    return std::make_unique<SqliteConnection>(location.directory);
-}
-
-} // namespace
 
 struct Engine::Impl {
     std::unique_ptr<EngineConnection> connection;
@@ -43,9 +30,9 @@ struct Engine::Impl {
     }
 };
 
-Engine::Engine(const StoreLocation &location) : d(std::make_unique<Impl>())
+Engine::Engine(std::unique_ptr<EngineConnection> connection) : d(std::make_unique<Impl>())
 {
-    d->connection = connect(location);
+    d->connection = std::move(connection);
 }
 
 Engine::~Engine() = default;

@@ -15,7 +15,7 @@
 
 class Engine {
 public:
-    explicit Engine(const StoreLocation &location); // the working directory in the program
+    explicit Engine(std::unique_ptr<EngineConnection> connection); // from connectEngine()
     ~Engine();
     Engine(const Engine &) = delete;
     Engine &operator=(const Engine &) = delete;

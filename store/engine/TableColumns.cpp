@@ -2,15 +2,14 @@
 #include "TableColumns.h"
 
 #include "EngineConnection.h"
-#include "StoreError.h"
-#include "TDataSet.h"
-#include "TableFiles.h"
 
 namespace TableColumns {
 
 QString quoted(const QString &name)
 {
-    return TableFiles::quotedName(name);
+    QString doubled = name;
+    doubled.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + doubled + u'"';
 }
 
 std::optional<TableShape> describe(EngineConnection *db, const QString &schema, const QString &tableName)
@@ -51,21 +50,6 @@ const Column *find(const std::vector<Column> &columns, const QString &name)
         if (c.name.compare(name, Qt::CaseInsensitive) == 0)
             return &c;
     return nullptr;
-}
-
-QStringList bindFields(const TDataSet &dataSet, const std::vector<Column> &columns)
-{
-    QStringList names;
-    for (const auto &field : dataSet.fields()) {
-        const Column *column = find(columns, field->fieldName());
-        if (!column)
-            throw StoreError(QStringLiteral("%1: Field '%2' not found").arg(dataSet.objectName(), field->fieldName()));
-        if (fieldKind(column->declaredType) != field->kind())
-            throw StoreError(QStringLiteral("%1: Type mismatch for field '%2', expecting: %3 actual: %4")
-                                 .arg(dataSet.objectName(), field->fieldName(), field->kindName(), kindName(column->declaredType)));
-        names << column->name;
-    }
-    return names;
 }
 
 bool hasUniqueIndex(EngineConnection *db, const QString &schema, const QString &table, const QString &column)

@@ -1,6 +1,6 @@
 // The local SQL parser: turns the statements the program sends (and a little more) into a table
 // name, resolved column names and a condition whose every literal is a bound parameter, written
-// by the engine's dialect (SQLite's here).
+// by the engine's dialect.
 // It is written by hand, a tokenizer and a recursive descent, rather than handed to SQLite:
 // the program must decide exactly which dialect is accepted (quoted field names after a table
 // and a dot, names in any letter case, keywords glued to quotes), must read a text compared
@@ -9,7 +9,7 @@
 #include "LocalSql.h"
 
 #include "StoreError.h"
-#include "TableFiles.h"
+#include "TableColumns.h"
 #include "TextForms.h"
 
 namespace LocalSql {
@@ -478,7 +478,7 @@ private:
         return {type, FieldKind::String, QStringLiteral("?%1").arg(m_params.size())};
     }
 
-    static Term columnTerm(const Operand &o) { return {Term::Type::Column, o.kind, TableFiles::quotedName(o.value)}; }
+    static Term columnTerm(const Operand &o) { return {Term::Type::Column, o.kind, TableColumns::quoted(o.value)}; }
 
     // A LIKE pattern: a literal goes as the text written, a number too.
     Term bindText(const Operand &o)
@@ -536,37 +536,7 @@ private:
     int m_depth = 0;
 };
 
-class SqliteDialect : public Dialect {
-public:
-    QString compare(const Term &left, const QString &op, const Term &right) const override
-    {
-        return QStringLiteral("(%1 %2 %3)").arg(left.sql, op, right.sql);
-    }
-    QString between(const Term &value, const Term &low, const Term &high, bool negated) const override
-    {
-        return QStringLiteral("(%1 %2BETWEEN %3 AND %4)").arg(value.sql, negated ? QStringLiteral("NOT ") : QString(), low.sql, high.sql);
-    }
-    QString like(const Term &value, const Term &pattern, bool negated) const override
-    {
-        return QStringLiteral("(%1 %2LIKE %3)").arg(value.sql, negated ? QStringLiteral("NOT ") : QString(), pattern.sql);
-    }
-    QString isNull(const Term &value, bool negated) const override
-    {
-        return QStringLiteral("(%1 %2)").arg(value.sql, negated ? QStringLiteral("IS NOT NULL") : QStringLiteral("IS NULL"));
-    }
-    QString orderTerm(const OrderTerm &term) const override
-    {
-        return TableFiles::quotedName(term.column) + (term.descending ? QStringLiteral(" DESC") : QString());
-    }
-};
-
 } // namespace
-
-const Dialect &sqliteDialect()
-{
-    static const SqliteDialect dialect;
-    return dialect;
-}
 
 Statement parse(const QString &text, const TableLookup &lookup, const Dialect &dialect)
 {

@@ -8,7 +8,7 @@
 // and its line.
 #pragma once
 
-#include "TField.h"
+#include "FieldKind.h"
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -57,9 +57,6 @@ public:
     virtual QString orderTerm(const OrderTerm &term) const = 0;
 };
 
-// SQLite's own SQL, for the table files: the conditions as written.
-const Dialect &sqliteDialect();
-
 struct Statement {
     enum class Kind { Select, Delete } kind = Kind::Select;
     QString tableName;             // exact file base name
@@ -70,6 +67,6 @@ struct Statement {
 };
 
 // Throws StoreError with a message naming the offending token and its line.
-Statement parse(const QString &text, const TableLookup &lookup, const Dialect &dialect = sqliteDialect());
+Statement parse(const QString &text, const TableLookup &lookup, const Dialect &dialect);
 
 } // namespace LocalSql

@@ -6,7 +6,7 @@
 // only and has no escape character. NULL sorts first; NaN is NULL (SQLite keeps it so).
 #include "PostgresDialect.h"
 
-#include "TableFiles.h"
+#include "TableColumns.h"
 
 #include <functional>
 
@@ -170,7 +170,7 @@ QString PostgresDialect::isNull(const Term &value, bool negated) const
 
 QString PostgresDialect::orderTerm(const LocalSql::OrderTerm &term) const
 {
-    const QString column = TableFiles::quotedName(term.column);
+    const QString column = TableColumns::quoted(term.column);
     QString sql = term.kind == FieldKind::Float    ? numberOf({Term::Type::Column, term.kind, column})
                   : term.kind == FieldKind::String ? column + QStringLiteral(" COLLATE \"C\"")
                                                    : column;

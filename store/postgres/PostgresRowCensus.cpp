@@ -3,7 +3,7 @@
 
 #include "PostgresStatement.h"
 #include "StoreError.h"
-#include "TableFiles.h"
+#include "TableColumns.h"
 
 #include <QStringList>
 
@@ -18,7 +18,7 @@ constexpr int foldEvery = 512;
 
 QString quoted(const QString &name)
 {
-    return TableFiles::quotedName(name);
+    return TableColumns::quoted(name);
 }
 
 QString literal(const QString &text)

@@ -5,7 +5,7 @@
 #include "PostgresRowCensus.h"
 #include "SqlStatement.h"
 #include "StoreError.h"
-#include "TableFiles.h"
+#include "StoreSchema.h"
 
 #include <QStringList>
 
@@ -13,7 +13,7 @@ namespace PostgresTables {
 
 namespace {
 
-QString declaredType(const TableFiles::Field &field)
+QString declaredType(const StoreSchema::Field &field)
 {
     switch (field.kind) {
     case FieldKind::String:
@@ -29,16 +29,16 @@ QString declaredType(const TableFiles::Field &field)
 QString createStatement(const QString &tableName)
 {
     QStringList columns;
-    for (const TableFiles::Field &field : TableFiles::fields(tableName)) {
-        QString column = TableFiles::quotedName(field.name) + u' ' + declaredType(field);
+    for (const StoreSchema::Field &field : StoreSchema::fields(tableName)) {
+        QString column = TableColumns::quoted(field.name) + u' ' + declaredType(field);
         if (tableName == u"tbpersediaan" && field.name == u"Kode Barang")
             column += QStringLiteral(" NOT NULL PRIMARY KEY");
         columns << column;
     }
-    if (TableFiles::isEntryTable(tableName))
-        columns << TableFiles::quotedName(TableFiles::postingMarkColumn()) + QStringLiteral(" integer");
+    if (StoreSchema::isEntryTable(tableName))
+        columns << TableColumns::quoted(StoreSchema::postingMarkColumn()) + QStringLiteral(" integer");
     columns << QStringLiteral("rowid bigint GENERATED ALWAYS AS IDENTITY UNIQUE NOT NULL");
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(TableFiles::quotedName(tableName), columns.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(TableColumns::quoted(tableName), columns.join(QStringLiteral(", ")));
 }
 
 // The payload names the schema too, so copies working on other schemas of the database are
@@ -51,14 +51,14 @@ QString triggerStatement(const QString &tableName)
 {
     return QStringLiteral("CREATE TRIGGER inventory_notify AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %1 "
                           "FOR EACH STATEMENT EXECUTE FUNCTION inventory_notify()")
-        .arg(TableFiles::quotedName(tableName));
+        .arg(TableColumns::quoted(tableName));
 }
 
 QString existing(PostgresConnection &connection)
 {
     SqlStatement st(&connection, QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = %1 AND lower(relname) = lower(?1)")
                                                     .arg(currentSchemaOid()));
-    for (const QString &table : TableFiles::tableNames()) {
+    for (const QString &table : StoreSchema::tableNames()) {
         st.bind(1, table);
         const bool found = st.step();
         st.reset();
@@ -92,11 +92,11 @@ void createAll(const QString &conninfo)
     connection.exec(QStringLiteral("BEGIN"));
     try {
         connection.exec(QString::fromLatin1(notifyFunction));
-        for (const QString &table : TableFiles::tableNames()) {
+        for (const QString &table : StoreSchema::tableNames()) {
             connection.exec(createStatement(table));
             connection.exec(triggerStatement(table));
         }
-        for (const QString &statement : PostgresRowCensus::createStatements(currentSchema(connection), TableFiles::tableNames()))
+        for (const QString &statement : PostgresRowCensus::createStatements(currentSchema(connection), StoreSchema::tableNames()))
             connection.exec(statement);
         connection.exec(QStringLiteral("COMMIT"));
     } catch (const StoreError &e) {
@@ -120,8 +120,8 @@ void dropAll(const QString &conninfo)
     PostgresConnection connection(conninfo);
     connection.connect();
     QStringList quoted;
-    for (const QString &table : TableFiles::tableNames())
-        quoted << TableFiles::quotedName(table);
+    for (const QString &table : StoreSchema::tableNames())
+        quoted << TableColumns::quoted(table);
     connection.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted.join(QStringLiteral(", "))));
     for (const QString &statement : PostgresRowCensus::dropStatements(currentSchema(connection)))
         connection.exec(statement);

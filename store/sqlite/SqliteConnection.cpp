@@ -6,6 +6,7 @@
 #include "LocalSql.h"
 #include "RowLock.h"
 #include "SqlStatement.h"
+#include "SqliteDialect.h"
 #include "SqliteStatement.h"
 #include "StoreError.h"
 #include "TableFiles.h"
@@ -154,7 +155,7 @@ struct SqliteConnection::Impl {
             return;
         s.counterAtPoll = counter;
         if (!s.versionQuery)
-            s.versionQuery = std::make_unique<SqliteStatement>(db, QStringLiteral("PRAGMA %1.data_version").arg(TableFiles::quotedName(s.schema)));
+            s.versionQuery = std::make_unique<SqliteStatement>(db, QStringLiteral("PRAGMA %1.data_version").arg(TableColumns::quoted(s.schema)));
         qint64 version = s.dataVersion;
         if (s.versionQuery->step())
             version = s.versionQuery->columnInt(0);
@@ -259,7 +260,7 @@ EngineConnection::Attached SqliteConnection::attach(const QString &tableName)
         sqlite3_busy_timeout(db, 5000);
         sqlite3_extended_result_codes(db, 0);
     } else {
-        SqliteStatement attachIt(d->db, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(TableFiles::quotedName(schema)));
+        SqliteStatement attachIt(d->db, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(TableColumns::quoted(schema)));
         attachIt.bind(1, uri);
         try {
             d->run(attachIt);
@@ -269,16 +270,16 @@ EngineConnection::Attached SqliteConnection::attach(const QString &tableName)
     }
     // Reading the schema makes SQLite look at the whole header now rather than at first use.
     try {
-        d->exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(TableFiles::quotedName(schema)));
+        d->exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(TableColumns::quoted(schema)));
         // A connection keeps a file in rollback mode unless its header asks for the log.
         if (writable && wal)
-            d->exec(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(TableFiles::quotedName(schema)));
+            d->exec(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(TableColumns::quoted(schema)));
     } catch (const StoreError &e) {
         if (first) {
             sqlite3_close(d->db);
             d->db = nullptr;
         } else {
-            d->exec(QStringLiteral("DETACH DATABASE %1").arg(TableFiles::quotedName(schema)));
+            d->exec(QStringLiteral("DETACH DATABASE %1").arg(TableColumns::quoted(schema)));
         }
         throw StoreError(QStringLiteral("Cannot open table '%1':\n%2").arg(shown, e.message()));
     }
@@ -315,7 +316,7 @@ void SqliteConnection::detach(const QString &tableName)
         const QString schema = s->schema;
         d->schemas.erase(d->schemas.begin() + (s - d->schemas.data()));
         try {
-            d->exec(QStringLiteral("DETACH DATABASE %1").arg(TableFiles::quotedName(schema)));
+            d->exec(QStringLiteral("DETACH DATABASE %1").arg(TableColumns::quoted(schema)));
         } catch (const StoreError &) {
             // Detaching fails only inside an open transaction; the file goes with the connection.
         }
@@ -339,7 +340,7 @@ std::optional<TableColumns::TableShape> SqliteConnection::describe(const QString
                                              "p.\"notnull\" AND p.dflt_value IS NULL "
                                              "FROM %1.sqlite_master AS m, pragma_table_info(m.name, ?2) AS p "
                                              "WHERE m.type = 'table' AND m.name = ?1 COLLATE NOCASE ORDER BY p.cid")
-                                  .arg(TableFiles::quotedName(schema)));
+                                  .arg(TableColumns::quoted(schema)));
     st.bind(1, tableName);
     st.bind(2, schema);
     std::optional<TableColumns::TableShape> shape;
@@ -465,5 +466,6 @@ std::unique_ptr<EngineRowLocks> SqliteConnection::rowLocks(const QString &tableN
 
 const LocalSql::Dialect &SqliteConnection::localSqlDialect() const
 {
-    return LocalSql::sqliteDialect();
+    static const SqliteDialect dialect;
+    return dialect;
 }

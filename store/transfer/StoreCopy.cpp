@@ -1,12 +1,15 @@
 // A store's rows moved into another store, through the engine seam on both sides: a folder of
 // files into a database, or back (a backup, a move back, a hand-over to the SQLite tools).
+#include "StoreCopy.h"
+
 #include "StoreTables.h"
 
 #include "Engine.h"
+#include "EngineFactory.h"
 #include "SqlStatement.h"
 #include "StoreError.h"
+#include "StoreSchema.h"
 #include "TableColumns.h"
-#include "TableFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,17 +25,17 @@ namespace {
 QStringList columnsOf(const QString &table)
 {
     QStringList columns;
-    for (const TableFiles::Field &field : TableFiles::fields(table))
+    for (const StoreSchema::Field &field : StoreSchema::fields(table))
         columns << field.name;
-    if (TableFiles::isEntryTable(table))
-        columns << TableFiles::postingMarkColumn();
+    if (StoreSchema::isEntryTable(table))
+        columns << StoreSchema::postingMarkColumn();
     return columns;
 }
 
 QString qualified(Engine &engine, const QString &table)
 {
     const Engine::Attached attached = engine.attach(table);
-    return TableFiles::quotedName(attached.schema) + u'.' + TableFiles::quotedName(table);
+    return TableColumns::quoted(attached.schema) + u'.' + TableColumns::quoted(table);
 }
 
 // The source's select list: a column the source lacks (a file from before the posting mark)
@@ -42,7 +45,7 @@ QString selectList(Engine &engine, const QString &table, const QStringList &colu
     const auto shape = TableColumns::describe(engine.handle(), engine.schemaOf(table), table);
     QStringList list;
     for (const QString &c : columns)
-        list << ((shape && TableColumns::find(shape->columns, c)) ? TableFiles::quotedName(c) : QStringLiteral("NULL"));
+        list << ((shape && TableColumns::find(shape->columns, c)) ? TableColumns::quoted(c) : QStringLiteral("NULL"));
     return list.join(QStringLiteral(", "));
 }
 
@@ -61,7 +64,7 @@ QString insertText(const QString &qualifiedTable, const QStringList &columns, in
 {
     QStringList names, tuples;
     for (const QString &c : columns)
-        names << TableFiles::quotedName(c);
+        names << TableColumns::quoted(c);
     for (int r = 0; r < rows; ++r) {
         QStringList marks;
         for (qsizetype c = 0; c < columns.size(); ++c)
@@ -150,7 +153,7 @@ bool holdsRow(Engine &engine, const QString &qualifiedTable)
 
 bool holdsRows(Engine &engine)
 {
-    for (const QString &table : TableFiles::tableNames())
+    for (const QString &table : StoreSchema::tableNames())
         if (holdsRow(engine, qualified(engine, table)))
             return true;
     return false;
@@ -162,9 +165,9 @@ qint64 copy(const StoreLocation &from, const StoreLocation &to)
 {
     // The source is opened first: a source that fails to open (a missing table, a server out
     // of reach) leaves the target as it was, with no tables and no folder made for nothing.
-    Engine source(from);
+    Engine source(connectEngine(from));
     std::vector<SourceTable> tables;
-    for (const QString &table : TableFiles::tableNames()) {
+    for (const QString &table : StoreSchema::tableNames()) {
         const QString name = qualified(source, table);
         tables.push_back({table, name, selectList(source, table, columnsOf(table))});
     }
@@ -173,7 +176,7 @@ qint64 copy(const StoreLocation &from, const StoreLocation &to)
     if (made)
         create(to);
     try {
-        Engine target(to);
+        Engine target(connectEngine(to));
         if (holdsRows(target))
             throw StoreError(QStringLiteral("The target already holds rows; a copy fills empty tables only."));
         // The five are read at one moment, so that a Save another copy commits meanwhile is in

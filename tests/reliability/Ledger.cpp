@@ -1,8 +1,9 @@
 // Plain SQLite or libpq reads of the tables, never through the store.
 #include "Ledger.h"
 
+#include "StoreSchema.h"
 #include "StoredRows.h"
-#include "TableFiles.h"
+#include "TableColumns.h"
 #include "TestStore.h"
 
 namespace Ledger {
@@ -17,7 +18,7 @@ QString integrityProblems(const QString &dir)
     QStringList problems;
     if (TestStore::locationOf(dir).isServer)
         return QString();
-    for (const QString &table : TableFiles::tableNames()) {
+    for (const QString &table : StoreSchema::tableNames()) {
         const auto rows = select(dir, table, QStringLiteral("PRAGMA integrity_check"));
         if (rows.size() != 1 || rows.front().value(0).toString() != QLatin1String("ok"))
             problems << table + QStringLiteral(": ")
@@ -51,7 +52,7 @@ QStringList column(const QString &dir, const QString &table, const QString &name
 {
     QStringList out;
     for (const QVariantList &r :
-         select(dir, table, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(TableFiles::quotedName(name), table)))
+         select(dir, table, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(TableColumns::quoted(name), table)))
         out << r.value(0).toString();
     return out;
 }
@@ -60,7 +61,7 @@ int markedRows(const QString &dir, const QString &table)
 {
     const auto rows = select(dir, table,
                              QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
-                                 .arg(table, TableFiles::quotedName(TableFiles::postingMarkColumn())));
+                                 .arg(table, TableColumns::quoted(StoreSchema::postingMarkColumn())));
     return rows.empty() ? -1 : rows.front().value(0).toInt();
 }
 

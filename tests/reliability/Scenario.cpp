@@ -6,7 +6,9 @@
 #include "IssuePosting.h"
 #include "LineTotalRule.h"
 #include "ReceiptPosting.h"
+#include "StoreSchema.h"
 #include "StoreTables.h"
+#include "TableColumns.h"
 #include "TableFiles.h"
 #include "TestStore.h"
 #include "TextForms.h"
@@ -66,8 +68,8 @@ QStringList entryValues(const QString &dir, const QString &table, const QString 
     QStringList out;
     for (const QVariantList &r :
          Ledger::select(dir, table, QStringLiteral("SELECT %1 FROM %2 WHERE coalesce(%3, 0) %4 0")
-                                        .arg(TableFiles::quotedName(column), table,
-                                             TableFiles::quotedName(TableFiles::postingMarkColumn()),
+                                        .arg(TableColumns::quoted(column), table,
+                                             TableColumns::quoted(StoreSchema::postingMarkColumn()),
                                              marked ? QStringLiteral("<>") : QStringLiteral("="))))
         out << r.value(0).toString();
     return out;
@@ -107,7 +109,7 @@ void create(const QString &dir, int rows)
 
 void copy(const QString &from, const QString &dir)
 {
-    for (const QString &table : TableFiles::tableNames()) {
+    for (const QString &table : StoreSchema::tableNames()) {
         const QString name = TableFiles::fileName(table);
         if (!QFile::copy(QDir(from).filePath(name), QDir(dir).filePath(name)))
             throw StoreError(QStringLiteral("Cannot copy %1 into %2").arg(name, dir));

@@ -4,17 +4,18 @@
 // the date boxes and the stock search; damaged page files; on a server, a table of the wrong
 // shape and a connection lost under the window.
 #include "AppFixture.h"
-#include "ForeignWrites.h"
 #include "DateRangeSelection.h"
-#include "InventoryApplication.h"
-#include "Program.h"
-#include "TDBGrid.h"
 #include "FailureText.h"
+#include "ForeignWrites.h"
+#include "InventoryApplication.h"
 #include "InventoryStore.h"
 #include "Ledger.h"
 #include "PageFile.h"
+#include "Program.h"
 #include "ReportError.h"
 #include "StoreError.h"
+#include "StoreSchema.h"
+#include "TDBGrid.h"
 #include "TableFiles.h"
 #include "TestStore.h"
 #include "TextForms.h"
@@ -54,7 +55,7 @@ QByteArray storeDigest(const TestStore &place)
     if (!TestStore::onServer())
         return folderDigest(place.path());
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const QString &table : TableFiles::tableNames())
+    for (const QString &table : StoreSchema::tableNames())
         for (const QVariantList &row : Ledger::select(place.argument(), table, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table)))
             for (const QVariant &cell : row)
                 hash.addData(cell.toString().toUtf8() + (cell.isNull() ? "\1" : "\0"));

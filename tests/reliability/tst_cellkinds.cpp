@@ -3,13 +3,15 @@
 // DATE column, an infinite number) is shown as what it holds, marked, written back unchanged,
 // and stops every operation that would read it as a value, naming the table, the row, the field
 // and the stored text, with nothing written. No computation gives a field an infinite value.
-#include "ForeignWrites.h"
 #include "DataSetReportSource.h"
+#include "ForeignWrites.h"
 #include "InventoryStore.h"
 #include "IssuePosting.h"
 #include "LineTotalRule.h"
 #include "ReceiptPosting.h"
+#include "StoreSchema.h"
 #include "StoredCell.h"
+#include "TableColumns.h"
 #include "TableFiles.h"
 #include "TextForms.h"
 
@@ -40,7 +42,7 @@ QString scalar(const QString &dir, const QString &table, const QString &sql)
 QStringList tablesDump(const QString &dir)
 {
     QStringList rows;
-    for (const QString &table : TableFiles::tableNames()) {
+    for (const QString &table : StoreSchema::tableNames()) {
         sqlite3 *db = nullptr;
         sqlite3_open_v2(QFile::encodeName(QDir(dir).filePath(TableFiles::fileName(table))).constData(), &db,
                         SQLITE_OPEN_READONLY, nullptr);
@@ -124,7 +126,7 @@ private slots:
         QFETCH(QString, message);
         QTemporaryDir dir;
         createFolder(dir.path());
-        ForeignWrites::exec(dir.path(), table, QStringLiteral("UPDATE %1 SET %2 = %3").arg(table, TableFiles::quotedName(column), stored));
+        ForeignWrites::exec(dir.path(), table, QStringLiteral("UPDATE %1 SET %2 = %3").arg(table, TableColumns::quoted(column), stored));
         const QStringList before = tablesDump(dir.path());
 
         InventoryStore store(dir.path());

@@ -7,6 +7,7 @@
 #include "ForeignWrites.h"
 #include "InventoryStore.h"
 #include "StoreError.h"
+#include "StoreSchema.h"
 #include "TableFiles.h"
 
 #include <QDir>
@@ -78,7 +79,7 @@ void createShared(const QTemporaryDir &top, const QString &dir)
     QVERIFY(QFile::setPermissions(top.path(), QFileDevice::Permissions(0x7755)));
     TableFiles::createAll(dir);
     QVERIFY(::chmod(QFile::encodeName(dir).constData(), 0777) == 0);
-    for (const QString &table : TableFiles::tableNames())
+    for (const QString &table : StoreSchema::tableNames())
         QVERIFY(::chmod(QFile::encodeName(QDir(dir).filePath(TableFiles::fileName(table))).constData(), 0666) == 0);
 }
 

@@ -1,7 +1,9 @@
 // The local SQL parser on the statements the program builds line by line, on statements it
 // must refuse with the token and line named, and on literals that must stay bound parameters.
 #include "LocalSql.h"
+#include "SqliteDialect.h"
 #include "StoreError.h"
+#include "StoreSchema.h"
 #include "TableFiles.h"
 #include "TextForms.h"
 
@@ -31,7 +33,7 @@ namespace {
 
 Statement parse(const QString &text)
 {
-    return LocalSql::parse(text, TableFiles::declaredTable);
+    return LocalSql::parse(text, StoreSchema::declaredTable, SqliteDialect());
 }
 
 // Lines joined as the program's statement objects join them.

@@ -1,0 +1,22 @@
+# Fails naming every product source outside an engine's folder that includes that engine's
+# client library header. Tests, benchmarks and fuzzers read the stores directly and may.
+set(owners "sqlite3.h=store/sqlite" "libpq-fe.h=store/postgres")
+file(GLOB_RECURSE sources RELATIVE ${TOP} ${TOP}/base/*.[ch]* ${TOP}/store/*.[ch]* ${TOP}/posting/*.[ch]*
+     ${TOP}/reports/*.[ch]* ${TOP}/app/*.[ch]* ${TOP}/tools/*.[ch]*)
+set(offenders)
+foreach(source IN LISTS sources)
+  file(STRINGS ${TOP}/${source} includes REGEX "^[ \t]*#[ \t]*include")
+  foreach(owner IN LISTS owners)
+    string(REPLACE "=" ";" pair ${owner})
+    list(GET pair 0 header)
+    list(GET pair 1 folder)
+    string(REPLACE "." "\\." pattern ${header})
+    if(includes MATCHES "[<\"]${pattern}[>\"]" AND NOT source MATCHES "^${folder}/")
+      list(APPEND offenders "${source} includes ${header}, which only ${folder}/ may")
+    endif()
+  endforeach()
+endforeach()
+if(offenders)
+  list(JOIN offenders "\n" text)
+  message(FATAL_ERROR "${text}")
+endif()
