@@ -2,6 +2,7 @@
 // would, so that what it finds is what a Save would fail on.
 #include "StoreAudit.h"
 
+#include "FileAccess.h"
 #include "InventoryStore.h"
 #include "StoreLocation.h"
 #include "StoreSchema.h"
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <cmath>
-#include <sys/stat.h>
 
 namespace {
 
@@ -80,16 +80,11 @@ void checkSideFiles(const QString &directory, QStringList &findings)
     for (const QString &table : StoreSchema::tableNames()) {
         const QString tablePath = QDir(directory).filePath(TableFiles::fileName(table));
         const QString sidePath = QDir(directory).filePath(table + QStringLiteral(".lck"));
-        struct stat tableStat = {}, sideStat = {};
-        if (::stat(QFile::encodeName(tablePath).constData(), &tableStat) != 0
-            || ::lstat(QFile::encodeName(sidePath).constData(), &sideStat) != 0)
-            continue;
-        const mode_t missing = tableStat.st_mode & 0222 & ~sideStat.st_mode;
-        if (missing)
+        const FileAccess::Shortfall shortfall = FileAccess::sideFileShortfall(tablePath, sidePath);
+        if (shortfall.kind == FileAccess::Shortfall::Kind::FewerWriters)
             findings << QStringLiteral("%1.lck can be written by fewer users than %2 (mode %3 against %4): they cannot lock rows")
-                            .arg(table, TableFiles::fileName(table), QString::number(sideStat.st_mode & 0777, 8),
-                                 QString::number(tableStat.st_mode & 0777, 8));
-        else if ((tableStat.st_mode & 020) && sideStat.st_gid != tableStat.st_gid)
+                            .arg(table, TableFiles::fileName(table), shortfall.sideMode, shortfall.fileMode);
+        else if (shortfall.kind == FileAccess::Shortfall::Kind::OtherGroup)
             findings << QStringLiteral("%1.lck is not in the group of %2: its other members cannot lock rows")
                             .arg(table, TableFiles::fileName(table));
     }

@@ -1,12 +1,7 @@
 // Paths whose bytes survive the trip through Qt's text.
 #include "ExactPath.h"
 
-#include "StoreError.h"
-
-#include <QDir>
 #include <QFile>
-#include <cerrno>
-#include <unistd.h>
 
 namespace ExactPath {
 
@@ -23,20 +18,6 @@ QString refusal(const QByteArray &bytes)
             shown += QStringLiteral("\\x") + QString::number(byte, 16).toUpper().rightJustified(2, u'0');
     }
     return QStringLiteral("the path '%1' cannot be represented exactly in this locale's encoding").arg(shown);
-}
-
-QString currentDirectory()
-{
-    QByteArray bytes(4096, '\0');
-    while (!::getcwd(bytes.data(), size_t(bytes.size()))) {
-        if (errno != ERANGE)
-            return QDir::currentPath();
-        bytes.resize(bytes.size() * 2);
-    }
-    bytes.truncate(qsizetype(qstrlen(bytes.constData())));
-    if (const QString refused = refusal(bytes); !refused.isEmpty())
-        throw StoreError(refused);
-    return QFile::decodeName(bytes);
 }
 
 } // namespace ExactPath

@@ -1,10 +1,11 @@
 // Locks on rows of one table against other copies of the program: one byte per rowid of a
-// side file "<table>.lck", held with an open-file-description lock, which the operating system
-// frees the moment its holder ends, however it ends. One descriptor is kept open per table.
+// side file "<table>.lck", held with a lock the operating system frees the moment its holder
+// ends, however it ends. One descriptor is kept open per table.
 // One more byte, beyond every row's, tells the other copies that a Save is writing the table.
 #pragma once
 
 #include "EngineConnection.h"
+#include "LockFile.h"
 
 #include <QString>
 
@@ -22,7 +23,7 @@ public:
     // for writing, throws StoreError "cannot lock rows of <table file>: <reason>".
     void open(const QString &path, const QString &tableFile);
     void close();
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_file.isOpen(); }
 
     bool tryLock(qint64 rowid) override; // false when another copy holds the row
     void unlock(qint64 rowid) override;
@@ -32,5 +33,5 @@ public:
     bool postingByOthers() const override;
 
 private:
-    int m_fd = -1;
+    LockFile m_file;
 };

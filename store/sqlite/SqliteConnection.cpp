@@ -3,6 +3,7 @@
 // refused before anything could write to it.
 #include "SqliteConnection.h"
 
+#include "FileAccess.h"
 #include "LocalSql.h"
 #include "RowLock.h"
 #include "SqlStatement.h"
@@ -20,7 +21,6 @@
 #include <array>
 #include <optional>
 #include <sqlite3.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -63,16 +63,7 @@ QString headerFault(const QString &path, bool &wal)
     return {};
 }
 
-bool canWrite(const QString &path)
-{
-    const QByteArray file = QFile::encodeName(path);
-    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
-    // The journal is created beside the file, so the directory must be writable too.
-    return ::access(file.constData(), W_OK) == 0 && ::access(dir.constData(), W_OK) == 0;
-}
-
 } // namespace
-
 
 struct SqliteConnection::Impl {
     struct Schema {
@@ -244,7 +235,7 @@ EngineConnection::Attached SqliteConnection::attach(const QString &tableName)
     if (const QString fault = headerFault(path, wal); !fault.isEmpty())
         throw StoreError(QStringLiteral("Cannot open table '%1':\n%2").arg(shown, fault));
 
-    const bool writable = canWrite(path);
+    const bool writable = FileAccess::canWrite(path);
     const QString uri = uriOf(path, writable);
     const bool first = d->db == nullptr;
     const QString schema = first ? QStringLiteral("main") : tableName;

@@ -2,18 +2,14 @@
 // declared types, and a file never made through a name already taken.
 #include "TableFiles.h"
 
+#include "NewFile.h"
 #include "StoreError.h"
 #include "StoreSchema.h"
 #include "TableColumns.h"
 
 #include <QDir>
 #include <QFile>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace TableFiles {
 
@@ -53,28 +49,21 @@ void execOrThrow(sqlite3 *db, const QString &sql, const QString &path)
     throw StoreError(QStringLiteral("Table file already exists: %1").arg(QDir::toNativeSeparators(path)));
 }
 
-// Whether anything, a dangling link too, has the name. A folder that is a file holds no table
-// (ENOTDIR): making the folder then fails with its own message.
-bool nameTaken(const QString &path)
-{
-    struct stat st = {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
-}
-
 // Makes the empty file itself, so that no existing file and no link's target is ever created
-// or written: O_EXCL fails on any name already there, a dangling link included. SQLite then
-// takes the empty file for an empty database, and opens it without following a link.
+// or written. SQLite then takes the empty file for an empty database, and opens it without
+// following a link.
 void createFile(const QString &path, const QString &tableName)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        if (errno == EEXIST)
-            alreadyExists(path);
-        throw StoreError(QStringLiteral("Cannot create %1: %2").arg(QDir::toNativeSeparators(path),
-                                                                   QString::fromLocal8Bit(strerror(errno))));
+    QString reason;
+    switch (NewFile::createEmpty(path, reason)) {
+    case NewFile::Outcome::Made:
+        break;
+    case NewFile::Outcome::NameTaken:
+        alreadyExists(path);
+    case NewFile::Outcome::Failed:
+        throw StoreError(QStringLiteral("Cannot create %1: %2").arg(QDir::toNativeSeparators(path), reason));
     }
-    ::close(fd);
+    const QByteArray name = QFile::encodeName(path);
     sqlite3 *db = nullptr;
     try {
         const int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
@@ -117,7 +106,7 @@ void refuseExisting(const QString &directory)
 {
     const QDir dir(directory);
     for (const QString &table : tableNames())
-        if (const QString path = dir.filePath(fileName(table)); nameTaken(path))
+        if (const QString path = dir.filePath(fileName(table)); NewFile::nameTaken(path))
             alreadyExists(path);
 }
 

@@ -19,6 +19,7 @@
 #include "TableFiles.h"
 #include "TestStore.h"
 #include "TextForms.h"
+#include "UserIdentity.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -27,7 +28,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <unistd.h>
 
 namespace {
 
@@ -112,7 +112,7 @@ QString openFailure(const StoreLocation &place)
 
 bool isRoot()
 {
-    return geteuid() == 0;
+    return UserIdentity::isSuperuser();
 }
 
 // The server process of the store's connection.

@@ -9,6 +9,7 @@
 #include "StoreError.h"
 #include "StoreSchema.h"
 #include "TableFiles.h"
+#include "UserIdentity.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,7 +45,7 @@ Run runTool(const QStringList &arguments, const QString &user = {})
 // user can run it.
 bool canActAsNobody()
 {
-    return ::geteuid() == 0 && getpwnam("nobody") && !QStandardPaths::findExecutable(QStringLiteral("runuser")).isEmpty()
+    return UserIdentity::isSuperuser() && UserIdentity::userExists(QStringLiteral("nobody")) && !QStandardPaths::findExecutable(QStringLiteral("runuser")).isEmpty()
            && runTool({QStringLiteral("--version")}, QStringLiteral("nobody")).exitCode == 0;
 }
 
@@ -98,7 +98,7 @@ private slots:
         const QString table = QDir(dir).filePath(QStringLiteral("tbpersediaan.db"));
         QVERIFY(::chmod(QFile::encodeName(table).constData(), 0660) == 0);
         const group *other = getgrnam("nogroup");
-        if (::geteuid() == 0 && other)
+        if (UserIdentity::isSuperuser() && other)
             QVERIFY(::chown(QFile::encodeName(table).constData(), uid_t(-1), other->gr_gid) == 0);
         const mode_t oldMask = ::umask(022);
         const QString failure = openFailure(dir);
