@@ -142,6 +142,32 @@ std::pair<QString, QString> roundedForms(double value, int digits)
     return {spelledMantissa(QString::number(rounded, 'f', std::max(0, digits - 1 - exponent))), exponentText};
 }
 
+// A whole number of one to three digits, "." or "," once, and three digits: a grouped
+// thousand in some locales, a decimal in others.
+const QRegularExpression &groupLikeNumber()
+{
+    static const QRegularExpression pattern(QStringLiteral("^([+-]?[1-9][0-9]{0,2})([.,])([0-9]{3})$"));
+    return pattern;
+}
+
+bool startsLikeFormula(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    switch (text.front().unicode()) {
+    case u'=':
+    case u'+':
+    case u'-':
+    case u'@':
+    case u'\t':
+    case u'\r':
+    case u'\'':
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 QLocale locale()
@@ -312,7 +338,43 @@ std::optional<QDate> parseDate(const QString &text, std::optional<QDate> today)
 
 QString interchangeNumber(double value)
 {
-    return formatNumber(value).replace(decimalSeparator(locale()), u'.');
+    return unambiguousNumber(formatNumber(value).replace(decimalSeparator(locale()), u'.'));
+}
+
+std::optional<QString> ambiguousNumberRefusal(const QString &numberText)
+{
+    const QLocale l = locale();
+    const QChar sep = decimalSeparator(l);
+    const QString otherSep = sep == u'.' ? QStringLiteral(",") : QStringLiteral(".");
+    if ((sep != u'.' && sep != u',') || l.groupSeparator() != otherSep)
+        return std::nullopt;
+    const QRegularExpressionMatch match = groupLikeNumber().match(numberText.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString whole = match.captured(1), point = match.captured(2);
+    QString fraction = match.captured(3);
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    const QString decimal = fraction.isEmpty() ? whole : whole + point + fraction;
+    return QStringLiteral("'%1' could mean %2 or %3: write %2 or %4, without thousands separators")
+        .arg(numberText.trimmed(), whole + match.captured(3), decimal, unambiguousNumber(decimal));
+}
+
+QString unambiguousNumber(const QString &numberText)
+{
+    return groupLikeNumber().match(numberText).hasMatch() ? numberText + u'0' : numberText;
+}
+
+QString interchangeText(const QString &text)
+{
+    return startsLikeFormula(text) ? u'\'' + text : text;
+}
+
+QString textOfInterchange(const QString &written)
+{
+    if (written.startsWith(u'\'') && startsLikeFormula(QStringView(written).mid(1)))
+        return written.mid(1);
+    return written;
 }
 
 QString withLocaleSeparator(const QString &numberText)

@@ -39,13 +39,30 @@ std::optional<QDate> parseDate(const QString &text, std::optional<QDate> today =
 // The interchange forms of files, pastes and command lines, the same in every locale: numbers
 // with "." as their decimal point and dates in ISO form (YYYY-MM-DD). They are taken beside
 // the locale's own forms, never in their place.
-QString interchangeNumber(double value);          // formatNumber with "."
+QString interchangeNumber(double value);          // unambiguousNumber of formatNumber with "."
 // The number text with its "." turned into the locale's separator; unchanged when the text
 // already holds the locale's separator or the locale's separator is ".".
 QString withLocaleSeparator(const QString &numberText);
 QString isoDate(const QDate &date);               // empty for an invalid date
 // A text in ISO form that is a real date; nullopt otherwise.
 std::optional<QDate> parseIsoDate(const QString &text);
+
+// A number text whose value hangs on which of "." and "," is its decimal point: one to three
+// digits (not a lone 0), one of the two once, and three digits after it, read in a locale that
+// groups digits with the other of the two. In Indonesian "1.000" is a thousand, in the
+// interchange form one; no reading can tell, so such a text is refused with this message,
+// which says how to write either meaning. Nullopt for any other text, or in another locale.
+std::optional<QString> ambiguousNumberRefusal(const QString &numberText);
+// The number text with a zero added where the rule above could take it for a grouped whole
+// number in some locale ("1.234" gives "1.2340"): the form files and copies are written in.
+QString unambiguousNumber(const QString &numberText);
+
+// Texts in files and copies: one that a spreadsheet would take for a formula (starting with
+// "=", "+", "-", "@", a tab or a carriage return) is written after an apostrophe, and so is one
+// that starts with an apostrophe itself. Reading takes the apostrophe off such a text again, so
+// every stored text comes back exactly, and any other text is taken as written.
+QString interchangeText(const QString &text);
+QString textOfInterchange(const QString &written);
 // The locale's short form of an ISO date text; any other text unchanged, for the locale's
 // own reading to take or refuse.
 QString localDateText(const QString &text);

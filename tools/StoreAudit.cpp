@@ -2,6 +2,7 @@
 // would, so that what it finds is what a Save would fail on.
 #include "StoreAudit.h"
 
+#include "FailureText.h"
 #include "FileAccess.h"
 #include "InventoryStore.h"
 #include "StoreLocation.h"
@@ -118,7 +119,7 @@ Totals readEveryValue(InventoryStore &store, QStringList &findings)
             if (!isStock)
                 continue;
             if (const QString code = store.TPersedianKodeBarang->displayText(); ++codes[code] == 2)
-                findings << QStringLiteral("%1: item code '%2' is on more than one row").arg(nameOf(store, table.tableName()), code);
+                findings << QStringLiteral("%1: item code '%2' is on more than one row").arg(nameOf(store, table.tableName()), quotedValue(code));
             if (!readable) {
                 stock.complete = false;
                 continue;

@@ -1,6 +1,7 @@
 // Date fields through the locale's short date text form.
 #include "TDateField.h"
 
+#include "FailureText.h"
 #include "StoreError.h"
 #include "TextForms.h"
 
@@ -24,6 +25,6 @@ QVariant TDateField::valueOfText(const QString &text) const
         return {};
     const auto date = TextForms::parseDate(text);
     if (!date)
-        throw StoreError(QStringLiteral("'%1' is not a valid date").arg(text));
+        throw StoreError(QStringLiteral("'%1' is not a valid date").arg(quotedValue(text)));
     return *date;
 }

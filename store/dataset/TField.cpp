@@ -2,6 +2,7 @@
 // the field converts between that value and numbers and text forms.
 #include "TField.h"
 
+#include "FailureText.h"
 #include "StoreError.h"
 #include "StoredCell.h"
 #include "TextForms.h"
@@ -53,7 +54,7 @@ const QVariant &TField::readable(const QVariant &cell) const
     if (StoredCell::isUnreadable(cell))
         throw CellKindError(QStringLiteral("%1: %2: field '%3' holds '%4', which is not a %5 value")
                                 .arg(m_owner.objectName(), m_owner.currentRowName(), m_fieldName,
-                                     StoredCell::storedText(StoredCell::asStored(cell)), kindName()));
+                                     quotedValue(StoredCell::storedText(StoredCell::asStored(cell))), kindName()));
     return cell;
 }
 

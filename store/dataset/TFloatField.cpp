@@ -1,6 +1,7 @@
 // Double fields through the locale's number text form.
 #include "TFloatField.h"
 
+#include "FailureText.h"
 #include "StoreError.h"
 #include "TextForms.h"
 
@@ -27,6 +28,6 @@ QVariant TFloatField::valueOfText(const QString &text) const
         return {};
     const auto number = TextForms::parseNumber(text);
     if (!number)
-        throw StoreError(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(text, fieldName()));
+        throw StoreError(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(quotedValue(text), fieldName()));
     return *number;
 }

@@ -4,6 +4,7 @@
 
 #include "DataSetImpl.h"
 #include "Engine.h"
+#include "FailureText.h"
 #include "FieldBinding.h"
 #include "SqlStatement.h"
 #include "StoreError.h"
@@ -153,11 +154,11 @@ QString TTable::currentRowName() const
     const auto &declared = fields();
     const TField *key = t->keyField.isEmpty() ? nullptr : findField(t->keyField);
     if (key)
-        return QStringLiteral("%1, row '%2'").arg(file, key->displayText());
+        return QStringLiteral("%1, row '%2'").arg(file, quotedValue(key->displayText()));
     const CachedRow *row = const_cast<TTable *>(this)->currentStoredRow();
     QString name = QStringLiteral("%1, row %2").arg(file).arg(row ? row->rowid : 0);
     if (!declared.empty())
-        name += QStringLiteral(" (%1 '%2')").arg(declared.front()->fieldName(), declared.front()->displayText());
+        name += QStringLiteral(" (%1 '%2')").arg(declared.front()->fieldName(), quotedValue(declared.front()->displayText()));
     return name;
 }
 

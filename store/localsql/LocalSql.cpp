@@ -8,6 +8,7 @@
 // reaches SQLite as SQL. Only names resolved against the table and ?N placeholders go out.
 #include "LocalSql.h"
 
+#include "FailureText.h"
 #include "StoreError.h"
 #include "TableColumns.h"
 #include "TextForms.h"
@@ -494,7 +495,7 @@ private:
         if (kind == FieldKind::Date) {
             const std::optional<QDate> date = TextForms::parseDate(o.value);
             if (!date)
-                throw StoreError(QStringLiteral("'%1' is not a valid date").arg(o.value));
+                throw StoreError(QStringLiteral("'%1' is not a valid date").arg(quotedValue(o.value)));
             return placeholder(Term::Type::Date, date->toString(Qt::ISODate));
         }
         if (kind == FieldKind::Float || (!kind && o.type == Operand::Type::Number)) {
@@ -503,7 +504,7 @@ private:
             const std::optional<double> number = readNumber(o.value);
             if (!number)
                 throw StoreError(QStringLiteral("'%1' is not a valid floating point value for field '%2'")
-                                     .arg(o.value, context->value));
+                                     .arg(quotedValue(o.value), context->value));
             return placeholder(Term::Type::Number, *number);
         }
         return placeholder(Term::Type::Text, o.value);

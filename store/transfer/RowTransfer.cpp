@@ -2,6 +2,7 @@
 #include "RowTransfer.h"
 
 #include "Engine.h"
+#include "FailureText.h"
 #include "StoreError.h"
 #include "TDataSet.h"
 #include "TField.h"
@@ -37,7 +38,7 @@ QString interchangeText(const TField &field, const QVariant &value)
     case FieldKind::String:
         break;
     }
-    return field.textOf(value);
+    return TextForms::interchangeText(field.textOf(value));
 }
 
 QByteArray csvLine(const QStringList &fields)
@@ -50,18 +51,22 @@ QByteArray csvLine(const QStringList &fields)
 QVariant interchangeValue(const TField &field, const QString &text)
 {
     switch (field.kind()) {
-    case FieldKind::String:
-        if (characters(text) > field.size())
+    case FieldKind::String: {
+        const QString stored = TextForms::textOfInterchange(text);
+        if (characters(stored) > field.size())
             throw StoreError(QStringLiteral("'%1' is longer than the %2 characters of field '%3'")
-                                 .arg(text)
+                                 .arg(quotedValue(stored))
                                  .arg(field.size())
                                  .arg(field.fieldName()));
-        return field.valueOfText(text);
+        return field.valueOfText(stored);
+    }
     case FieldKind::Date:
         if (const auto iso = TextForms::parseIsoDate(text))
             return *iso;
         return field.valueOfText(text);
     case FieldKind::Float:
+        if (const auto refusal = TextForms::ambiguousNumberRefusal(text))
+            throw StoreError(*refusal);
         try {
             return field.valueOfText(text);
         } catch (const StoreError &) {
@@ -85,7 +90,7 @@ std::vector<const TField *> fieldsOfHeader(const TDataSet &dataSet, const Csv::R
     for (const QString &name : header.fields) {
         const TField *field = dataSet.findField(name);
         if (!field)
-            throw StoreError(QStringLiteral("Line %1: '%2' is no field of %3").arg(header.line).arg(name, dataSet.objectName()));
+            throw StoreError(QStringLiteral("Line %1: '%2' is no field of %3").arg(header.line).arg(quotedValue(name), dataSet.objectName()));
         if (seen.contains(field))
             throw StoreError(QStringLiteral("Line %1: field '%2' is named twice").arg(header.line).arg(name));
         seen.insert(field);
@@ -144,7 +149,7 @@ int append(TTable &table, const Rows &rows, const TField *key)
             if (keyColumn < values.size() && table.findKey(values[keyColumn].toString()))
                 throw StoreError(QStringLiteral("Line %1, field '%2': item '%3' is in the stock already")
                                      .arg(rows.lines[r])
-                                     .arg(key->fieldName(), values[keyColumn].toString()));
+                                     .arg(key->fieldName(), quotedValue(values[keyColumn].toString())));
             table.append();
             for (size_t c = 0; c < values.size(); ++c)
                 targets[c]->setValue(values[c]);
@@ -184,8 +189,21 @@ QString tabSeparated(const TDataSet &dataSet, const std::vector<const TField *> 
     QString text;
     for (const int row : displayRows) {
         QStringList values;
-        for (const TField *field : fields)
-            values << dataSet.displayText(row, field->index());
+        for (const TField *field : fields) {
+            const QString shown = dataSet.displayText(row, field->index());
+            // Written as a file is, so that a spreadsheet runs no formula and a paste reads it back.
+            switch (field->kind()) {
+            case FieldKind::String:
+                values << TextForms::interchangeText(shown);
+                break;
+            case FieldKind::Float:
+                values << TextForms::unambiguousNumber(shown);
+                break;
+            case FieldKind::Date:
+                values << shown;
+                break;
+            }
+        }
         text += Csv::record(values, u'\t');
     }
     return text;

@@ -42,7 +42,8 @@ int append(TTable &table, const Rows &rows, const TField *key = nullptr);
 // UTF-8. Returns the number of rows written.
 qint64 writeCsv(TDataSet &dataSet, QIODevice &out);
 // The values of `fields` on display rows of `dataSet` (rows as a grid counts them), as
-// tab-separated lines of the text forms the grid shows, the way spreadsheets take a paste.
+// tab-separated lines of the text forms the grid shows, the way spreadsheets take a paste;
+// texts and numbers in the files' safe and unambiguous forms.
 QString tabSeparated(const TDataSet &dataSet, const std::vector<const TField *> &fields,
                      const std::vector<int> &displayRows);
 

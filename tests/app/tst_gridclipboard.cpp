@@ -16,6 +16,7 @@ class TestGridClipboard : public QObject {
 
 private slots:
     void copyCurrentRow();
+    void copiedFormulasAndDecimalsPasteBack();
     void pasteAppendsRows_data();
     void pasteAppendsRows();
     void refusedPasteChangesNothing_data();
@@ -51,6 +52,25 @@ void TestGridClipboard::copyCurrentRow()
     QCOMPARE(rows.at(2), rows.at(0) + "2500");
 }
 
+void TestGridClipboard::copiedFormulasAndDecimalsPasteBack()
+{
+    // Texts a spreadsheet would run as formulas go out after an apostrophe, numbers with three
+    // decimals with a fourth; negative numbers as they are; and the paste reads them back.
+    TestTables folder;
+    folder.addRows(&InventoryStore::TPenerimaan_, {{"K009", "=2+5", "@F", "-x", "20/12/2026", "1.234", "-2", ""}});
+    auto f = makeWindow(folder);
+    f->PenerimaanBarang1->trigger();
+    f->DBGrid1->setFocus();
+    typeIntoWindow(f.get(), "C-c");
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("K009\t'=2+5\t'@F\t'-x\t20/12/2026\t1.2340\t-2\t\r\n"));
+    BoxAnswerer answerer;
+    typeIntoWindow(f.get(), "C-v");
+    QCOMPARE(answerer.texts, QStringList());
+    const QStringList rows = folder.rows(&InventoryStore::TPenerimaan_);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(1), rows.at(0) + "-2.468");
+}
+
 void TestGridClipboard::pasteAppendsRows_data()
 {
     QTest::addColumn<bool>("stockGrid");
@@ -69,6 +89,10 @@ void TestGridClipboard::pasteAppendsRows_data()
         << "Kode Barang\tNama Barang\tBanyak Barang Masuk\tBanyak Barang Keluar\tStock Akhir\n"
            "Z001\tBaru\t5\t0\t5\nZ002\tLagi\t\t\t\n"
         << QStringList{"Z001|Baru|5|0|5", "Z002|Lagi|||"};
+    // A spreadsheet's own marks of a text, a fourth decimal and exponents read as they mean.
+    QTest::newRow("apostrophes, four decimals")
+        << false << "K006\t'=SUM(A1)\t'@x\t''PT\t2026-12-24\t1.5E3\t1.2340\n"
+        << QStringList{"K006|=SUM(A1)|@x|'PT|24/12/2026|1500|1.234|1851"};
 }
 
 void TestGridClipboard::pasteAppendsRows()
@@ -107,6 +131,13 @@ void TestGridClipboard::refusedPasteChangesNothing_data()
     QTest::newRow("too many values") << true << "Z001\tBaru\t1\t2\t3\t4\n" << "Line 1: 6 values where 5 are expected.";
     QTest::newRow("item in the stock") << true << "Z001\tBaru\nK001\tLama\n"
                                        << "Line 2, field 'Kode Barang': item 'K001' is in the stock already.";
+    // A thousand as a spreadsheet groups it, or one with three decimals: no reading can tell.
+    QTest::newRow("number read two ways") << false << "K003\tBenang\tF-3\tUD\t22/12/2026\t4\t1.000\n"
+                                          << "Line 1, field 'Harga': '1.000' could mean 1000 or 1: write 1000 or 1, "
+                                             "without thousands separators.";
+    QTest::newRow("grouped thousand") << true << "Z001\tBaru\t2,500\n"
+                                      << "Line 1, field 'Banyak Barang Masuk': '2,500' could mean 2500 or 2,5: write "
+                                         "2500 or 2,5, without thousands separators.";
 }
 
 void TestGridClipboard::refusedPasteChangesNothing()

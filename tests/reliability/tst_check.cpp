@@ -30,6 +30,16 @@ private slots:
         QTest::newRow("stock on hand off")
             << "tbpersediaan" << "UPDATE tbpersediaan SET \"Stock Akhir\" = 1 WHERE \"Kode Barang\" = 'K003'" << ""
             << "tbpersediaan.db, row 'K003': \"Stock Akhir\" 1 is not \"Banyak Barang Masuk\" 180 minus \"Banyak Barang Keluar\" 60.";
+        // Whoever writes a cell must not drive the terminal that shows it, nor flood it.
+        QTest::newRow("date of 100,000 characters with control characters")
+            << "tbpengeluaran"
+            << "UPDATE tbpengeluaran SET \"Tgl Barang Keluar\" = char(27) || '[31m' || hex(zeroblob(50000)) || char(7) WHERE rowid = 1"
+            << onlyFiles
+            << "field 'Tgl Barang Keluar' holds '\\x1b[31m00000000000000000000000000000000000\u2026', which is not a Date value.";
+        QTest::newRow("item code with control characters")
+            << "tbpersediaan" << "UPDATE tbpersediaan SET \"Kode Barang\" = char(27) || '[2J' || char(7), \"Stock Akhir\" = 1 WHERE \"Kode Barang\" = 'K003'"
+            << "UPDATE tbpersediaan SET \"Kode Barang\" = chr(27) || '[2J' || chr(7), \"Stock Akhir\" = 1 WHERE \"Kode Barang\" = 'K003'"
+            << "tbpersediaan.db, row '\\x1b[2J\\x07': \"Stock Akhir\" 1 is not \"Banyak Barang Masuk\" 180 minus \"Banyak Barang Keluar\" 60.";
         QTest::newRow("stock and history disagree")
             << "tbpenerimaan" << "DELETE FROM tbpenerimaan WHERE \"No.Faktur\" = 'F-0101'" << ""
             << "the stock's \"Banyak Barang Masuk\" total 1865 is not the receipt history's total 1665.";

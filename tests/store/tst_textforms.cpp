@@ -16,6 +16,10 @@ private slots:
     void formatNumberToFit();
     void parseNumber_data();
     void parseNumber();
+    void ambiguousNumbers_data();
+    void ambiguousNumbers();
+    void interchangeTexts_data();
+    void interchangeTexts();
     void numberCharacters_data();
     void numberCharacters();
     void formatDate_data();
@@ -194,6 +198,71 @@ void TstTextForms::parseNumber()
     QCOMPARE(read.has_value(), accepted);
     if (accepted)
         QCOMPARE(*read, value);
+}
+
+void TstTextForms::ambiguousNumbers_data()
+{
+    QTest::addColumn<QString>("localeName");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("refusal"); // empty: the text reads one way only
+    const QString thousand = "'%1' could mean 1000 or 1: write 1000 or 1, without thousands separators";
+    for (const char *name : {"id_ID", "en_US", "C", "de_DE"}) {
+        QTest::addRow("%s 1.000", name) << name << "1.000" << thousand.arg("1.000");
+        QTest::addRow("%s 1,000", name) << name << "1,000" << thousand.arg("1,000");
+        QTest::addRow("%s three decimals", name)
+            << name << "-12.345" << "'-12.345' could mean -12345 or -12.345: write -12345 or -12.3450, without thousands separators";
+        QTest::addRow("%s zeros dropped", name)
+            << name << "2,500" << "'2,500' could mean 2500 or 2,5: write 2500 or 2,5, without thousands separators";
+        for (const char *plain : {"2,5", "2.5", "1000", "1.5E3", "1.000E3", "0.125", "1.2340", "1234.567", ".125", "1.000.000"})
+            QTest::addRow("%s %s", name, plain) << name << plain << "";
+    }
+    // A locale that groups with neither (a narrow space in French) has nothing to confuse.
+    QTest::newRow("fr_FR 1.000") << "fr_FR" << "1.000" << "";
+}
+
+void TstTextForms::ambiguousNumbers()
+{
+    QFETCH(QString, localeName);
+    QFETCH(QString, text);
+    QFETCH(QString, refusal);
+    TextForms::setLocale(QLocale(localeName));
+    QCOMPARE(TextForms::ambiguousNumberRefusal(text).value_or(QString()), refusal);
+    // What files and copies write never falls under the rule, in any locale.
+    const double value = QLocale::c().toDouble(QString(text).replace(u',', u'.'));
+    if (value != 0) {
+        QCOMPARE(TextForms::ambiguousNumberRefusal(TextForms::interchangeNumber(value)), std::nullopt);
+        QCOMPARE(TextForms::ambiguousNumberRefusal(TextForms::unambiguousNumber(TextForms::formatNumber(value))), std::nullopt);
+    }
+}
+
+void TstTextForms::interchangeTexts_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("plain") << "Kain Blacu" << "Kain Blacu";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("formula") << "=2+5" << "'=2+5";
+    QTest::newRow("function") << "=HYPERLINK(\"x\")" << "'=HYPERLINK(\"x\")";
+    QTest::newRow("at") << "@SUM(A1:A9)" << "'@SUM(A1:A9)";
+    QTest::newRow("plus") << "+62 21" << "'+62 21";
+    QTest::newRow("minus") << "-5" << "'-5";
+    QTest::newRow("tab") << "\tx" << "'\tx";
+    QTest::newRow("carriage return") << "\rx" << "'\rx";
+    QTest::newRow("apostrophe") << "'s-Gravenhage" << "''s-Gravenhage";
+    QTest::newRow("two apostrophes") << "''" << "'''";
+    QTest::newRow("apostrophe and formula") << "'=1" << "''=1";
+    QTest::newRow("inner formula sign") << "K=1" << "K=1";
+    QTest::newRow("leading space") << " =1" << " =1";
+}
+
+void TstTextForms::interchangeTexts()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, written);
+    QCOMPARE(TextForms::interchangeText(stored), written);
+    QCOMPARE(TextForms::textOfInterchange(written), stored);
+    // Another tool's text that starts with an apostrophe before anything else is taken as written.
+    QCOMPARE(TextForms::textOfInterchange(QStringLiteral("'s-Gravenhage")), QStringLiteral("'s-Gravenhage"));
 }
 
 void TstTextForms::numberCharacters_data()

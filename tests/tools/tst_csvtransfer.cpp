@@ -24,6 +24,9 @@ private slots:
     void damagedRecords();
     void importSpreadsheetFile();
     void exportImportRoundTrip();
+    void formulaTextsExportedInert();
+    void numbersReadOneWayOnly_data();
+    void numbersReadOneWayOnly();
     void exportRangeToStdout();
     void badLineRefusesWholeFile_data();
     void badLineRefusesWholeFile();
@@ -171,6 +174,81 @@ void TstCsvTransfer::exportImportRoundTrip()
         QCOMPARE(to.rows(table), from.rows(table));
     QCOMPARE(fileBytes(dir.filePath("stock.csv")).left(66),
              QByteArray("Kode Barang,Nama Barang,Banyak Barang Masuk,Banyak Barang Keluar,S"));
+}
+
+void TstCsvTransfer::formulaTextsExportedInert()
+{
+    // Texts a spreadsheet would run (and one that starts with its text mark itself), a negative
+    // quantity and one with three decimals.
+    const QByteArray file = "Kode Barang,Nama Barang,Banyak Barang Masuk,Banyak Barang Keluar,Stock Akhir\n"
+                            "=2+5,\"=HYPERLINK(\"\"x\"\")\",1.2340,0,1.2340\n"
+                            "@A1,@SUM(A1:A9),2,0,2\n"
+                            "+1,+62 21,3,4,-1\n"
+                            "-x,\"\tTab\",0,0,0\n"
+                            "Z5,\"\rCR\",0,0,0\n"
+                            "''ab,'s-Gravenhage,0,0,0\n";
+    TestStore from, to;
+    QCOMPARE(cli(from.commandLine({"create"})).exitCode, 0);
+    QCOMPARE(cli(to.commandLine({"create"})).exitCode, 0);
+    const CliRun imported = cli(from.commandLine({"import", "stock"}, {"-"}), file, inLocale("id_ID.UTF-8"));
+    QCOMPARE(imported.err, QString());
+    QCOMPARE(from.rows("tbpersediaan", "\"Kode Barang\", \"Nama Barang\"").size(), 6);
+    QVERIFY(from.rows("tbpersediaan", "\"Kode Barang\", \"Nama Barang\"").contains("'ab|'s-Gravenhage"));
+
+    const CliRun exported = cli(from.commandLine({"export", "stock"}, {"-"}), {}, inLocale("id_ID.UTF-8"));
+    QCOMPARE(exported.exitCode, 0);
+    const QString text = QString::fromUtf8(exported.out);
+    for (const char *line : {"'=2+5,\"'=HYPERLINK(\"\"x\"\")\",1.2340,0,1.2340\r\n", "'@A1,'@SUM(A1:A9),2,0,2\r\n",
+                             "'+1,'+62 21,3,4,-1\r\n", "'-x,'\tTab,0,0,0\r\n", "Z5,\"'\rCR\",0,0,0\r\n", "''ab,''s-Gravenhage,0,0,0\r\n"})
+        QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(text));
+    const auto records = Csv::parse(text);
+    for (size_t r = 1; r < records.size(); ++r) {
+        for (const QString &value : records[r].fields.mid(0, 2))
+            QVERIFY2(!QStringLiteral("=+-@\t\r").contains(value.front()), qPrintable(value));
+    }
+
+    // Back in, in another locale, to the very same texts, and out again byte for byte.
+    QCOMPARE(cli(to.commandLine({"import", "stock"}, {"-"}), exported.out, inLocale("en_US.UTF-8")).err, QString());
+    QStringList copied = to.rows("tbpersediaan"), original = from.rows("tbpersediaan");
+    copied.sort();
+    original.sort();
+    QCOMPARE(copied, original); // the copy holds them in the export's key order
+    QCOMPARE(cli(to.commandLine({"export", "stock"}, {"-"}), {}, inLocale("en_US.UTF-8")).out, exported.out);
+}
+
+void TstCsvTransfer::numbersReadOneWayOnly_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("stored"); // empty: refused
+    for (const char *locale : {"id_ID.UTF-8", "en_US.UTF-8", "C"}) {
+        for (const char *cell : {"1.000", "1,000", "12.500"})
+            QTest::addRow("%s %s", locale, cell) << locale << cell << "";
+        for (const auto &[cell, stored] : {std::pair{"2.5", "2.5"}, {"1000", "1000"}, {"1.5E3", "1500"}, {"1.0000", "1"}})
+            QTest::addRow("%s %s", locale, cell) << locale << cell << stored;
+    }
+    QTest::newRow("id_ID.UTF-8 2,5") << "id_ID.UTF-8" << "2,5" << "2.5";
+    QTest::newRow("id_ID.UTF-8 1,2345") << "id_ID.UTF-8" << "1,2345" << "1.2345";
+}
+
+void TstCsvTransfer::numbersReadOneWayOnly()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, cell);
+    QFETCH(QString, stored);
+    TestStore place;
+    QCOMPARE(cli(place.commandLine({"create"})).exitCode, 0);
+    const QByteArray file = "Kode Barang,Harga\nK001,1\nK002,\"" + cell.toUtf8() + "\"\n";
+    const CliRun run = cli(place.commandLine({"import", "receipt-entries"}, {"-"}), file, inLocale(locale));
+    if (stored.isEmpty()) {
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith("Line 3, field 'Harga': '" + cell + "' could mean "), qPrintable(run.err));
+        QVERIFY2(run.err.endsWith(", without thousands separators.\n"), qPrintable(run.err));
+        QVERIFY(place.rows("tbpenerimaan_").isEmpty());
+    } else {
+        QCOMPARE(run.err, QString());
+        QCOMPARE(place.rows("tbpenerimaan_", "\"Harga\""), (QStringList{"1", stored}));
+    }
 }
 
 void TstCsvTransfer::exportRangeToStdout()
