@@ -667,11 +667,15 @@ void TDataSet::runUpdateData()
 
 // ---- rows for grids -----------------------------------------------------------------------
 
+// What grids paint. While the engine is quiet (a statement of ours waits, or the connection
+// is lost) these keep to what has been read: the engine takes no second statement meanwhile,
+// and a lost connection is tried again by the clerk's next action, not by a repaint.
 int TDataSet::displayRowCount() const
 {
     if (!active())
         return 0;
-    const_cast<TDataSet *>(this)->checkOthers(false);
+    if (!m_engine.quiet())
+        const_cast<TDataSet *>(this)->checkOthers(false);
     return d->count + (d->state == DataSetState::Insert ? 1 : 0);
 }
 
@@ -679,8 +683,12 @@ int TDataSet::currentDisplayRow() const
 {
     if (!active())
         return -1;
+    if (d->state == DataSetState::Insert)
+        return d->insertPos;
+    if (m_engine.quiet())
+        return d->curKnown ? d->cur : -1;
     const_cast<TDataSet *>(this)->resolvePosition();
-    return d->state == DataSetState::Insert ? d->insertPos : d->cur;
+    return d->cur;
 }
 
 int TDataSet::storedOf(int displayRow) const
@@ -694,10 +702,12 @@ QVariant TDataSet::displayValue(int row, int fieldIndex) const
 {
     if (!active() || fieldIndex < 0 || fieldIndex >= int(d->fields.size()))
         return {};
-    const_cast<TDataSet *>(this)->checkOthers(false);
+    const bool quiet = m_engine.quiet();
+    if (!quiet)
+        const_cast<TDataSet *>(this)->checkOthers(false);
     if (isPending() && row == currentDisplayRow())
         return d->buffer[size_t(fieldIndex)];
-    const CachedRow *r = d->cache.get(storedOf(row), d->count, *d->source);
+    const CachedRow *r = quiet ? d->cache.find(storedOf(row)) : d->cache.get(storedOf(row), d->count, *d->source);
     return r ? r->values[size_t(fieldIndex)] : QVariant();
 }
 

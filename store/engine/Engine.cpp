@@ -3,6 +3,7 @@
 
 #include "StoreError.h"
 
+#include <QScopedValueRollback>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct Engine::Impl {
     // asks several times per row, and each ask is a read of the file.
     std::vector<std::pair<QString, quint64>> countsInTransaction;
     std::unique_ptr<ChangeNotices> notices;
+    bool observing = false; // inside the wait observer
     // For readStamp: neither is ever reset, so their sum changes whenever either does.
     quint64 epoch = 0;
     std::vector<std::pair<QString, quint64>> writes; // by table
@@ -96,6 +98,19 @@ ChangeNotices &Engine::changeNotices()
         });
     }
     return *d->notices;
+}
+
+void Engine::observeWaits(std::function<void(const QString &)> observer)
+{
+    d->connection->observeWaits([impl = d.get(), observer = std::move(observer)](const QString &what) {
+        const QScopedValueRollback quiet(impl->observing, true);
+        observer(what);
+    });
+}
+
+bool Engine::quiet() const
+{
+    return d->observing || d->connection->lost();
 }
 
 bool Engine::inTransaction() const

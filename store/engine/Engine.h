@@ -43,6 +43,14 @@ public:
     // watches for that from the first ask on.
     ChangeNotices &changeNotices();
 
+    // Told what a statement waits for while it waits for another copy or the server (see
+    // EngineConnection::observeWaits), and an empty text when the wait ends.
+    void observeWaits(std::function<void(const QString &)> observer);
+    // True while the observer runs (a statement of ours is waiting) and while the connection
+    // is lost: what is painted then comes from the rows already read, and nothing reaches the
+    // engine.
+    bool quiet() const;
+
     bool inTransaction() const;
     // While our write transaction is open no other connection commits, so what we read of a
     // table stays as the store has it until we write to it or roll back. This stamp changes

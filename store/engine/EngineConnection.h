@@ -126,6 +126,14 @@ public:
     // may be called from inside a statement of ours, so it only schedules work.
     virtual void watchChanges(std::function<void()> arrived) = 0;
 
+    // ---- waits: while a statement waits for another copy or for the server, `observer` is
+    // called every few tens of milliseconds with what it waits for, and once with an empty text
+    // when that wait has ended. It may paint the window but must not use this connection.
+    virtual void observeWaits(std::function<void(const QString &)> observer) = 0;
+    // True from a lost connection until an action connects again: reads for painting then keep
+    // to what is cached, so that the clerk's next action, not a repaint, tries the server again.
+    virtual bool lost() const { return false; }
+
     // ---- row locks, asked for once a writable table has opened: null when the engine has none,
     // and the table is then only read; throws StoreError when the engine has them but they
     // cannot be had (a lock side file that cannot be written while its table can)

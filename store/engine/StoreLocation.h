@@ -3,6 +3,8 @@
 // Server mode is chosen by the caller, never guessed from the text.
 #pragma once
 
+#include "OthersWait.h"
+
 #include <QString>
 
 struct StoreLocation {
@@ -18,4 +20,7 @@ struct StoreLocation {
     QString directory;
     QString conninfo; // libpq connection string or URI; passwords come from libpq's own files
     bool isServer = false;
+    // How long a statement waits for another copy that holds what it needs (on a server the
+    // session's lock_timeout, which the address's own options may set otherwise).
+    int othersWaitMs = OthersWait::defaultMilliseconds;
 };

@@ -6,27 +6,48 @@
 #include "PostgresRowCensus.h"
 #include "PostgresRowLocks.h"
 #include "PostgresStatement.h"
+#include "OthersWait.h"
 #include "PostgresTables.h"
 #include "StoreError.h"
 
+#include <QElapsedTimer>
+#include <QScopedValueRollback>
+#include <poll.h>
+
 namespace {
 
-// Every session: the text forms the statements read and write, the wait for the writer
-// lock (as long as a file's busy timeout is short, a Save of many rows must be waited for),
-// and the channel the tables' triggers notify on.
+// Every session: the text forms the statements read and write, and the channel the tables'
+// triggers notify on. The waits are set at connect (connectTo), where the address may change them.
 const char *const sessionSetup = "SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 3; "
-                                 "SET lock_timeout = '30s'; SET application_name = 'inventory'; LISTEN inventory_changes";
+                                 "SET application_name = 'inventory'; LISTEN inventory_changes";
 
-QString lostMessage(PGconn *conn)
+// The server's bound on one statement, and the grace after it for the server's own cancel to
+// come back; a connection silent for both together counts as lost.
+constexpr int statementTimeoutMs = 60000;
+constexpr int answerGraceMs = 5000;
+// How often a wait for an answer looks at the socket, and after how long it tells the window.
+constexpr int waitSliceMs = 20;
+constexpr int tellAfterMs = 200;
+
+// Waits until the socket has something to read or `ms` have passed. poll() straight: libpq
+// gives no wait with a time limit before version 17.
+void waitReadable(int socket, int ms)
+{
+    pollfd watched{socket, POLLIN, 0};
+    ::poll(&watched, 1, ms); // an interrupted or failed wait only ends the slice early
+}
+
+QString lostMessage(const QString &detail)
 {
     return QStringLiteral("The connection to the database server was lost; the action was undone and the next one "
                           "connects again.\n%1")
-        .arg(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+        .arg(detail);
 }
 
-// A password given in the address would sit on a command line or in a script: libpq's
-// password file, service file or environment are where it belongs.
-void refusePassword(const QString &conninfo)
+// The address's own `options` (or PGOPTIONS when it has none), after refusing a password given
+// in it: one there would sit on a command line or in a script, where libpq's password file,
+// service file or environment are where it belongs.
+QString checkedOptions(const QString &conninfo)
 {
     char *error = nullptr;
     PQconninfoOption *options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
@@ -36,13 +57,35 @@ void refusePassword(const QString &conninfo)
         throw StoreError(QStringLiteral("Cannot connect to the database server:\n%1").arg(message));
     }
     bool hasPassword = false;
-    for (PQconninfoOption *o = options; o->keyword; ++o)
+    QString given = qEnvironmentVariable("PGOPTIONS");
+    for (PQconninfoOption *o = options; o->keyword; ++o) {
         if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val)
             hasPassword = true;
+        if (qstrcmp(o->keyword, "options") == 0 && o->val && *o->val)
+            given = QString::fromUtf8(o->val);
+    }
     PQconninfoFree(options);
     if (hasPassword)
         throw StoreError(QStringLiteral("A password does not belong in the server address: give it in the password "
                                         "file (~/.pgpass), a service file or PGPASSWORD."));
+    return given;
+}
+
+// Every statement has a bound: the server's statement_timeout, and lock_timeout for the waits
+// for other copies; TCP keepalives and a user timeout, so that the kernel notices a link gone
+// dead while we wait or send; and a time limit for connecting. The address may set each one
+// otherwise: its parameters come after these, and its `options` after ours, where a later -c
+// wins.
+PGconn *connectTo(const QString &conninfo, int othersWaitMs)
+{
+    const QByteArray options = QStringLiteral("-c lock_timeout=%1 -c statement_timeout=%2 %3")
+                                   .arg(othersWaitMs).arg(statementTimeoutMs).arg(checkedOptions(conninfo))
+                                   .trimmed().toUtf8();
+    const QByteArray address = conninfo.toUtf8();
+    const char *keywords[] = {"connect_timeout", "keepalives", "keepalives_idle", "keepalives_interval",
+                              "keepalives_count", "tcp_user_timeout", "dbname", "options", nullptr};
+    const char *values[] = {"10", "1", "30", "10", "3", "60000", address.constData(), options.constData(), nullptr};
+    return PQconnectdbParams(keywords, values, 1);
 }
 
 } // namespace
@@ -80,9 +123,15 @@ void PostgresConnection::Impl::fail(PGresult *result)
     if (!usable()) {
         if (noticeWatch) // libpq may have closed the socket already
             noticeWatch->setEnabled(false);
-        message = lostMessage(conn);
+        lostDetail = QString::fromUtf8(conn ? PQerrorMessage(conn) : "").trimmed();
+        message = lostMessage(lostDetail);
         if (depth > 0)
             lostInScope = true;
+    } else if (qstrcmp(state, "55P03") == 0) { // lock_not_available: the wait for another copy ran out
+        message = OthersWait::busyMessage();
+    } else if (qstrcmp(state, "57014") == 0) { // query_canceled: past statement_timeout, or cancelled
+        PQclear(result);
+        lose(QStringLiteral("the server cancelled a statement that ran past its time limit"));
     } else if (const char *primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr) {
         message = QString::fromUtf8(primary);
     } else {
@@ -111,11 +160,104 @@ void PostgresConnection::Impl::run(const QString &sql)
         text += command + "; ";
     pending.clear();
     text += sql.toUtf8();
-    PQclear(checked(PQexec(conn, text.constData())));
+    PQclear(checked(exec(text.constData())));
+}
+
+PGresult *PostgresConnection::Impl::exchange(const std::function<int()> &send)
+{
+    if (observing) // a repaint while a statement waits: the connection has one at a time
+        throw SilentAbort();
+    if (!send())
+        return nullptr;
+    PGresult *kept = nullptr;
+    try {
+        while (PGresult *result = nextResult()) {
+            const ExecStatusType status = PQresultStatus(result);
+            const bool failed = status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK;
+            if (kept && PQresultStatus(kept) != PGRES_COMMAND_OK && PQresultStatus(kept) != PGRES_TUPLES_OK && !failed) {
+                PQclear(result); // the first failure is the one to tell
+                continue;
+            }
+            if (kept)
+                PQclear(kept);
+            kept = result;
+        }
+    } catch (...) {
+        if (kept)
+            PQclear(kept);
+        throw;
+    }
+    return kept;
+}
+
+PGresult *PostgresConnection::Impl::exec(const char *sql)
+{
+    return exchange([&] { return PQsendQuery(conn, sql); });
+}
+
+void PostgresConnection::Impl::execQuietly(const char *sql) noexcept
+{
+    try {
+        PQclear(exec(sql));
+    } catch (...) {
+        // cleanup only: what failed here shows, if it matters, at the next statement
+    }
+}
+
+PGresult *PostgresConnection::Impl::nextResult()
+{
+    // libpq would block in PQgetResult without end on a server that stopped answering, and
+    // with the window unpainted: the socket is watched here instead, with a bound.
+    QElapsedTimer waited;
+    waited.start();
+    bool told = false;
+    const auto stopTelling = [&] {
+        if (std::exchange(told, false))
+            tell(QString());
+    };
+    while (PQisBusy(conn)) {
+        if (answerBoundMs > 0 && waited.elapsed() >= answerBoundMs) {
+            stopTelling();
+            lose(QStringLiteral("the server gave no answer within %1 s").arg((answerBoundMs + 999) / 1000));
+        }
+        waitReadable(PQsocket(conn), waitSliceMs);
+        if (!PQconsumeInput(conn))
+            break; // the link is gone: the result says so
+        if (PQisBusy(conn) && waited.elapsed() >= tellAfterMs) {
+            told = true;
+            tell(waitingFor.isEmpty() ? OthersWait::forServer() : waitingFor);
+        }
+    }
+    stopTelling();
+    return PQgetResult(conn);
+}
+
+void PostgresConnection::Impl::tell(const QString &what)
+{
+    if (!waitObserver || observing)
+        return;
+    const QScopedValueRollback inside(observing, true);
+    waitObserver(what);
+}
+
+void PostgresConnection::Impl::lose(const QString &why)
+{
+    broken = true;
+    lostDetail = why;
+    if (depth > 0)
+        lostInScope = true;
+    noticeWatch.reset(); // before its socket closes
+    // Closed, the server rolls back what it was doing as soon as it looks again, and frees the
+    // session's locks; nothing more is sent on it.
+    PQfinish(conn);
+    conn = nullptr;
+    throw StoreError(lostMessage(lostDetail));
 }
 
 PGresult *PostgresConnection::Impl::withPending(const std::function<int()> &send)
 {
+    if (observing)
+        throw SilentAbort();
     const std::vector<QByteArray> commands = std::move(pending);
     pending.clear();
     if (!PQenterPipelineMode(conn))
@@ -125,25 +267,31 @@ PGresult *PostgresConnection::Impl::withPending(const std::function<int()> &send
     send();
     PQpipelineSync(conn);
     PGresult *failure = nullptr, *last = nullptr;
-    for (size_t i = 0; i <= commands.size(); ++i) {
-        PGresult *result = PQgetResult(conn);
-        if (!result)
-            break; // the connection is gone
-        const ExecStatusType status = PQresultStatus(result);
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && !failure && status != PGRES_PIPELINE_ABORTED)
-            failure = result;
-        else if (i == commands.size() && !failure)
-            last = result;
-        else if (result != failure)
-            PQclear(result);
-        while (PGresult *rest = PQgetResult(conn)) // each query's results end with a null
-            PQclear(rest);
-    }
-    while (PGresult *sync = PQgetResult(conn)) { // up to the pipeline's sync
-        const bool synced = PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
-        PQclear(sync);
-        if (synced)
-            break;
+    try {
+        for (size_t i = 0; i <= commands.size(); ++i) {
+            PGresult *result = nextResult();
+            if (!result)
+                break; // the connection is gone
+            const ExecStatusType status = PQresultStatus(result);
+            if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && !failure && status != PGRES_PIPELINE_ABORTED)
+                failure = result;
+            else if (i == commands.size() && !failure)
+                last = result;
+            else if (result != failure)
+                PQclear(result);
+            while (PGresult *rest = nextResult()) // each query's results end with a null
+                PQclear(rest);
+        }
+        while (PGresult *sync = nextResult()) { // up to the pipeline's sync
+            const bool synced = PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+            PQclear(sync);
+            if (synced)
+                break;
+        }
+    } catch (...) { // the connection was taken for lost
+        PQclear(failure);
+        PQclear(last);
+        throw;
     }
     PQexitPipelineMode(conn);
     if (failure || !last) {
@@ -160,14 +308,12 @@ void PostgresConnection::Impl::ensureConnected()
     if (usable())
         return;
     if (lostInScope)
-        throw StoreError(lostMessage(conn));
+        throw StoreError(lostMessage(lostDetail));
     noticeWatch.reset(); // the socket it watched goes
-    if (conn) {
+    if (conn)
         PQreset(conn);
-    } else {
-        refusePassword(conninfo);
-        conn = PQconnectdb(conninfo.toUtf8().constData());
-    }
+    else
+        conn = connectTo(conninfo, othersWaitMs);
     broken = false;
     if (!conn || PQstatus(conn) != CONNECTION_OK)
         throw StoreError(QStringLiteral("Cannot connect to the database server:\n%1")
@@ -178,11 +324,15 @@ void PostgresConnection::Impl::ensureConnected()
     ++generation;
     depth = 0;
     pending.clear();
-    PGresult *setup = PQexec(conn, sessionSetup);
-    PQclear(checked(setup));
-    PGresult *where = checked(PQexec(conn, "SELECT current_schema(), current_database()"));
+    answerBoundMs = statementTimeoutMs + answerGraceMs; // until the session's own is known
+    PQclear(checked(exec(sessionSetup)));
+    PGresult *where = checked(exec("SELECT current_schema(), current_database(), "
+                                   "(SELECT setting::bigint FROM pg_settings WHERE name = 'statement_timeout')"));
     schema = PQgetisnull(where, 0, 0) ? QString() : QString::fromUtf8(PQgetvalue(where, 0, 0));
     database = QString::fromUtf8(PQgetvalue(where, 0, 1));
+    // An address that turned the server's bound off (0) asks for statements without one.
+    const qint64 statementBound = QByteArray(PQgetvalue(where, 0, 2)).toLongLong();
+    answerBoundMs = statementBound > 0 ? statementBound + answerGraceMs : 0;
     PQclear(where);
     backendPid = PQbackendPID(conn);
     watchSocket();
@@ -194,7 +344,7 @@ void PostgresConnection::Impl::ensureConnected()
 void PostgresConnection::Impl::releaseWriterLock()
 {
     if (usable()) // a lost session's locks went with it
-        PQclear(PQexec(conn, "SELECT pg_advisory_unlock(0, hashtext(current_schema()))"));
+        execQuietly("SELECT pg_advisory_unlock(0, hashtext(current_schema()))");
 }
 
 void PostgresConnection::Impl::readNotices()
@@ -233,9 +383,10 @@ void PostgresConnection::Impl::watchSocket()
     QObject::connect(noticeWatch.get(), &QSocketNotifier::activated, noticeWatch.get(), [this] { readNotices(); });
 }
 
-PostgresConnection::PostgresConnection(QString conninfo) : d(std::make_unique<Impl>())
+PostgresConnection::PostgresConnection(QString conninfo, int othersWaitMs) : d(std::make_unique<Impl>())
 {
     d->conninfo = std::move(conninfo);
+    d->othersWaitMs = othersWaitMs;
 }
 
 PostgresConnection::~PostgresConnection() = default;
@@ -393,7 +544,7 @@ void PostgresConnection::scopeStep(int depth, ScopeStep step)
         // The server has rolled the whole transaction back with the connection; only the
         // unwinding of our scopes is left.
         if (step == ScopeStep::Open)
-            throw StoreError(lostMessage(d->conn));
+            throw StoreError(lostMessage(d->lostDetail));
         if ((depth == 1 && step == ScopeStep::Rollback) || (depth > 1 && step == ScopeStep::Release))
             d->depth = depth - 1;
         if (d->depth == 0) {
@@ -401,7 +552,7 @@ void PostgresConnection::scopeStep(int depth, ScopeStep step)
             d->pending.clear();
         }
         if (step == ScopeStep::Commit)
-            throw StoreError(lostMessage(d->conn));
+            throw StoreError(lostMessage(d->lostDetail));
         return;
     }
     if (depth == 1) {
@@ -414,7 +565,10 @@ void PostgresConnection::scopeStep(int depth, ScopeStep step)
             // with this statement's result, and no row cached before them is trusted under the
             // lock (inside the transaction they would come only after it, and a Save would take
             // entry rows for unposted that the other had posted).
-            d->run(QStringLiteral("SELECT pg_advisory_lock(0, hashtext(current_schema()))"));
+            {
+                const QScopedValueRollback waitingFor(d->waitingFor, OthersWait::forSave());
+                d->run(QStringLiteral("SELECT pg_advisory_lock(0, hashtext(current_schema()))"));
+            }
             try {
                 d->run(QStringLiteral("BEGIN"));
             } catch (...) {
@@ -429,7 +583,8 @@ void PostgresConnection::scopeStep(int depth, ScopeStep step)
             for (const QByteArray &command : d->pending)
                 text += command + "; ";
             d->pending.clear();
-            PGresult *r = d->checked(PQexec(d->conn, text + "COMMIT"));
+            text += "COMMIT";
+            PGresult *r = d->checked(d->exec(text.constData()));
             const bool committed = qstrcmp(PQcmdStatus(r), "COMMIT") == 0;
             PQclear(r);
             d->depth = 0;
@@ -441,7 +596,7 @@ void PostgresConnection::scopeStep(int depth, ScopeStep step)
         case ScopeStep::Rollback:
             d->depth = 0;
             d->pending.clear();
-            PQclear(PQexec(d->conn, "ROLLBACK"));
+            d->execQuietly("ROLLBACK");
             d->releaseWriterLock();
             return;
         case ScopeStep::Release:
@@ -481,7 +636,7 @@ bool PostgresConnection::beginRead()
 void PostgresConnection::endRead()
 {
     if (d->usable() && PQtransactionStatus(d->conn) != PQTRANS_IDLE)
-        PQclear(PQexec(d->conn, "COMMIT"));
+        d->execQuietly("COMMIT");
 }
 
 quint64 PostgresConnection::changesByOthers(const QString &tableName)
@@ -490,6 +645,16 @@ quint64 PostgresConnection::changesByOthers(const QString &tableName)
     const Impl::Table *t = d->find(tableName);
     const QString key = (d->schema + u'.' + (t ? t->name : tableName)).toLower();
     return d->notices.value(key) + d->generation;
+}
+
+void PostgresConnection::observeWaits(std::function<void(const QString &)> observer)
+{
+    d->waitObserver = std::move(observer);
+}
+
+bool PostgresConnection::lost() const
+{
+    return d->generation > 0 && !d->usable();
 }
 
 void PostgresConnection::watchChanges(std::function<void()> arrived)

@@ -14,12 +14,13 @@
 #pragma once
 
 #include "EngineConnection.h"
+#include "OthersWait.h"
 
 #include <memory>
 
 class PostgresConnection : public EngineConnection {
 public:
-    explicit PostgresConnection(QString conninfo);
+    explicit PostgresConnection(QString conninfo, int othersWaitMs = OthersWait::defaultMilliseconds);
     ~PostgresConnection() override;
 
     Attached attach(const QString &tableName) override;
@@ -45,6 +46,8 @@ public:
     void endRead() override;
 
     quint64 changesByOthers(const QString &tableName) override;
+    void observeWaits(std::function<void(const QString &)> observer) override;
+    bool lost() const override;
     void watchChanges(std::function<void()> arrived) override;
     std::unique_ptr<EngineRowLocks> rowLocks(const QString &tableName) override;
     std::unique_ptr<EngineRowCensus> rowCensus(const QString &tableName) override;

@@ -12,7 +12,18 @@
 
 struct PostgresConnection::Impl {
     QString conninfo;
+    int othersWaitMs = 0; // the session's lock_timeout unless the address sets its own
     PGconn *conn = nullptr;
+    // The longest one answer of the server is waited for (0: no limit): the session's
+    // statement_timeout and a grace for the server's own cancel to come back. Past it the
+    // connection counts as lost, as a server that stopped answering is.
+    qint64 answerBoundMs = 0;
+    QString lostDetail; // why the connection was taken for lost, for every message about it
+    // Told while an answer is waited for (see EngineConnection::observeWaits); what it waits
+    // for is `waitingFor`, set around the statements that wait for other copies by design.
+    std::function<void(const QString &)> waitObserver;
+    QString waitingFor;
+    bool observing = false; // inside the observer: the connection takes no statement
     // Grows with every new connection: a statement prepared on an older one prepares again,
     // and every table counts as changed, since notifications may have been missed meanwhile.
     quint64 generation = 0;
@@ -54,6 +65,18 @@ struct PostgresConnection::Impl {
     [[noreturn]] void fail(PGresult *result);
     // Runs one or more statements without parameters, after the pending ones; throws on failure.
     void run(const QString &sql);
+    // Sends with `send` (a PQsend... call) and waits for all its results, at most the answer
+    // bound for each: the last result, or the first failed one, as PQexec gives them. Null
+    // when libpq could not send.
+    PGresult *exchange(const std::function<int()> &send);
+    PGresult *exec(const char *sql); // exchange of PQsendQuery
+    void execQuietly(const char *sql) noexcept; // for cleanup: a failure is dropped
+    // The next result of what was sent, waited for as `exchange` says.
+    PGresult *nextResult();
+    // Takes the connection for lost: closes it (the server rolls back what it was doing) and
+    // throws the lost connection's message with `why`.
+    [[noreturn]] void lose(const QString &why);
+    void tell(const QString &what); // the wait observer, unless it is running already
     // Sends the pending commands and then what `send` queues, in one pipeline; the result of
     // the latter, or fails with the first failure.
     PGresult *withPending(const std::function<int()> &send);

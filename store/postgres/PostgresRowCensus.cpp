@@ -142,7 +142,7 @@ bool PostgresRowCensus::addIfSafe(PostgresConnection::Impl &link, const QString 
         // Not ours to change, or in use: its rows are counted by reading them, and adding the
         // counts is tried again at its next opening.
         if (link.usable())
-            PQclear(PQexec(link.conn, "ROLLBACK"));
+            link.execQuietly("ROLLBACK");
         return false;
     }
 }

@@ -82,13 +82,14 @@ PostgresStatement::~PostgresStatement()
         PQclear(m_result);
     if (m_preparedOn == m_link.generation && m_link.usable()
         && PQtransactionStatus(m_link.conn) != PQTRANS_INERROR)
-        PQclear(PQexec(m_link.conn, ("DEALLOCATE " + m_name).constData()));
+        m_link.execQuietly(("DEALLOCATE " + m_name).constData());
 }
 
 void PostgresStatement::prepareOnServer()
 {
     m_link.ensureConnected();
-    m_link.checked(PQprepare(m_link.conn, m_name.constData(), m_sql.constData(), m_paramCount, nullptr));
+    PQclear(m_link.checked(m_link.exchange(
+        [&] { return PQsendPrepare(m_link.conn, m_name.constData(), m_sql.constData(), m_paramCount, nullptr); })));
     m_preparedOn = m_link.generation;
 }
 
@@ -120,7 +121,9 @@ bool PostgresStatement::step()
         values[i] = m_null[i] ? nullptr : m_values[i].constData();
     try {
         if (m_link.pending.empty())
-            m_result = m_link.checked(PQexecPrepared(m_link.conn, m_name.constData(), m_paramCount, values.data(), nullptr, nullptr, 0));
+            m_result = m_link.checked(m_link.exchange([&] {
+                return PQsendQueryPrepared(m_link.conn, m_name.constData(), m_paramCount, values.data(), nullptr, nullptr, 0);
+            }));
         else
             m_result = m_link.withPending([&] {
                 return PQsendQueryPrepared(m_link.conn, m_name.constData(), m_paramCount, values.data(), nullptr, nullptr, 0);

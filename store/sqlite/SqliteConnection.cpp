@@ -9,6 +9,7 @@
 #include "SqlStatement.h"
 #include "SqliteDialect.h"
 #include "SqliteStatement.h"
+#include "SqliteWaits.h"
 #include "StoreError.h"
 #include "TableFiles.h"
 
@@ -80,6 +81,7 @@ struct SqliteConnection::Impl {
 
     QString directory;
     sqlite3 *db = nullptr;
+    SqliteWaits waits{OthersWait::defaultMilliseconds};
     std::vector<Schema> schemas;
 
     // The statements that open, commit and roll back a write scope, prepared once per depth:
@@ -108,11 +110,15 @@ struct SqliteConnection::Impl {
         return nullptr;
     }
 
-    void exec(const QString &sql) const
+    void exec(const QString &sql)
     {
+        if (waits.observing())
+            throw SilentAbort();
         char *error = nullptr;
-        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-            const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(db));
+        const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+        waits.ended();
+        if (rc != SQLITE_OK) {
+            const QString message = SqliteStatement::failureOf(db, error);
             sqlite3_free(error);
             throw StoreError(message);
         }
@@ -146,7 +152,7 @@ struct SqliteConnection::Impl {
             return;
         s.counterAtPoll = counter;
         if (!s.versionQuery)
-            s.versionQuery = std::make_unique<SqliteStatement>(db, QStringLiteral("PRAGMA %1.data_version").arg(TableColumns::quoted(s.schema)));
+            s.versionQuery = std::make_unique<SqliteStatement>(db, waits, QStringLiteral("PRAGMA %1.data_version").arg(TableColumns::quoted(s.schema)));
         qint64 version = s.dataVersion;
         if (s.versionQuery->step())
             version = s.versionQuery->columnInt(0);
@@ -179,9 +185,10 @@ struct SqliteConnection::Impl {
     }
 };
 
-SqliteConnection::SqliteConnection(QString directory) : d(std::make_unique<Impl>())
+SqliteConnection::SqliteConnection(QString directory, int othersWaitMs) : d(std::make_unique<Impl>())
 {
     d->directory = std::move(directory);
+    d->waits = SqliteWaits(othersWaitMs);
 }
 
 SqliteConnection::~SqliteConnection()
@@ -248,10 +255,10 @@ EngineConnection::Attached SqliteConnection::attach(const QString &tableName)
             throw StoreError(QStringLiteral("Cannot open table '%1':\n%2").arg(shown, message));
         }
         d->db = db;
-        sqlite3_busy_timeout(db, 5000);
+        d->waits.install(db);
         sqlite3_extended_result_codes(db, 0);
     } else {
-        SqliteStatement attachIt(d->db, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(TableColumns::quoted(schema)));
+        SqliteStatement attachIt(d->db, d->waits, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(TableColumns::quoted(schema)));
         attachIt.bind(1, uri);
         try {
             d->run(attachIt);
@@ -326,7 +333,7 @@ QString SqliteConnection::schemaOf(const QString &tableName) const
 // such reads, each prepared and each taking the file's lock on its own.
 std::optional<TableColumns::TableShape> SqliteConnection::describe(const QString &schema, const QString &tableName)
 {
-    SqliteStatement st(d->db, QStringLiteral("SELECT m.name, p.name, p.type, EXISTS (SELECT 1 FROM %1.sqlite_master "
+    SqliteStatement st(d->db, d->waits, QStringLiteral("SELECT m.name, p.name, p.type, EXISTS (SELECT 1 FROM %1.sqlite_master "
                                              "WHERE type = 'trigger' AND tbl_name = m.name COLLATE NOCASE), "
                                              "p.\"notnull\" AND p.dflt_value IS NULL "
                                              "FROM %1.sqlite_master AS m, pragma_table_info(m.name, ?2) AS p "
@@ -346,7 +353,7 @@ std::optional<TableColumns::TableShape> SqliteConnection::describe(const QString
 
 bool SqliteConnection::hasUniqueIndex(const QString &schema, const QString &table, const QString &column)
 {
-    SqliteStatement st(d->db, QStringLiteral("SELECT 1 FROM pragma_index_list(?1, ?2) AS i WHERE i.\"unique\" "
+    SqliteStatement st(d->db, d->waits, QStringLiteral("SELECT 1 FROM pragma_index_list(?1, ?2) AS i WHERE i.\"unique\" "
                                              "AND (SELECT count(*) FROM pragma_index_info(i.name, ?2)) = 1 "
                                              "AND (SELECT name FROM pragma_index_info(i.name, ?2)) = ?3 COLLATE NOCASE"));
     st.bind(1, table);
@@ -361,7 +368,7 @@ std::unique_ptr<EngineStatement> SqliteConnection::prepare(const QString &sql)
 {
     if (!d->db)
         throw StoreError(QStringLiteral("No table is open."));
-    return std::make_unique<SqliteStatement>(d->db, sql);
+    return std::make_unique<SqliteStatement>(d->db, d->waits, sql);
 }
 
 void SqliteConnection::exec(const QString &sql)
@@ -395,7 +402,7 @@ void SqliteConnection::scopeStep(int depth, ScopeStep step)
         if (depth == 1 && !outer[index])
             return;
         const QString sql = depth == 1 ? QString::fromLatin1(outer[index]) : QString::fromLatin1(inner[index]).arg(depth);
-        st = std::make_unique<SqliteStatement>(d->db, sql);
+        st = std::make_unique<SqliteStatement>(d->db, d->waits, sql);
     }
     d->run(*st);
 }
@@ -406,7 +413,7 @@ bool SqliteConnection::beginRead()
         return false;
     try {
         if (!d->beginRead)
-            d->beginRead = std::make_unique<SqliteStatement>(d->db, QStringLiteral("BEGIN DEFERRED"));
+            d->beginRead = std::make_unique<SqliteStatement>(d->db, d->waits, QStringLiteral("BEGIN DEFERRED"));
         d->run(*d->beginRead);
         return true;
     } catch (const StoreError &) {
@@ -420,7 +427,7 @@ void SqliteConnection::endRead()
         return;
     try {
         if (!d->endRead)
-            d->endRead = std::make_unique<SqliteStatement>(d->db, QStringLiteral("COMMIT"));
+            d->endRead = std::make_unique<SqliteStatement>(d->db, d->waits, QStringLiteral("COMMIT"));
         d->run(*d->endRead);
     } catch (const StoreError &) {
         // Nothing was written; dropping the transaction frees the locks just as well.
@@ -435,6 +442,11 @@ quint64 SqliteConnection::changesByOthers(const QString &tableName)
         return s ? s->changes : 0;
     d->poll(*s);
     return s->changes;
+}
+
+void SqliteConnection::observeWaits(std::function<void(const QString &)> observer)
+{
+    d->waits.observe(std::move(observer));
 }
 
 void SqliteConnection::watchChanges(std::function<void()> arrived)

@@ -1,12 +1,13 @@
 // The SQLite engine: one connection over the table files of one directory. The first file
 // opened is the main database, the others are attached under their base names, so a statement
 // names a table by its file's base name and one transaction can span several files. Rollback
-// journal, a busy timeout, writes under BEGIN IMMEDIATE; other copies' commits are seen through
+// journal, a busy handler (SqliteWaits), writes under BEGIN IMMEDIATE; other copies' commits are seen through
 // each file's change counter and PRAGMA data_version, and announced by the kernel's notice of a
 // write to a file (inotify); row locks are byte locks on side files.
 #pragma once
 
 #include "EngineConnection.h"
+#include "OthersWait.h"
 
 #include <memory>
 
@@ -14,7 +15,7 @@ struct sqlite3;
 
 class SqliteConnection : public EngineConnection {
 public:
-    explicit SqliteConnection(QString directory);
+    explicit SqliteConnection(QString directory, int othersWaitMs = OthersWait::defaultMilliseconds);
     ~SqliteConnection() override;
 
     Attached attach(const QString &tableName) override;
@@ -40,6 +41,7 @@ public:
     void endRead() override;
 
     quint64 changesByOthers(const QString &tableName) override;
+    void observeWaits(std::function<void(const QString &)> observer) override;
     void watchChanges(std::function<void()> arrived) override;
     std::unique_ptr<EngineRowLocks> rowLocks(const QString &tableName) override;
 

@@ -1,12 +1,14 @@
 // Thin RAII layer over sqlite3_stmt: the engine's message becomes a StoreError.
 #include "SqliteStatement.h"
 
+#include "OthersWait.h"
+#include "SqliteWaits.h"
 #include "StoreError.h"
 
 #include <QDate>
 #include <sqlite3.h>
 
-SqliteStatement::SqliteStatement(sqlite3 *db, const QString &sql) : m_db(db)
+SqliteStatement::SqliteStatement(sqlite3 *db, SqliteWaits &waits, const QString &sql) : m_db(db), m_waits(waits)
 {
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
@@ -18,9 +20,16 @@ SqliteStatement::~SqliteStatement()
     sqlite3_finalize(m_stmt);
 }
 
+QString SqliteStatement::failureOf(sqlite3 *db, const char *error)
+{
+    if (sqlite3_errcode(db) == SQLITE_BUSY)
+        return OthersWait::busyMessage();
+    return QString::fromUtf8(error ? error : sqlite3_errmsg(db));
+}
+
 void SqliteStatement::fail()
 {
-    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    const QString message = failureOf(m_db);
     if (m_stmt) {
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
@@ -68,7 +77,10 @@ void SqliteStatement::bind(int index, const QVariant &value)
 
 bool SqliteStatement::step()
 {
+    if (m_waits.observing()) // a repaint while a statement waits: the handler is not reentrant
+        throw SilentAbort();
     const int rc = sqlite3_step(m_stmt);
+    m_waits.ended();
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)

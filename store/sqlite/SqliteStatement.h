@@ -3,12 +3,14 @@
 
 #include "EngineConnection.h"
 
+class SqliteWaits;
 struct sqlite3;
 struct sqlite3_stmt;
 
 class SqliteStatement : public EngineStatement {
 public:
-    SqliteStatement(sqlite3 *db, const QString &sql); // throws StoreError with the engine's message
+    // Throws StoreError with the engine's message; `waits` are its connection's.
+    SqliteStatement(sqlite3 *db, SqliteWaits &waits, const QString &sql);
     ~SqliteStatement() override;
     SqliteStatement(const SqliteStatement &) = delete;
     SqliteStatement &operator=(const SqliteStatement &) = delete;
@@ -21,8 +23,13 @@ public:
     QVariant column(int index) const override; // the stored value as it is kept (no conversion)
     qint64 columnInt(int index) const override;
 
+    // The failure of the connection's last call as the user is told it: a wait for another
+    // copy that ran out in our own words, anything else in the engine's.
+    static QString failureOf(sqlite3 *db, const char *error = nullptr);
+
 private:
     [[noreturn]] void fail();
     sqlite3 *m_db;
+    SqliteWaits &m_waits;
     sqlite3_stmt *m_stmt = nullptr;
 };

@@ -1,0 +1,37 @@
+// The waits of one SQLite connection for another copy that holds a file's lock. SQLite's own
+// busy timeout sleeps with the window unpainted and says only "database is locked"; this
+// busy handler waits as long as the server would, in short sleeps (a copy that sleeps long
+// misses the short gaps between another's writes), and tells the window between them.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+#include <functional>
+
+struct sqlite3;
+
+class SqliteWaits {
+public:
+    explicit SqliteWaits(int limitMs) : m_limitMs(limitMs) {}
+    void install(sqlite3 *db);
+    void observe(std::function<void(const QString &)> observer) { m_observer = std::move(observer); }
+    // After every statement: a wait the window was told of has ended.
+    void ended()
+    {
+        if (m_told)
+            endTelling();
+    }
+    // Inside the observer nothing may use the connection (the busy handler is not reentrant).
+    bool observing() const { return m_observing; }
+
+private:
+    static int onBusy(void *self, int count);
+    void tell(const QString &what);
+    void endTelling();
+
+    int m_limitMs;
+    QElapsedTimer m_since;
+    bool m_told = false;
+    bool m_observing = false;
+    std::function<void(const QString &)> m_observer;
+};
