@@ -15,6 +15,7 @@
 #include "ReportDesigns.h"
 #include "TDBGrid.h"
 #include "TDBNavigator.h"
+#include "WaitLine.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -123,6 +124,7 @@ TForm1::TForm1(const StoreLocation &location, QWidget *parent)
     // The tables open before any control or design that refers to them is made: when one
     // cannot be opened, nothing is left behind that points into the store.
     installLineTotalRule(*m_store);
+    m_waitLine = std::make_unique<WaitLine>(m_store->engine, this);
     m_store->open();
 
     buildMenu();
@@ -134,6 +136,7 @@ TForm1::TForm1(const StoreLocation &location, QWidget *parent)
 TForm1::~TForm1()
 {
     // The controls and the designs refer to the store's objects: they go before the store does.
+    m_waitLine.reset();
     delete m_client;
     QPenerimaan_.reset();
     QPenerimaan.reset();

@@ -19,6 +19,7 @@ class QPushButton;
 class ReportDesign;
 class TDBGrid;
 class TDBNavigator;
+class WaitLine;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -88,4 +89,5 @@ private:
 
     std::unique_ptr<InventoryStore> m_store;
     QWidget *m_client;
+    std::unique_ptr<WaitLine> m_waitLine;
 };

@@ -102,6 +102,10 @@ ChangeNotices &Engine::changeNotices()
 
 void Engine::observeWaits(std::function<void(const QString &)> observer)
 {
+    if (!observer) {
+        d->connection->observeWaits(nullptr);
+        return;
+    }
     d->connection->observeWaits([impl = d.get(), observer = std::move(observer)](const QString &what) {
         const QScopedValueRollback quiet(impl->observing, true);
         observer(what);

@@ -88,8 +88,11 @@ PostgresStatement::~PostgresStatement()
 void PostgresStatement::prepareOnServer()
 {
     m_link.ensureConnected();
-    PQclear(m_link.checked(m_link.exchange(
-        [&] { return PQsendPrepare(m_link.conn, m_name.constData(), m_sql.constData(), m_paramCount, nullptr); })));
+    // After the savepoints waiting to be sent: preparing reads the tables' definitions, which
+    // can fail (a table locked elsewhere), and a failure outside its row's savepoint would spoil
+    // the whole transaction.
+    const auto send = [&] { return PQsendPrepare(m_link.conn, m_name.constData(), m_sql.constData(), m_paramCount, nullptr); };
+    PQclear(m_link.pending.empty() ? m_link.checked(m_link.exchange(send)) : m_link.withPending(send));
     m_preparedOn = m_link.generation;
 }
 
