@@ -8,11 +8,11 @@
 #include "PostgresStatement.h"
 #include "OthersWait.h"
 #include "PostgresTables.h"
+#include "SocketWait.h"
 #include "StoreError.h"
 
 #include <QElapsedTimer>
 #include <QScopedValueRollback>
-#include <poll.h>
 
 namespace {
 
@@ -28,14 +28,6 @@ constexpr int answerGraceMs = 5000;
 // How often a wait for an answer looks at the socket, and after how long it tells the window.
 constexpr int waitSliceMs = 20;
 constexpr int tellAfterMs = 200;
-
-// Waits until the socket has something to read or `ms` have passed. poll() straight: libpq
-// gives no wait with a time limit before version 17.
-void waitReadable(int socket, int ms)
-{
-    pollfd watched{socket, POLLIN, 0};
-    ::poll(&watched, 1, ms); // an interrupted or failed wait only ends the slice early
-}
 
 QString lostMessage(const QString &detail)
 {
@@ -207,7 +199,8 @@ void PostgresConnection::Impl::execQuietly(const char *sql) noexcept
 PGresult *PostgresConnection::Impl::nextResult()
 {
     // libpq would block in PQgetResult without end on a server that stopped answering, and
-    // with the window unpainted: the socket is watched here instead, with a bound.
+    // with the window unpainted: the socket is watched here instead, with a bound (libpq 15
+    // has no wait with a time limit of its own).
     QElapsedTimer waited;
     waited.start();
     bool told = false;
@@ -220,7 +213,7 @@ PGresult *PostgresConnection::Impl::nextResult()
             stopTelling();
             lose(QStringLiteral("the server gave no answer within %1 s").arg((answerBoundMs + 999) / 1000));
         }
-        waitReadable(PQsocket(conn), waitSliceMs);
+        SocketWait::untilReadable(PQsocket(conn), waitSliceMs);
         if (!PQconsumeInput(conn))
             break; // the link is gone: the result says so
         if (PQisBusy(conn) && waited.elapsed() >= tellAfterMs) {
