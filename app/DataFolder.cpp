@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QTextStream>
 #include <cstring>
+#include <memory>
 
 namespace DataFolder {
 
@@ -18,8 +19,13 @@ const char helpText[] =
     "through a print preview.\n"
     "\n"
     "The five table files (tbpersediaan.db and the four others) are read in DIR; without DIR in the\n"
+#ifdef Q_OS_WIN
+    "folder set as DataFolder in the settings file sarvanta\\inventory.ini (%APPDATA% for one user,\n"
+    "%PROGRAMDATA% for everyone), and without that in the working directory. The tables are made with\n"
+#else
     "folder set as DataFolder in the settings file sarvanta/inventory.conf (~/.config/ for one user,\n"
     "/etc/xdg/ for everyone), and without that in the working directory. The tables are made with\n"
+#endif
     "'inventory-cli create DIR'. With --server they are those of a PostgreSQL database instead.\n"
     "\n"
     "Options:\n"
@@ -56,11 +62,29 @@ std::optional<int> answerInformation(int argc, char **argv)
     return std::nullopt;
 }
 
+namespace {
+
+std::unique_ptr<QSettings> settings()
+{
+#ifdef Q_OS_WIN
+    const QSettings::Format format = QSettings::IniFormat;
+#else
+    const QSettings::Format format = QSettings::NativeFormat; // inventory.conf, as it always was
+#endif
+    return std::make_unique<QSettings>(format, QSettings::UserScope, QStringLiteral("sarvanta"),
+                                       QStringLiteral("inventory"));
+}
+
+} // namespace
+
 QString configured()
 {
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("sarvanta"),
-                             QStringLiteral("inventory"));
-    return settings.value(QStringLiteral("DataFolder")).toString();
+    return settings()->value(QStringLiteral("DataFolder")).toString();
+}
+
+QString settingsFile()
+{
+    return settings()->fileName();
 }
 
 std::optional<int> enter(const QStringList &arguments)

@@ -1,7 +1,9 @@
 // Where the program finds its five tables, and its own few words on the command line: the
 // folder given as its one argument; else the folder the administrator set once as "DataFolder"
 // in the settings file sarvanta/inventory.conf (per user under ~/.config, for everyone under
-// /etc/xdg), which is what the desktop entry's start relies on; else the working directory.
+// /etc/xdg; on Windows sarvanta\inventory.ini under %APPDATA%, for everyone under %PROGRAMDATA%),
+// which is what the desktop entry's and the Start menu's start relies on; else the working
+// directory.
 #pragma once
 
 #include <QString>
@@ -21,5 +23,8 @@ std::optional<int> enter(const QStringList &arguments);
 
 // The folder set in the settings file; empty when none is.
 QString configured();
+// The user's settings file. An ini file on every system (also on Windows, where Qt's own
+// settings would be the registry), so that the installer and administrators write it as text.
+QString settingsFile();
 
 } // namespace DataFolder

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,20 +29,23 @@ private:
 
 void TestDataFolder::initTestCase()
 {
-    // Before the first settings object reads where the user's settings live.
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    // Before the first settings object reads where the user's settings live; the program's
+    // settings are of the native format on Linux and ini files on Windows.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_config.path());
 }
 
 void TestDataFolder::cleanup()
 {
     QDir::setCurrent(m_start);
-    QFile::remove(m_config.filePath("sarvanta/inventory.conf"));
+    QFile::remove(DataFolder::settingsFile());
 }
 
 void TestDataFolder::setSetting(const QString &folder)
 {
     QVERIFY(QDir().mkpath(m_config.filePath("sarvanta")));
-    QFile file(m_config.filePath("sarvanta/inventory.conf"));
+    QCOMPARE(QFileInfo(DataFolder::settingsFile()).absoluteDir(), QDir(m_config.filePath("sarvanta")));
+    QFile file(DataFolder::settingsFile());
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("[General]\nDataFolder=" + folder.toUtf8() + "\n");
 }
