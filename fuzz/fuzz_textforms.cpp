@@ -1,12 +1,12 @@
 // Fuzzes the readers of typed numbers and dates, and the writer of numbers. A number that reads
 // must be finite and come back unchanged through its written form when it has 15 significant
-// digits or fewer (the form keeps 15); every written form of a finite number must read again.
-// Any double at all, NaN, infinities, subnormals and the extremes among them, is written too
-// (from the input's first eight bytes after the locale's): a non-finite one as "NAN", "INF" or
-// "-INF", which no field reads, and read from a table file as an unreadable cell. The next eight
-// bytes make a second double: a sum, difference or product of the two out of range must be
-// refused, never handed on. A date that reads must be valid, and its written form must read
-// back to the same date.
+// digits or fewer (the form keeps 15); every written form of a finite number must read again,
+// and the form files are written in is never one that reads two ways. Any double at all, NaN,
+// infinities, subnormals and the extremes among them, is written too (from the input's first
+// eight bytes after the locale's): a non-finite one as "NAN", "INF" or "-INF", which no field
+// reads, and read from a table file as an unreadable cell. The next eight bytes make a second
+// double: a sum, difference or product of the two out of range must be refused, never handed
+// on. A date that reads must be valid, and its written form must read back to the same date.
 #include "CheckedArithmetic.h"
 #include "RowSource.h"
 #include "StoredCell.h"
@@ -50,6 +50,8 @@ void checkWritten(double value, const QString &origin)
         fail("a number changed through its written form", origin);
     if (TextForms::formatNumber(*again) != written)
         fail("the written form is not stable", written);
+    if (TextForms::ambiguousNumberRefusal(TextForms::interchangeNumber(value)))
+        fail("the form a file is written in is refused as read two ways", TextForms::interchangeNumber(value));
 }
 
 void checkStored(double value)

@@ -155,17 +155,12 @@ void writeFileOrStdout(const QString &path, const std::function<void(const QStri
     }
 }
 
-QByteArray readFileOrStdin(const QString &path)
+void openFileOrStdin(QFile &file, const QString &path)
 {
-    QFile file;
     const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
                                                    : (file.setFileName(path), file.open(QIODevice::ReadOnly));
     if (!opened)
         throw StoreError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw StoreError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    return data;
 }
 
 } // namespace CommandLine

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class QFile;
 class QIODevice;
 
 namespace CommandLine {
@@ -67,7 +68,7 @@ QString rows(qint64 count, const QString &what);
 // "-" is standard output: the file is written to a temporary file by `write` and copied out.
 // Any other path is written by `write` directly.
 void writeFileOrStdout(const QString &path, const std::function<void(const QString &path)> &write);
-// The whole of a file, or of standard input for "-".
-QByteArray readFileOrStdin(const QString &path);
+// Opens `file` on the file at `path` for reading, or on standard input for "-".
+void openFileOrStdin(QFile &file, const QString &path);
 
 } // namespace CommandLine

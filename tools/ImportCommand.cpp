@@ -1,6 +1,7 @@
 // inventory-cli import receipt-entries|issue-entries|stock DIR|--server CONNINFO FILE.csv: rows of a CSV file
-// into an entry table, for the clerk to review and Save, or as new stock rows. The whole file
-// is read and checked before anything is written, and written in one transaction.
+// into an entry table, for the clerk to review and Save, or as new stock rows. The file is read
+// a record at a time and each row written as it is read, all in one transaction: a bad line
+// anywhere refuses the whole file, and a file of any length costs the memory of one row.
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Csv.h"
@@ -9,18 +10,9 @@
 #include "StoreError.h"
 #include "TransferTables.h"
 
-#include <QStringDecoder>
+#include <QFile>
 
 namespace {
-
-QString utf8Text(const QByteArray &data, const QString &source)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder(data);
-    if (decoder.hasError())
-        throw StoreError(QStringLiteral("%1 is not UTF-8 text").arg(source));
-    return text;
-}
 
 int run(const QStringList &arguments)
 {
@@ -36,17 +28,19 @@ int run(const QStringList &arguments)
     const QString source = parsed->others.at(1);
 
     try {
-        const QString text = utf8Text(CommandLine::readFileOrStdin(source), source);
-        const std::vector<Csv::Record> records = Csv::parse(text);
+        QFile file;
+        CommandLine::openFileOrStdin(file, source);
+        Csv::Reader reader(file, source);
+        const std::optional<Csv::Record> header = reader.next();
+        if (!header)
+            throw StoreError(QStringLiteral("%1 has no header row").arg(source));
         InventoryStore store(parsed->location);
         store.open();
         installLineTotalRule(store);
         TTable &table = store.*chosen->table;
-        if (records.empty())
-            throw StoreError(QStringLiteral("%1 has no header row").arg(source));
-        const RowTransfer::Rows rows = RowTransfer::read(RowTransfer::fieldsOfHeader(table, records.front()), records, 1);
         const TField *key = &table == &store.TPersedian ? store.TPersedianKodeBarang : nullptr;
-        const int added = RowTransfer::append(table, rows, key);
+        const qint64 added = RowTransfer::append(table, RowTransfer::fieldsOfHeader(table, *header),
+                                                 [&reader] { return reader.next(); }, key);
         CommandLine::report(QStringLiteral("imported ") + CommandLine::rows(added, QLatin1String(chosen->rowsWord)));
     } catch (const StoreError &e) {
         return CommandLine::fail(e.message());

@@ -51,22 +51,28 @@ void GridClipboard::paste()
 {
     if (!m_table || m_grid.isReadOnly())
         return;
-    std::vector<Csv::Record> records = Csv::parse(QGuiApplication::clipboard()->text(), u'\t');
+    const std::vector<Csv::Record> records = Csv::parse(QGuiApplication::clipboard()->text(), u'\t');
     const std::vector<const TField *> fields = gridFields(m_grid);
     // Lines copied with their header (a table opened in a spreadsheet) leave the header out;
     // lines shorter than the grid leave its last columns empty.
-    size_t first = 0;
+    size_t next = 0;
     if (!records.empty()) {
         QStringList names;
         for (const TField *field : fields)
             names << field->fieldName();
-        first = records.front().fields == names ? 1 : 0;
+        next = records.front().fields == names ? 1 : 0;
     }
-    for (Csv::Record &record : records) {
-        while (record.fields.size() < qsizetype(fields.size()))
-            record.fields << QString();
-    }
-    RowTransfer::append(*m_table, RowTransfer::read(fields, records, first), m_key);
+    RowTransfer::append(
+        *m_table, fields,
+        [&]() -> std::optional<Csv::Record> {
+            if (next == records.size())
+                return std::nullopt;
+            Csv::Record record = records[next++];
+            while (record.fields.size() < qsizetype(fields.size()))
+                record.fields << QString();
+            return record;
+        },
+        m_key);
 }
 
 bool GridClipboard::eventFilter(QObject *watched, QEvent *event)

@@ -221,15 +221,26 @@ void RowCache::remember(int pos, const CachedRow &row)
 
 void RowCache::insertAt(int pos, CachedRow row)
 {
-    bool placed = false;
+    Block *grown = nullptr;
     for (Block &b : m_blocks) {
-        if (!placed && pos >= b.start && pos <= b.end()) {
+        if (!grown && pos >= b.start && pos <= b.end()) {
             b.bytes += rowBytes(row);
             b.rows.insert(b.rows.begin() + (pos - b.start), std::move(row));
-            placed = true;
+            grown = &b;
         } else if (b.start >= pos) {
             ++b.start;
         }
+    }
+    // Our own writes grow a block without any read to bound it: rows appended one after another
+    // (an import of a million) would all stay. Past a block's size it keeps the rows nearest the
+    // new one, half a block of them, so that trimming stays rare.
+    if (grown && grown->rows.size() > size_t(blockSize)) {
+        const size_t keep = size_t(blockSize / 2), at = size_t(pos - grown->start);
+        const size_t first = std::min(at > keep / 2 ? at - keep / 2 : 0, grown->rows.size() - keep);
+        grown->rows.erase(grown->rows.begin() + std::ptrdiff_t(first + keep), grown->rows.end());
+        grown->rows.erase(grown->rows.begin(), grown->rows.begin() + std::ptrdiff_t(first));
+        grown->start += int(first);
+        grown->bytes = rowsBytes(grown->rows);
     }
     Q_ASSERT(wellFormed());
 }

@@ -4,62 +4,131 @@
 
 #include "StoreError.h"
 
+#include <QIODevice>
+
 namespace Csv {
+
+namespace {
+
+constexpr qint64 blockSize = 64 * 1024; // bytes read from a device at a time
+
+} // namespace
+
+Reader::Reader(QStringView text, QChar delimiter) : m_buffer(text.toString()), m_delimiter(delimiter)
+{
+    if (m_buffer.startsWith(QChar(0xFEFF)))
+        m_position = 1;
+}
+
+Reader::Reader(QIODevice &device, QString source, QChar delimiter)
+    : m_device(&device), m_source(std::move(source)), m_delimiter(delimiter)
+{
+    if (!atEnd() && peek() == QChar(0xFEFF))
+        ++m_position;
+}
+
+bool Reader::atEnd()
+{
+    while (m_position == m_buffer.size()) {
+        if (!m_device)
+            return true;
+        // What was read is in the record's fields by now; only the next block is kept.
+        m_dropped += m_buffer.size();
+        m_buffer.clear();
+        m_position = 0;
+        QByteArray bytes(blockSize, Qt::Uninitialized);
+        const qint64 got = m_device->read(bytes.data(), blockSize);
+        if (got < 0)
+            throw StoreError(QStringLiteral("Cannot read %1: %2").arg(m_source, m_device->errorString()));
+        if (got == 0) {
+            m_device = nullptr;
+            return true;
+        }
+        m_buffer = m_decoder(QByteArrayView(bytes.constData(), got));
+        if (m_decoder.hasError())
+            throw StoreError(QStringLiteral("%1 is not UTF-8 text").arg(m_source));
+    }
+    return false;
+}
+
+void Reader::checkLength(int line) const
+{
+    if (m_dropped + m_position - m_recordStart > maxRecordLength)
+        throw StoreError(QStringLiteral("Line %1: more than %2 characters in one record").arg(line).arg(maxRecordLength));
+}
+
+std::optional<Record> Reader::next()
+{
+    while (!atEnd()) {
+        m_recordStart = m_dropped + m_position;
+        Record record{m_line, {}};
+        for (;;) {
+            QString field;
+            if (!atEnd() && peek() == u'"') {
+                const int opened = m_line;
+                ++m_position;
+                for (;;) {
+                    if (atEnd())
+                        throw StoreError(QStringLiteral("Line %1: a quoted value is never closed").arg(opened));
+                    const qsizetype from = m_position;
+                    while (m_position < m_buffer.size() && m_buffer.at(m_position) != u'"') {
+                        if (m_buffer.at(m_position) == u'\n')
+                            ++m_line;
+                        ++m_position;
+                    }
+                    field += QStringView(m_buffer).mid(from, m_position - from);
+                    checkLength(record.line);
+                    if (m_position == m_buffer.size())
+                        continue; // the value goes on in the next block
+                    ++m_position;
+                    if (!atEnd() && peek() == u'"') {
+                        field += u'"';
+                        ++m_position;
+                        continue;
+                    }
+                    break;
+                }
+                if (!atEnd() && peek() != m_delimiter && peek() != u'\r' && peek() != u'\n')
+                    throw StoreError(QStringLiteral("Line %1: text after a closing quote").arg(m_line));
+            } else {
+                while (!atEnd()) {
+                    const qsizetype from = m_position;
+                    while (m_position < m_buffer.size()) {
+                        const QChar c = m_buffer.at(m_position);
+                        if (c == m_delimiter || c == u'\r' || c == u'\n')
+                            break;
+                        ++m_position;
+                    }
+                    field += QStringView(m_buffer).mid(from, m_position - from);
+                    checkLength(record.line);
+                    if (m_position < m_buffer.size())
+                        break;
+                }
+            }
+            record.fields << field;
+            if (!atEnd() && peek() == m_delimiter) {
+                ++m_position;
+                continue;
+            }
+            if (!atEnd() && peek() == u'\r')
+                ++m_position;
+            if (!atEnd() && peek() == u'\n')
+                ++m_position;
+            ++m_line;
+            break;
+        }
+        if (!(record.fields.size() == 1 && record.fields.front().isEmpty()))
+            return record;
+    }
+    return std::nullopt;
+}
 
 std::vector<Record> parse(QStringView text, QChar delimiter)
 {
     std::vector<Record> records;
-    qsizetype i = text.startsWith(QChar(0xFEFF)) ? 1 : 0;
-    const qsizetype n = text.size();
-    int line = 1;
-    while (i < n) {
-        Record record{line, {}};
-        QString field;
-        bool recordDone = false;
-        while (!recordDone) {
-            field.clear();
-            if (i < n && text[i] == u'"') {
-                const int opened = line;
-                ++i;
-                for (;;) {
-                    if (i >= n)
-                        throw StoreError(QStringLiteral("Line %1: a quoted value is never closed").arg(opened));
-                    const QChar c = text[i++];
-                    if (c == u'"') {
-                        if (i < n && text[i] == u'"') {
-                            field += u'"';
-                            ++i;
-                            continue;
-                        }
-                        break;
-                    }
-                    if (c == u'\n')
-                        ++line;
-                    field += c;
-                }
-                if (i < n && text[i] != delimiter && text[i] != u'\r' && text[i] != u'\n')
-                    throw StoreError(QStringLiteral("Line %1: text after a closing quote").arg(line));
-            } else {
-                const qsizetype start = i;
-                while (i < n && text[i] != delimiter && text[i] != u'\r' && text[i] != u'\n')
-                    ++i;
-                field = text.mid(start, i - start).toString();
-            }
-            record.fields << field;
-            if (i < n && text[i] == delimiter) {
-                ++i;
-                continue;
-            }
-            if (i < n && text[i] == u'\r')
-                ++i;
-            if (i < n && text[i] == u'\n')
-                ++i;
-            ++line;
-            recordDone = true;
-        }
-        if (!(record.fields.size() == 1 && record.fields.front().isEmpty()))
-            records.push_back(std::move(record));
-    }
+    Reader reader(text, delimiter);
+    while (std::optional<Record> record = reader.next())
+        records.push_back(std::move(*record));
     return records;
 }
 

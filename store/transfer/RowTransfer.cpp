@@ -53,6 +53,8 @@ QVariant interchangeValue(const TField &field, const QString &text)
     switch (field.kind()) {
     case FieldKind::String: {
         const QString stored = TextForms::textOfInterchange(text);
+        if (stored.contains(QChar(0))) // other tools end the text there
+            throw StoreError(QStringLiteral("'%1' holds a NUL character, which no text field keeps").arg(quotedValue(stored)));
         if (characters(stored) > field.size())
             throw StoreError(QStringLiteral("'%1' is longer than the %2 characters of field '%3'")
                                  .arg(quotedValue(stored))
@@ -99,61 +101,58 @@ std::vector<const TField *> fieldsOfHeader(const TDataSet &dataSet, const Csv::R
     return fields;
 }
 
-Rows read(std::vector<const TField *> fields, const std::vector<Csv::Record> &records, size_t first)
+std::vector<QVariant> valuesOf(const std::vector<const TField *> &fields, const Csv::Record &record)
 {
-    Rows rows;
-    rows.fields = std::move(fields);
-    const size_t columns = rows.fields.size();
-    rows.lines.reserve(records.size());
-    rows.values.reserve(records.size());
-    for (size_t r = first; r < records.size(); ++r) {
-        const Csv::Record &record = records[r];
-        if (size_t(record.fields.size()) != columns)
-            throw StoreError(QStringLiteral("Line %1: %2 values where %3 are expected")
-                                 .arg(record.line)
-                                 .arg(record.fields.size())
-                                 .arg(columns));
-        std::vector<QVariant> values;
-        values.reserve(columns);
-        for (size_t c = 0; c < columns; ++c) {
-            try {
-                values.push_back(interchangeValue(*rows.fields[c], record.fields[qsizetype(c)]));
-            } catch (const StoreError &e) {
-                throw StoreError(QStringLiteral("Line %1, field '%2': %3")
-                                     .arg(record.line)
-                                     .arg(rows.fields[c]->fieldName(), e.message()));
-            }
+    if (size_t(record.fields.size()) != fields.size())
+        throw StoreError(QStringLiteral("Line %1: %2 values where %3 are expected")
+                             .arg(record.line)
+                             .arg(record.fields.size())
+                             .arg(fields.size()));
+    std::vector<QVariant> values;
+    values.reserve(fields.size());
+    for (size_t c = 0; c < fields.size(); ++c) {
+        try {
+            values.push_back(interchangeValue(*fields[c], record.fields[qsizetype(c)]));
+        } catch (const StoreError &e) {
+            throw StoreError(QStringLiteral("Line %1, field '%2': %3").arg(record.line).arg(fields[c]->fieldName(), e.message()));
         }
-        rows.lines.push_back(record.line);
-        rows.values.push_back(std::move(values));
     }
-    return rows;
+    return values;
 }
 
-int append(TTable &table, const Rows &rows, const TField *key)
+qint64 append(TTable &table, const std::vector<const TField *> &fields, const NextRecord &next, const TField *key)
 {
     table.finishPending();
-    size_t keyColumn = rows.fields.size();
-    for (size_t c = 0; c < rows.fields.size(); ++c) {
-        if (rows.fields[c] == key)
+    size_t keyColumn = fields.size();
+    for (size_t c = 0; c < fields.size(); ++c) {
+        if (fields[c] == key)
             keyColumn = c;
     }
     std::vector<TField *> targets;
-    for (const TField *field : rows.fields)
+    for (const TField *field : fields)
         targets.push_back(&table.fieldByName(field->fieldName()));
 
+    qint64 count = 0;
     Engine::Transaction transaction(table.engine());
     try {
-        for (size_t r = 0; r < rows.values.size(); ++r) {
-            const std::vector<QVariant> &values = rows.values[r];
-            if (keyColumn < values.size() && table.findKey(values[keyColumn].toString()))
-                throw StoreError(QStringLiteral("Line %1, field '%2': item '%3' is in the stock already")
-                                     .arg(rows.lines[r])
-                                     .arg(key->fieldName(), quotedValue(values[keyColumn].toString())));
+        while (const std::optional<Csv::Record> record = next()) {
+            const std::vector<QVariant> values = valuesOf(fields, *record);
+            if (key) {
+                const QVariant code = keyColumn < values.size() ? values[keyColumn] : QVariant();
+                if (code.isNull())
+                    throw StoreError(QStringLiteral("Line %1, field '%2': a stock row needs an item code")
+                                         .arg(record->line)
+                                         .arg(key->fieldName()));
+                if (table.findKey(code.toString()))
+                    throw StoreError(QStringLiteral("Line %1, field '%2': item '%3' is in the stock already")
+                                         .arg(record->line)
+                                         .arg(key->fieldName(), quotedValue(code.toString())));
+            }
             table.append();
             for (size_t c = 0; c < values.size(); ++c)
                 targets[c]->setValue(values[c]);
             table.post();
+            ++count;
         }
     } catch (...) {
         if (table.isPending())
@@ -161,7 +160,7 @@ int append(TTable &table, const Rows &rows, const TField *key)
         throw;
     }
     transaction.commit();
-    return int(rows.values.size());
+    return count;
 }
 
 qint64 writeCsv(TDataSet &dataSet, QIODevice &out)

@@ -7,6 +7,8 @@
 #include "Csv.h"
 
 #include <QVariant>
+#include <functional>
+#include <optional>
 #include <vector>
 
 class QIODevice;
@@ -17,26 +19,24 @@ class TTable;
 namespace RowTransfer {
 
 // The value `field` takes from `text`: its own text form, or a number with "." or an ISO date;
-// a text longer than the field is refused rather than cut. Throws the field's own message.
+// a text longer than the field, or holding a NUL, is refused rather than cut. Throws the
+// field's own message.
 QVariant interchangeValue(const TField &field, const QString &text);
-
-// Rows read from records, each with the line it started on.
-struct Rows {
-    std::vector<const TField *> fields;        // the field of each column
-    std::vector<int> lines;
-    std::vector<std::vector<QVariant>> values; // per row, one value per column
-};
 
 // The fields a header record names: declared field names as the table spells them, each once.
 std::vector<const TField *> fieldsOfHeader(const TDataSet &dataSet, const Csv::Record &header);
-// The values of `records` from the `first` on, one per column of `fields`. Throws
-// "Line <n>, field '<name>': <the field's message>" at the first bad value.
-Rows read(std::vector<const TField *> fields, const std::vector<Csv::Record> &records, size_t first = 0);
+// The value of each of `fields` in `record`. Throws "Line <n>, field '<name>': <the field's
+// message>" at the first bad value, and names the line of a record with another number of values.
+std::vector<QVariant> valuesOf(const std::vector<const TField *> &fields, const Csv::Record &record);
 
-// Appends the rows, in one write scope: all of them or none. With `key` (the stock table's
-// item code) a code the table already holds, or one given twice, refuses the whole set.
-// Returns the number of rows appended.
-int append(TTable &table, const Rows &rows, const TField *key = nullptr);
+// The records to append, one at a time; nullopt after the last.
+using NextRecord = std::function<std::optional<Csv::Record>()>;
+// Appends a row for each record `next` gives, its values read by valuesOf, in one write scope:
+// all of them or none. Each row is written as it is read, so a file of any length costs the
+// memory of one row. With `key` (the stock table's item code) a row without a code, a code the
+// table already holds, or one given twice refuses the whole set. Returns the rows appended.
+qint64 append(TTable &table, const std::vector<const TField *> &fields, const NextRecord &next,
+              const TField *key = nullptr);
 
 // The header and every row of `dataSet` from its first, in the interchange forms, as CSV in
 // UTF-8. Returns the number of rows written.

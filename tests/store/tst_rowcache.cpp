@@ -95,6 +95,7 @@ private slots:
     void matchesAPlainVector();
     void farReadsEvictTheOldest();
     void largeRowsStayWithinBytes();
+    void appendedRowsStayBounded();
 };
 
 // Each case reads some rows into the cache, makes one change at `at` (to the source and the
@@ -243,6 +244,24 @@ void TestRowCache::largeRowsStayWithinBytes()
         read(pos);
     for (int i = 0; i < 200; ++i)
         read(int(QRandomGenerator::global()->bounded(s.count())));
+}
+
+// Rows appended one after another, as an import posts them: the cache keeps about a block of
+// them, not every row, and still hands out the right ones.
+void TestRowCache::appendedRowsStayBounded()
+{
+    VectorSource s = sourceOf(10);
+    RowCache cache;
+    QCOMPARE(labelAt(cache, s, 9), expectedAt(s, 9));
+    const qint64 perRow = cache.heldBytes() / 10;
+    for (int i = 0; i < 20000; ++i) {
+        const CachedRow row = rowOf(s.rows.back().rowid + 1024, QStringLiteral("a%1").arg(i));
+        s.rows.push_back(row);
+        cache.insertAt(s.count() - 1, row);
+    }
+    QVERIFY2(cache.heldBytes() <= 2 * RowCache::blockSize * perRow, qPrintable(QString::number(cache.heldBytes())));
+    for (const int pos : {s.count() - 1, s.count() - 300, 5000, 0})
+        QCOMPARE(labelAt(cache, s, pos), expectedAt(s, pos));
 }
 
 QTEST_APPLESS_MAIN(TestRowCache)

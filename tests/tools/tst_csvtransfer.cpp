@@ -6,6 +6,7 @@
 #include "StoreError.h"
 #include "TestStore.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +23,7 @@ private slots:
     void writtenRecordsReadBack();
     void damagedRecords_data();
     void damagedRecords();
+    void deviceReadsAsText();
     void importSpreadsheetFile();
     void exportImportRoundTrip();
     void formulaTextsExportedInert();
@@ -117,6 +119,26 @@ void TstCsvTransfer::damagedRecords()
     } catch (const StoreError &e) {
         QCOMPARE(e.message(), message);
     }
+}
+
+void TstCsvTransfer::deviceReadsAsText()
+{
+    // Past several blocks of the device reader, so that blocks end inside characters of two to
+    // four bytes, inside quoted line breaks and between doubled quotes.
+    QString text;
+    for (int i = 0; text.size() < 300000; ++i)
+        text += Csv::record({QString::number(i), "Kain ünü 布 𝄞", "\"dua\nbaris\"", QString(i % 50, u'é')});
+    QByteArray bytes = text.toUtf8();
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    Csv::Reader reader(buffer, "buffer");
+    std::vector<Csv::Record> read;
+    while (std::optional<Csv::Record> record = reader.next())
+        read.push_back(*record);
+    const std::vector<Csv::Record> whole = Csv::parse(text);
+    QCOMPARE(fieldsOf(read), fieldsOf(whole));
+    QCOMPARE(read.back().line, whole.back().line);
+    QVERIFY(read.size() > 3000);
 }
 
 void TstCsvTransfer::importSpreadsheetFile()
@@ -303,6 +325,22 @@ void TstCsvTransfer::badLineRefusesWholeFile_data()
                                             << "Line 4, field 'Kode Barang': item 'Z001' is in the stock already.";
     QTest::newRow("not UTF-8") << "stock" << QByteArray("Kode Barang\nZ\xE9\n") << "- is not UTF-8 text.";
     QTest::newRow("empty file") << "stock" << QByteArray() << "- has no header row.";
+    // Bounds: a record past any row of the tables is refused as soon as it is, the refusal of
+    // a long value quotes only its start; a NUL would cut the text in other tools; a stock row
+    // without its item code is refused by its line like every other line.
+    QTest::newRow("line longer than any record")
+        << "receipt-entries" << head + good + "K001," + QByteArray(20000, 'x') + ",2026-01-02,5\n" + good
+        << "Line 3: more than 10000 characters in one record.";
+    QTest::newRow("text far longer than the field")
+        << "receipt-entries" << head + good + "K001," + QByteArray(5000, 'x') + ",2026-01-02,5\n"
+        << "Line 3, field 'Nama Barang': '" + QString(40, u'x') + u'\u2026'
+               + "' is longer than the 20 characters of field 'Nama Barang'";
+    QTest::newRow("NUL in a text") << "receipt-entries" << head + good + QByteArray("K001,ab\0cd,2026-01-02,5\n", 24)
+                                   << "Line 3, field 'Nama Barang': 'ab\\x00cd' holds a NUL character, which no text field keeps.";
+    QTest::newRow("stock row without its item code") << "stock" << QByteArray("Kode Barang,Nama Barang\nZ001,Baru\n,Kosong\n")
+                                                     << "Line 3, field 'Kode Barang': a stock row needs an item code.";
+    QTest::newRow("stock file without item codes") << "stock" << QByteArray("Nama Barang\nBaru\n")
+                                                   << "Line 2, field 'Kode Barang': a stock row needs an item code.";
 }
 
 void TstCsvTransfer::badLineRefusesWholeFile()
