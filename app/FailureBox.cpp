@@ -1,51 +1,16 @@
-// Failure boxes. Both are application modal, so no other window takes input while one is open,
-// and each is centred over the window it speaks for.
+// Failure boxes, application modal, so no other window takes input while one is open.
 #include "FailureBox.h"
 
+#include "CentredBox.h"
 #include "FailureText.h"
 #include "ProgramTitle.h"
 #include "StoreError.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPointer>
-#include <QScreen>
-#include <algorithm>
-
 namespace {
-
-// A message box centred over its owner once it knows its own size: a box whose text wraps
-// takes that size only as it is shown, after a dialog places itself.
-class CentredBox : public QMessageBox {
-public:
-    using QMessageBox::QMessageBox;
-
-protected:
-    void showEvent(QShowEvent *event) override
-    {
-        QMessageBox::showEvent(event);
-        const QWidget *owner = parentWidget();
-        if (!owner)
-            return;
-        const QRect frame = frameGeometry();
-        QPoint place = owner->window()->frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2);
-        const QRect screen = owner->screen()->availableGeometry();
-        place.setX(std::clamp(place.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - frame.width())));
-        place.setY(std::clamp(place.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - frame.height())));
-        move(place);
-    }
-};
 
 void showStopBox(const QString &caption, const QString &text, QWidget *over)
 {
-    QPointer<QWidget> owner = over ? over->window() : QApplication::activeWindow();
-    CentredBox box(QMessageBox::Critical, caption, boxText(text), QMessageBox::Ok, owner);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
-    // The window under the box takes the keys again. Without a window manager nothing else
-    // gives it back its activation, and its focus widget would miss every focus change.
-    if (owner)
-        owner->activateWindow();
+    CentredBox(QMessageBox::Critical, caption, boxText(text), QMessageBox::Ok, over).exec();
 }
 
 // There is no code address to name in this program; a checksum of the failure keeps the

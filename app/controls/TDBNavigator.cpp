@@ -58,15 +58,23 @@ void TDBNavigator::updateButtons()
         modifiable,              modifiable && ds.displayRowCount() > 0,     modifiable && !pending,
         modifiable && pending,   modifiable && pending, modifiable,
     };
+    // The buttons coming on are enabled before the focus moves, since a disabled button takes
+    // no focus; those going off only after, or Qt would pass the focus out of the group.
+    for (int i = 0; i < ButtonCount; ++i) {
+        if (enabled[i])
+            m_buttons[i]->setEnabled(true);
+    }
     focusNearestEnabled(enabled);
-    for (int i = 0; i < ButtonCount; ++i)
-        m_buttons[i]->setEnabled(enabled[i]);
+    for (int i = 0; i < ButtonCount; ++i) {
+        if (!enabled[i])
+            m_buttons[i]->setEnabled(false);
+    }
 }
 
 void TDBNavigator::focusNearestEnabled(const std::array<bool, ButtonCount> &enabled)
 {
-    // Before the focused button is disabled, its focus and its tab stop go to the nearest
-    // enabled button (the left one of two as near): Qt would pass the focus out of the group.
+    // The focus and the tab stop of a button going off go to the nearest enabled button (the
+    // left one of two as near).
     if (enabled[m_focused])
         return;
     for (int distance = 1; distance < ButtonCount; ++distance) {

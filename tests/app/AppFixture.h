@@ -109,8 +109,9 @@ inline void typeIntoWindow(QWidget *window, const QString &keys)
 
 // Answers every message box that opens while it lives: records caption and text and presses
 // `answer`, by a click or, with `byEnter`, by the Enter key. `onBox` runs first, while the box
-// is up, for checks of what it holds back. The box shows a quoted name with no-break spaces;
-// the text is recorded with plain ones.
+// is up, for checks of what it holds back. The box shows a quoted name with no-break spaces,
+// and a long unbroken run with a break allowed after each character; the text is recorded as
+// it reads.
 class BoxAnswerer : public QObject {
 public:
     explicit BoxAnswerer(QMessageBox::StandardButton answer = QMessageBox::Ok, bool byEnter = false)
@@ -130,7 +131,7 @@ private:
         if (!box || !box->isVisible())
             return;
         captions << box->windowTitle();
-        texts << QString(box->text()).replace(QChar::Nbsp, u' ');
+        texts << QString(box->text()).replace(QChar::Nbsp, u' ').remove(QChar(0x200B));
         if (onBox)
             onBox();
         if (m_byEnter) {

@@ -60,21 +60,31 @@ QString focusName()
     return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("none");
 }
 
-// Where each line after the first begins when the box's label lays out its text.
-QList<int> lineStarts(const QLabel *label)
+// The lines of the box's label as it lays out its text: where each begins, and how wide each is.
+QList<QTextLine> labelLines(QTextLayout &layout, const QLabel *label)
 {
-    QTextLayout layout(label->text(), label->font());
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
-    QList<int> starts;
+    QList<QTextLine> lines;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(label->contentsRect().width());
+        lines << line;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// Where each line after the first begins.
+QList<int> lineStarts(const QLabel *label)
+{
+    QTextLayout layout(label->text(), label->font());
+    QList<int> starts;
+    for (const QTextLine &line : labelLines(layout, label)) {
         if (line.textStart() > 0)
             starts << line.textStart();
     }
-    layout.endLayout();
     return starts;
 }
 
@@ -90,7 +100,11 @@ private slots:
     void tabOrder_data();
     void tabOrder();
     void navigatorKeepsFocus();
+    void navigatorFocusAtEnds_data();
+    void navigatorFocusAtEnds();
     void failureBoxOverWindow();
+    void boxesFitAndGiveBackFocus_data();
+    void boxesFitAndGiveBackFocus();
 };
 
 void TestKeyboard::keysAfterFailureBox_data()
@@ -277,6 +291,52 @@ void TestKeyboard::navigatorKeepsFocus()
     QCOMPARE(focusName(), QStringLiteral("Insert"));
 }
 
+void TestKeyboard::navigatorFocusAtEnds_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("row");
+    const char *names[] = {"First", "Prior", "Next", "Last", "Insert", "Delete", "Edit", "Post", "Cancel", "Refresh"};
+    // Every button the row leaves enabled.
+    for (int b = 0; b < TDBNavigator::ButtonCount; ++b) {
+        for (auto [row, place] : {std::pair{0, "first"}, {1, "middle"}, {2, "last"}}) {
+            const bool disabled = (b <= TDBNavigator::Prior && row == 0) || ((b == TDBNavigator::Next || b == TDBNavigator::Last) && row == 2);
+            if (!disabled)
+                QTest::newRow(qPrintable(QStringLiteral("%1 at the %2 row").arg(names[b], place))) << b << row;
+        }
+    }
+}
+
+// Whatever a press disables, the focus stays on the navigator, on an enabled button: a second
+// Space never lands on Print or in the search box, the "Confirm" box of Delete included. Post
+// and Cancel are pressed on a row put in edit by Edit first, as a clerk reaches them.
+void TestKeyboard::navigatorFocusAtEnds()
+{
+    QFETCH(int, button);
+    QFETCH(int, row);
+    TestTables folder;
+    folder.addRows(&InventoryStore::TPersedian, {{"A1", "Kain", "10", "4", "6"}, {"B1", "Benang", "1", "0", "1"},
+                                                 {"C1", "Kanji", "5", "0", "5"}});
+    auto f = makeWindow(folder);
+    f->Persediaan1->trigger();
+    QApplication::processEvents();
+    TDBNavigator *nav = f->DBNavigator1;
+    f->store().TPersedian.moveTo(row);
+    BoxAnswerer answerer;
+    const auto press = [&](TDBNavigator::Button which) {
+        QPushButton *b = nav->button(which);
+        QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+        b->setFocus(Qt::TabFocusReason);
+        typeIntoWindow(f.get(), "Space");
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus && focus->parentWidget() == nav && focus->isEnabled() && focus == nav->focusButton(),
+                 qPrintable(b->objectName() + QStringLiteral(" left the focus on ") + focusName()));
+    };
+    if (button == TDBNavigator::Post || button == TDBNavigator::Cancel)
+        press(TDBNavigator::Edit);
+    press(TDBNavigator::Button(button));
+}
+
 // The box sits centred over the main window, active or not, and a long text wraps at the
 // spaces between the message's words, never inside a quoted part.
 void TestKeyboard::failureBoxOverWindow()
@@ -309,6 +369,54 @@ void TestKeyboard::failureBoxOverWindow()
     }
     QVERIFY(boxes > 0);
     QVERIFY(!brokenInQuotes);
+}
+
+void TestKeyboard::boxesFitAndGiveBackFocus_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("an unbroken refused number") << "issue"
+        << "Down Tab Tab Tab '" + QStringLiteral("1e").repeated(200) + "' Enter" << "tst_keyboard";
+    QTest::newRow("Confirm of Ctrl+Delete") << "stock" << "C-Del" << "Confirm";
+}
+
+// Each box is centred over the window, keeps a margin inside the screen, shows its whole text
+// (an unbroken run wraps), and gives the keyboard back to the control it came from.
+void TestKeyboard::boxesFitAndGiveBackFocus()
+{
+    QFETCH(QString, view);
+    QFETCH(QString, keys);
+    QFETCH(QString, caption);
+    TestTables folder;
+    folder.addRows(&InventoryStore::TPersedian, stockRows);
+    auto f = makeWindow(folder);
+    f->move(102, 138);
+    showView(*f, view);
+    TDBGrid *grid = gridOf(*f, view);
+    BoxAnswerer answerer(QMessageBox::Cancel);
+    answerer.onBox = [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        const QRect screen = box->screen()->availableGeometry();
+        const QRect frame = box->frameGeometry();
+        QVERIFY2((frame.center() - f->frameGeometry().center()).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("box %1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+        QVERIFY2(frame.left() >= screen.left() + 16 && frame.right() <= screen.right() - 16,
+                 qPrintable(QStringLiteral("box %1 to %2").arg(frame.left()).arg(frame.right())));
+        const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        QTextLayout layout(label->text(), label->font());
+        qreal height = 0;
+        for (const QTextLine &line : labelLines(layout, label)) {
+            QVERIFY2(line.naturalTextWidth() <= label->contentsRect().width() + 1, "a line is cut at the right");
+            height += line.height();
+        }
+        QVERIFY2(height <= label->contentsRect().height() + 1, "lines are cut at the bottom");
+    };
+    typeIntoWindow(f.get(), keys);
+    QTRY_COMPARE(answerer.captions, QStringList{caption});
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY2(focus == grid || focus == grid->cellEditor(), qPrintable(focusName()));
 }
 
 APP_TEST_MAIN(TestKeyboard)
