@@ -38,6 +38,8 @@ int runProgram(QApplication &app)
     QObject::connect(Form1.get(), &TForm1::closed, &app, &QCoreApplication::quit);
     Form1->move(102, 138);
     Form1->show();
+    // The clerk types at once: without a window manager nothing else gives the window the keys.
+    Form1->activateWindow();
     return app.exec();
 }
 

@@ -10,6 +10,7 @@
 #include "InventoryStore.h"
 #include "IssuePosting.h"
 #include "LineTotalRule.h"
+#include "MenuBarKeys.h"
 #include "PreviewAndWait.h"
 #include "ReceiptPosting.h"
 #include "ReportDesigns.h"
@@ -149,28 +150,31 @@ void TForm1::buildMenu()
 {
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    // Each caption marks its first letter ("&"), which selects it while the bar or its menu is
+    // worked by keyboard; it is no shortcut.
     auto item = [this](QMenu *menu, const char *name, const QString &caption, void (TForm1::*handler)()) {
         QAction *action = menu->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    Entrty1 = MainMenu1->addMenu(QStringLiteral("Entry"));
+    Entrty1 = MainMenu1->addMenu(QStringLiteral("&Entry"));
     Entrty1->setObjectName(QStringLiteral("Entrty1"));
-    PenerimaanBarang1 = item(Entrty1, "PenerimaanBarang1", QStringLiteral("Penerimaan Barang"), &TForm1::PenerimaanBarang1Click);
-    PengeluaranBarang1 = item(Entrty1, "PengeluaranBarang1", QStringLiteral("Pengeluaran Barang"), &TForm1::PengeluaranBarang1Click);
-    PersediaanBarang1 = item(Entrty1, "PersediaanBarang1", QStringLiteral("Persediaan Barang"), &TForm1::PersediaanBarang1Click);
-    Laporan1 = MainMenu1->addMenu(QStringLiteral("Laporan"));
+    PenerimaanBarang1 = item(Entrty1, "PenerimaanBarang1", QStringLiteral("&Penerimaan Barang"), &TForm1::PenerimaanBarang1Click);
+    PengeluaranBarang1 = item(Entrty1, "PengeluaranBarang1", QStringLiteral("&Pengeluaran Barang"), &TForm1::PengeluaranBarang1Click);
+    PersediaanBarang1 = item(Entrty1, "PersediaanBarang1", QStringLiteral("&Persediaan Barang"), &TForm1::PersediaanBarang1Click);
+    Laporan1 = MainMenu1->addMenu(QStringLiteral("&Laporan"));
     Laporan1->setObjectName(QStringLiteral("Laporan1"));
-    Penerimaan1 = item(Laporan1, "Penerimaan1", QStringLiteral("Penerimaan"), &TForm1::Penerimaan1Click);
-    Pengeluaran1 = item(Laporan1, "Pengeluaran1", QStringLiteral("Pengeluaran"), &TForm1::Pengeluaran1Click);
-    Persediaan1 = item(Laporan1, "Persediaan1", QStringLiteral("Persediaan"), &TForm1::Persediaan1Click);
+    Penerimaan1 = item(Laporan1, "Penerimaan1", QStringLiteral("&Penerimaan"), &TForm1::Penerimaan1Click);
+    Pengeluaran1 = item(Laporan1, "Pengeluaran1", QStringLiteral("&Pengeluaran"), &TForm1::Pengeluaran1Click);
+    Persediaan1 = item(Laporan1, "Persediaan1", QStringLiteral("&Persediaan"), &TForm1::Persediaan1Click);
     // Menus open in windows of their own, which do not take the main window's font by themselves.
     Entrty1->setFont(windowFont());
     Laporan1->setFont(windowFont());
-    Exit1 = MainMenu1->addAction(QStringLiteral("Exit"));
+    Exit1 = MainMenu1->addAction(QStringLiteral("&Exit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    new MenuBarKeys(MainMenu1);
 }
 
 QFrame *TForm1::makePanel(const char *name, int left, int top, int width, int height, bool visible)

@@ -69,10 +69,13 @@ int CentredBox::exec()
 void CentredBox::showEvent(QShowEvent *event)
 {
     QMessageBox::showEvent(event);
+    // Client area over client area: a window manager may not have told the new box its frame
+    // yet, and places the client where it was asked to be then.
     const QRect screen = availableArea(m_owner);
     const QRect frame = frameGeometry();
-    QPoint place = (m_owner ? m_owner->frameGeometry().center() : screen.center())
-                   - QPoint(frame.width() / 2, frame.height() / 2);
+    const QPoint frameOffset = geometry().topLeft() - frame.topLeft();
+    QPoint place = (m_owner ? m_owner->geometry().center() : screen.center())
+                   - QPoint(width() / 2, height() / 2) - frameOffset;
     place.setX(std::clamp(place.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - frame.width())));
     place.setY(std::clamp(place.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - frame.height())));
     move(place);

@@ -58,7 +58,7 @@ inline std::unique_ptr<TForm1> makeWindow(const TestTables &folder)
     return form;
 }
 
-// Plays keys written as "Down C-End 'ab' S-Tab C-a": key names, C- for Ctrl, S- for Shift, a
+// Plays keys written as "Down C-End 'ab' S-Tab C-a": key names, C- for Ctrl, S- for Shift, A- for Alt, a
 // single letter for its key, and quoted texts typed one character at a time; `send` delivers
 // each key with its modifiers and text.
 inline void playKeys(const QString &keys,
@@ -69,7 +69,7 @@ inline void playKeys(const QString &keys,
         {"Home", Qt::Key_Home}, {"End", Qt::Key_End}, {"PgUp", Qt::Key_PageUp}, {"PgDn", Qt::Key_PageDown},
         {"Tab", Qt::Key_Tab}, {"Backtab", Qt::Key_Backtab}, {"Ins", Qt::Key_Insert}, {"Del", Qt::Key_Delete},
         {"Esc", Qt::Key_Escape}, {"Enter", Qt::Key_Return}, {"F2", Qt::Key_F2}, {"Space", Qt::Key_Space},
-        {"BS", Qt::Key_Backspace},
+        {"BS", Qt::Key_Backspace}, {"F10", Qt::Key_F10}, {"Alt", Qt::Key_Alt},
     };
     for (QString token : keys.split(u' ', Qt::SkipEmptyParts)) {
         if (token.startsWith(u'\'')) {
@@ -82,7 +82,7 @@ inline void playKeys(const QString &keys,
         }
         Qt::KeyboardModifiers mods;
         while (token.size() > 2 && token[1] == u'-') {
-            mods |= token[0] == u'C' ? Qt::ControlModifier : Qt::ShiftModifier;
+            mods |= token[0] == u'C' ? Qt::ControlModifier : token[0] == u'A' ? Qt::AltModifier : Qt::ShiftModifier;
             token = token.mid(2);
         }
         if (token.size() == 1 && token[0].isLetter()) {

@@ -10,6 +10,8 @@
 #include "TForm1.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextLayout>
@@ -103,6 +105,8 @@ private slots:
     void navigatorFocusAtEnds_data();
     void navigatorFocusAtEnds();
     void failureBoxOverWindow();
+    void menuBarByKeyboard_data();
+    void menuBarByKeyboard();
     void boxesFitAndGiveBackFocus_data();
     void boxesFitAndGiveBackFocus();
 };
@@ -417,6 +421,54 @@ void TestKeyboard::boxesFitAndGiveBackFocus()
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QWidget *focus = QApplication::focusWidget();
     QVERIFY2(focus == grid || focus == grid->cellEditor(), qPrintable(focusName()));
+}
+
+void TestKeyboard::menuBarByKeyboard_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("view"); // the panel shown at the end; "closed" when the window has closed
+    QTest::newRow("F10, Right, Down opens, Down Down Enter") << "F10 Right Down Down Down Enter" << "Panel2";
+    QTest::newRow("lone Alt, Enter opens, Down Enter") << "Alt Enter Down Enter" << "Panel3";
+    QTest::newRow("Left from the first title wraps to Exit") << "F10 Left Enter" << "closed";
+    // The menu opens on its first item; each "p" selects the next item that begins with it.
+    QTest::newRow("a title's letter opens it, an item's selects it") << "F10 'l' 'p' 'p' Enter" << "Panel2";
+    // Entry is selected already: "e" goes on to the next title it begins, Exit.
+    QTest::newRow("letters of two titles alike select in turn") << "Alt 'e' Enter" << "closed";
+    QTest::newRow("Esc leaves the bar, F10 again too") << "F10 Esc Alt Alt F10 F10" << "Panel11";
+    QTest::newRow("Esc closes the menu, then leaves") << "F10 Down Esc Esc" << "Panel11";
+    QTest::newRow("Alt with a letter is no shortcut") << "A-e Enter A-l Enter" << "Panel11";
+}
+
+// The bar and its menus by keyboard alone; the letters are marked only while they are worked
+// so, and the keyboard goes back to the window when the bar is left.
+void TestKeyboard::menuBarByKeyboard()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, view);
+    TestTables folder;
+    auto f = makeWindow(folder);
+    QSignalSpy closed(f.get(), &TForm1::closed);
+    QMenuBar *bar = f->MainMenu1;
+    const auto marked = [bar] { return bar->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, bar) != 0; };
+    QVERIFY(!marked());
+    typeIntoWindow(f.get(), "F10");
+    QCOMPARE(bar->activeAction(), f->Entrty1->menuAction());
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(marked());
+    typeIntoWindow(f.get(), "Esc");
+    QVERIFY(!marked());
+
+    typeIntoWindow(f.get(), keys);
+    QApplication::processEvents();
+    if (view == QLatin1String("closed")) {
+        QCOMPARE(closed.size(), 1);
+        return;
+    }
+    QVERIFY(closed.isEmpty());
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(bar->activeAction(), nullptr);
+    QVERIFY(!marked());
+    QVERIFY(f->findChild<QFrame *>(view)->isVisible());
 }
 
 APP_TEST_MAIN(TestKeyboard)

@@ -177,12 +177,13 @@ void TestMainWindow::everyControlNamed()
         QVERIFY(f->DBNavigator1->button(TDBNavigator::Button(b))->toolTip().isEmpty());
     }
     QCOMPARE(names, (QStringList{"First", "Prior", "Next", "Last", "Insert", "Delete", "Edit", "Post", "Cancel", "Refresh"}));
+    // The captions as shown: each marks its first letter for the keyboard ("&").
     QStringList captions;
     for (QAction *a : f->menuBar()->actions()) {
-        captions << a->text();
+        captions << QString(a->text()).remove(u'&');
         if (a->menu()) {
             for (QAction *item : a->menu()->actions())
-                captions << item->text();
+                captions << QString(item->text()).remove(u'&');
         }
     }
     QCOMPARE(captions, (QStringList{"Entry", "Penerimaan Barang", "Pengeluaran Barang", "Persediaan Barang",

@@ -3,18 +3,20 @@
 # something the program shows or writes, never for a fixed time. When INVENTORY_TEST_SERVER
 # names the run's test server, the tables are a fresh schema of its database instead, read
 # with psql.
+# With E2E_WM=openbox the run goes on under that window manager, else on the plain X server.
 # Arguments of every run: the inventory program, inventory-cli.
 set -euo pipefail
 inventory=$1 cli=$2
-for tool in xdotool sqlite3 xwd; do
+for tool in xdotool xwininfo sqlite3 xwd; do
   command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
 done
 export LC_ALL=${LC_ALL:-en_GB.UTF-8} LANG=${LANG:-en_GB.UTF-8}   # dates typed day first
 work=$(mktemp -d)
 pid=
+wm_pid=
 conninfo=
 store=("$work")   # the program's and the tool's argument for the tables
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"; [ -z "$conninfo" ] || psql -q "$server" -c "DROP SCHEMA $schema CASCADE"' EXIT
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; rm -rf "$work"; [ -z "$conninfo" ] || psql -q "$server" -c "DROP SCHEMA $schema CASCADE"' EXIT
 if [ -n "${INVENTORY_TEST_SERVER:-}" ]; then
   command -v psql >/dev/null || { echo "psql missing: skipped"; exit 77; }
   server=$(cat "$INVENTORY_TEST_SERVER/conninfo")
@@ -51,13 +53,30 @@ shot() {
   done
 }
 
+if [ -n "${E2E_WM:-}" ]; then
+  command -v "$E2E_WM" >/dev/null || { echo "$E2E_WM missing: skipped"; exit 77; }
+  "$E2E_WM" >/dev/null 2>&1 & wm_pid=$!
+  wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+  wait_until "the window manager" wm_running
+fi
+
 start_program() {
   (cd "$work" && exec "$inventory" "${store[@]}") & pid=$!
   wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
-  eval "$(xdotool getwindowgeometry --shell "$wid")"   # X, Y of the window (no window manager)
+  geometry "$wid"
 }
 
-window_width_is() { eval "$(xdotool getwindowgeometry --shell "$wid")"; [ "$WIDTH" -eq "$1" ]; }
+# geometry WINDOW: X, Y, WIDTH, HEIGHT of its client area on the screen (xdotool's own figures
+# are off by the frame under a window manager).
+geometry() {
+  local info; info=$(xwininfo -id "$1")
+  X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  WIDTH=$(sed -n 's/.*Width: *//p' <<<"$info")
+  HEIGHT=$(sed -n 's/.*Height: *//p' <<<"$info")
+}
+
+window_width_is() { geometry "$wid"; [ "$WIDTH" -eq "$1" ]; }
 
 # click X Y: a click at a place of the window, in the layout's pixels.
 click() { xdotool mousemove $((X + $1 * scale)) $((Y + $2 * scale)) click 1; }
@@ -83,25 +102,32 @@ close_preview() {
   wait_until "the preview to close" no_preview
 }
 
-# The failure box: its text is the failure's, its caption the program's title.
-box_open() { xdotool search --onlyvisible --name '^Inventory$'; }
-no_box() { ! box_open; }
-# answer_box enter|click: waits for the box, checks that it is centred over the main window,
-# and presses its OK by the Enter key or by a click.
+# The boxes: the failure box is captioned with the program's title, the delete confirmation
+# "Confirm".
+box_open() { xdotool search --onlyvisible --name "^${1:-Inventory}\$"; }
+no_box() { ! box_open "$@"; }
+# answer_box enter|click|escape [CAPTION]: waits for the box, checks that it is centred over the
+# main window and keeps a margin of 16 pixels inside the screen, and answers it: OK by the Enter
+# key or by a click, Cancel by Esc.
 answer_box() {
-  wait_until "the failure box" box_open
-  local box; box=$(box_open | head -1)
-  eval "$(xdotool getwindowgeometry --shell "$box" | sed 's/^/BOX_/')"
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  local caption=${2:-Inventory}
+  wait_until "the box $caption" box_open "$caption"
+  local box; box=$(box_open "$caption" | head -1)
+  geometry "$box"
+  BOX_X=$X BOX_Y=$Y BOX_WIDTH=$WIDTH BOX_HEIGHT=$HEIGHT
+  geometry "$wid"
   local dx=$((BOX_X + BOX_WIDTH / 2 - X - WIDTH / 2)) dy=$((BOX_Y + BOX_HEIGHT / 2 - Y - HEIGHT / 2))
   [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] \
-    || { echo "the box is ${dx},${dy} pixels off the main window's centre"; exit 1; }
-  if [ "$1" = enter ]; then
-    xdotool windowfocus --sync "$box" key Return
-  else
-    xdotool mousemove $((BOX_X + BOX_WIDTH - 50 * scale)) $((BOX_Y + BOX_HEIGHT - 24 * scale)) click 1
-  fi
-  wait_until "the failure box to close" no_box
+    || { echo "the box $caption is ${dx},${dy} pixels off the main window's centre"; exit 1; }
+  local screen_width; screen_width=$(xwininfo -root | sed -n 's/.*Width: *//p')
+  [ "$BOX_X" -ge 16 ] && [ $((BOX_X + BOX_WIDTH)) -le $((screen_width - 16)) ] \
+    || { echo "the box $caption spans x $BOX_X to $((BOX_X + BOX_WIDTH)) of $screen_width"; exit 1; }
+  case $1 in
+    enter) xdotool windowfocus --sync "$box" key Return ;;
+    escape) xdotool windowfocus --sync "$box" key Escape ;;
+    click) xdotool mousemove $((BOX_X + BOX_WIDTH - 50 * scale)) $((BOX_Y + BOX_HEIGHT - 24 * scale)) click 1 ;;
+  esac
+  wait_until "the box $caption to close" no_box "$caption"
 }
 
 exit_program() {
