@@ -1,6 +1,7 @@
 // The posting loop. Each entry row posts its stock change, its history row and its posting mark
 // together or not at all; rows already marked are skipped, so a Save after a failure, a crash or
-// beside another copy's Save posts every row exactly once.
+// beside another copy's Save posts every row exactly once. A row another copy holds in edit is
+// left for a later Save: its post there, unlike one onto a posted row, still reaches the stock.
 #include "PostingRun.h"
 
 #include "InventoryStore.h"
@@ -20,6 +21,28 @@ void discardUnwritten(TTable &stock, TTable &history)
     history.refresh();
 }
 
+// One entry row in its own scope: its stock change, history row and mark, or none of them.
+void postCurrentRow(InventoryStore &store, const PostingRun &run, Engine::Transaction &transaction)
+{
+    try {
+        Engine::Transaction row(store.engine, Engine::Transaction::OnFailure::UndoScope);
+        if (run.postRow()) {
+            run.entryTable.markPosted();
+            row.commit();
+        }
+    } catch (...) {
+        discardUnwritten(store.TPersedian, run.historyTable);
+        // The rows before the failing one stay posted, unless the fault made SQLite roll the
+        // whole transaction back itself (I/O errors, a full disk): then the commit finds none,
+        // and the fault, not that, is what the user must see.
+        try {
+            transaction.commit();
+        } catch (const StoreError &) {
+        }
+        throw;
+    }
+}
+
 } // namespace
 
 void copyFields(const FieldPairs &pairs)
@@ -37,38 +60,30 @@ void runPosting(InventoryStore &store, const PostingRun &run, const ShowListing 
     store.TPersedian.finishPending();
     run.historyTable.finishPending();
 
+    QStringList held;
     {
         Engine::Transaction transaction(store.engine);
         store.TPersedian.holdForSave();
+        run.entryTable.holdForSave();
         // Under the write lock, so the marks read now are the ones another copy left. A Save
         // that waited for another copy's to end often finds every row posted: it walks none.
         const bool anyToPost = run.entryTable.hasUnposted();
         if (anyToPost)
             run.entryTable.first();
         while (anyToPost && !run.entryTable.eof()) {
-            if (!run.entryTable.isPosted()) {
-                try {
-                    Engine::Transaction row(store.engine, Engine::Transaction::OnFailure::UndoScope);
-                    if (run.postRow()) {
-                        run.entryTable.markPosted();
-                        row.commit();
-                    }
-                } catch (...) {
-                    discardUnwritten(store.TPersedian, run.historyTable);
-                    // The rows before the failing one stay posted, unless the fault made SQLite
-                    // roll the whole transaction back itself (I/O errors, a full disk): then the
-                    // commit finds none, and the fault, not that, is what the user must see.
-                    try {
-                        transaction.commit();
-                    } catch (const StoreError &) {
-                    }
-                    throw;
-                }
-            }
+            const bool toPost = !run.entryTable.isPosted();
+            if (toPost && run.entryTable.heldByOtherCopy())
+                held << run.entryTable.objectName() + QStringLiteral(": ") + run.entryTable.currentRowName()
+                            + QStringLiteral(" was not posted: Record locked by another user.");
+            else if (toPost)
+                postCurrentRow(store, run, transaction);
             run.entryTable.next();
         }
         transaction.commit();
     }
+    // Named before the listing, so no listing shows a row as posted that is not.
+    if (!held.isEmpty())
+        throw StoreError(held.join(u'\n'));
 
     showListing();
 

@@ -17,7 +17,10 @@ class RowWriter {
 public:
     virtual ~RowWriter() = default;
     virtual qint64 insertRow(const std::vector<QVariant> &values) = 0;
-    virtual bool updateRow(qint64 rowid, const std::vector<QVariant> &values) = 0;
+    // Deleted: the row is gone. Posted: an entry row that a Save has posted meanwhile, whose
+    // change would never reach the stock (the clear-down removes it as it was posted).
+    enum class Update { Written, Deleted, Posted };
+    virtual Update updateRow(qint64 rowid, const std::vector<QVariant> &values) = 0;
     virtual bool deleteRow(qint64 rowid) = 0;
     // The row just written, known without reading it back; nullopt when it must be read.
     virtual std::optional<CachedRow> rowAsWritten(qint64 rowid, const std::vector<QVariant> &values) const = 0;

@@ -482,8 +482,10 @@ void TDataSet::post()
         m_engine.noteWrite(d->writer->firesTriggers() ? QString() : d->schema);
         if (inserting)
             rowid = d->writer->insertRow(d->buffer);
-        else if (!d->writer->updateRow(rowid, d->buffer))
+        else if (const RowWriter::Update update = d->writer->updateRow(rowid, d->buffer); update == RowWriter::Update::Deleted)
             fail(QStringLiteral("Record has been deleted by another user."));
+        else if (update == RowWriter::Update::Posted)
+            fail(QStringLiteral("Record has been changed by another user."));
         tx.commit();
     }
     std::optional<CachedRow> written = d->writer->rowAsWritten(rowid, d->buffer);

@@ -117,13 +117,13 @@ protected:
     // The edited row's lock went with a lost connection: locks it again, and refuses the post
     // when another copy has changed or deleted the row meanwhile (its change would be lost).
     void lockEditedRowAgain(qint64 rowid);
+    void releaseLock(qint64 rowid); // once our writes are committed
 
 private:
     enum class NewRowPlace { BeforeCurrent, AtEnd };
     void startNewRow(NewRowPlace place); // insert() and append()
     void checkOthers(bool notifyNow);
     void runUpdateData();
-    void releaseLock(qint64 rowid);
     int storedOf(int displayRow) const;
     void resolvePosition();      // works out `cur` after a seek
     // What the binding objects are told (TDataSource's signals).

@@ -23,6 +23,13 @@ namespace {
 constexpr int busyWaitMs = 5000; // as long as the engine waits for another copy's write lock
 constexpr int markBlockRows = 256;
 
+// The rows without the posting mark, as isPosted reads them: no mark, or one whose number is 0.
+QString unposted(const QString &markColumn)
+{
+    const QString mark = TableColumns::quoted(markColumn);
+    return QStringLiteral("(%1 IS NULL OR CAST(%1 AS INTEGER) = 0)").arg(mark);
+}
+
 } // namespace
 
 struct TTable::TableImpl : RowWriter {
@@ -50,7 +57,12 @@ struct TTable::TableImpl : RowWriter {
     } markBlock;
 
     qint64 insertRow(const std::vector<QVariant> &values) override { return source->insertRow(values); }
-    bool updateRow(qint64 rowid, const std::vector<QVariant> &values) override { return source->updateRow(rowid, values); }
+    Update updateRow(qint64 rowid, const std::vector<QVariant> &values) override
+    {
+        if (source->updateRow(rowid, values))
+            return Update::Written;
+        return source->fetchRowid(rowid) ? Update::Posted : Update::Deleted;
+    }
     bool deleteRow(qint64 rowid) override { return source->deleteRow(rowid); }
     std::optional<CachedRow> rowAsWritten(qint64 rowid, const std::vector<QVariant> &values) const override
     {
@@ -199,8 +211,10 @@ void TTable::doOpen()
         std::vector<FieldKind> kinds;
         for (const auto &f : fields())
             kinds.push_back(f->kind());
-        auto source = std::make_unique<TableSource>(db, t->qualified, names, kinds, keyColumn,
-                                                    shape->hasTriggers, db->rowCensus(t->tableName));
+        // A posted entry row is no longer changed: the change would be cleared down unposted.
+        auto source = std::make_unique<TableSource>(db, t->qualified, names, kinds, keyColumn, shape->hasTriggers,
+                                                    db->rowCensus(t->tableName),
+                                                    t->markColumn.isEmpty() ? QString() : unposted(t->markColumn));
         t->source = source.get();
         d->source = std::move(source);
         d->writer = t.get();
@@ -293,11 +307,9 @@ bool TTable::isPosted() const
     return st.step() && st.column(0).isValid() && st.columnInt(0) != 0;
 }
 
-// The rows without the mark, as isPosted reads them: no mark, or one whose number is 0.
 static QString unpostedRows(const QString &qualified, const QString &markColumn)
 {
-    const QString mark = TableColumns::quoted(markColumn);
-    return QStringLiteral("FROM %1 WHERE %2 IS NULL OR CAST(%2 AS INTEGER) = 0").arg(qualified, mark);
+    return QStringLiteral("FROM %1 WHERE %2").arg(qualified, unposted(markColumn));
 }
 
 // The first column of the statement's first row; 0 when it gives none.
@@ -322,6 +334,18 @@ qint64 TTable::unpostedCount() const
     if (t->markColumn.isEmpty())
         return recordCount();
     return firstNumber(engine(), QStringLiteral("SELECT count(*) %1").arg(unpostedRows(t->qualified, t->markColumn)));
+}
+
+bool TTable::heldByOtherCopy()
+{
+    checkActive();
+    const CachedRow *row = currentStoredRow();
+    if (!row || !d->writer)
+        return false;
+    if (!d->writer->tryLock(row->rowid))
+        return true;
+    releaseLock(row->rowid); // when the writes end
+    return false;
 }
 
 void TTable::markPosted()

@@ -30,6 +30,9 @@ public:
     bool hasUnposted() const;
     // How many rows are without it: one statement, not a walk of the rows.
     qint64 unpostedCount() const;
+    // Whether another copy holds the current row in edit. A row found free stays out of other
+    // copies' edits until the write transaction ends, so none starts on a row being posted.
+    bool heldByOtherCopy();
 
     // For the rest of the open write transaction (a Save), rows of this table are tested
     // against the other copies' locks instead of locked one by one; see TTable.cpp.

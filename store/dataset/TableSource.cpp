@@ -9,7 +9,7 @@
 #include <limits>
 
 TableSource::TableSource(EngineConnection *db, QString table, QStringList columns, std::vector<FieldKind> kinds, QString keyColumn,
-                         bool hasTriggers, std::unique_ptr<EngineRowCensus> census)
+                         bool hasTriggers, std::unique_ptr<EngineRowCensus> census, const QString &updatable)
     : m_db(db), m_table(std::move(table)), m_columns(std::move(columns)), m_kinds(std::move(kinds)),
       m_key(keyColumn.isEmpty() ? QString() : TableColumns::quoted(keyColumn)), m_hasTriggers(hasTriggers),
       m_census(std::move(census))
@@ -27,6 +27,8 @@ TableSource::TableSource(EngineConnection *db, QString table, QStringList column
     m_byRowidSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(m_selectList, m_table);
     m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, names.join(u','), marks.join(u','));
     m_updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(m_table, sets.join(u',')).arg(m_columns.size() + 1);
+    if (!updatable.isEmpty())
+        m_updateSql += QStringLiteral(" AND ") + updatable;
     m_deleteSql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(m_table);
     m_keyIndex = m_key.isEmpty() ? -1 : int(m_columns.indexOf(keyColumn));
     if (m_key.isEmpty()) {

@@ -18,8 +18,9 @@ public:
     // `table` is the qualified, quoted table name; `keyColumn` empty for rowid order.
     // `hasTriggers`: the file has triggers on the table, so a written row is read back.
     // `census`: the engine's own count of the table's rows, null when it keeps none.
+    // `updatable`: a condition a row must meet to be updated; empty for none.
     TableSource(EngineConnection *db, QString table, QStringList columns, std::vector<FieldKind> kinds, QString keyColumn,
-                bool hasTriggers, std::unique_ptr<EngineRowCensus> census = nullptr);
+                bool hasTriggers, std::unique_ptr<EngineRowCensus> census = nullptr, const QString &updatable = {});
     ~TableSource() override;
 
     int count() override;
@@ -33,7 +34,8 @@ public:
     std::optional<CachedRow> findFirstAtLeast(const QVariant &key);
 
     qint64 insertRow(const std::vector<QVariant> &values);
-    bool updateRow(qint64 rowid, const std::vector<QVariant> &values); // false when the row is gone
+    // False when the row is gone or does not meet the `updatable` condition.
+    bool updateRow(qint64 rowid, const std::vector<QVariant> &values);
     bool deleteRow(qint64 rowid);
     // The row just written with `values`, as a read would give it, without reading it; nullopt
     // when only a read can tell.
