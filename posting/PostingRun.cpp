@@ -89,6 +89,13 @@ void runPosting(InventoryStore &store, const PostingRun &run, const ShowListing 
 
     run.clearDown.clearSql();
     run.clearDown.addSql(run.clearDownSql);
-    run.clearDown.runOnPostedRows(); // rows typed meanwhile, or refused, stay
+    {
+        // Rows typed meanwhile, or refused, stay; so does a posted row another copy holds in
+        // edit: its post there is refused as the row stands, not as a row deleted under it.
+        Engine::Transaction clearing(store.engine);
+        run.entryTable.holdForSave();
+        run.clearDown.runOnPostedRows(run.entryTable.rowsHeldByOtherCopies());
+        clearing.commit();
+    }
     run.entryTable.refresh();
 }

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <vector>
 
 class LockFile {
 public:
@@ -33,6 +34,10 @@ public:
     // Whether a lock of `mode` on `byte` would meet another holder's; true when that cannot be
     // told, so a caller refuses rather than miss a lock.
     bool heldByOthers(quint64 byte, Mode mode) const;
+    // Every byte from `from` up to `until` that another holder has locked on its own, as rows are
+    // locked, against a lock of `mode`; a wider lock is passed over. Costs a few calls for a few
+    // locks, however wide the range.
+    std::vector<quint64> bytesHeldByOthers(quint64 from, quint64 until, Mode mode) const;
 
 private:
     static constexpr qintptr invalid = -1;

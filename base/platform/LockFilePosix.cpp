@@ -103,3 +103,32 @@ bool LockFile::heldByOthers(quint64 byte, Mode mode) const
         return true;
     return fl.l_type != F_UNLCK;
 }
+
+namespace {
+
+// The kernel names one lock that a lock on a range would meet; the parts of the range on either
+// side of it are asked again, so k locks cost 2k + 1 calls.
+void collectHeld(int fd, short type, quint64 from, quint64 until, std::vector<quint64> &bytes)
+{
+    if (from >= until)
+        return;
+    struct flock fl = lockOf(type, from);
+    fl.l_len = off_t(until - from);
+    if (::fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type == F_UNLCK)
+        return;
+    const quint64 start = std::max(quint64(fl.l_start), from);
+    const quint64 end = fl.l_len == 0 ? until : std::min(until, quint64(fl.l_start + fl.l_len));
+    if (end == start + 1)
+        bytes.push_back(start);
+    collectHeld(fd, type, from, start, bytes);
+    collectHeld(fd, type, end, until, bytes);
+}
+
+} // namespace
+
+std::vector<quint64> LockFile::bytesHeldByOthers(quint64 from, quint64 until, Mode mode) const
+{
+    std::vector<quint64> bytes;
+    collectHeld(int(m_handle), typeOf(mode), from, until, bytes);
+    return bytes;
+}

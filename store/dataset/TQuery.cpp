@@ -142,15 +142,15 @@ void TQuery::doClose()
 
 void TQuery::run()
 {
-    execute(false);
+    execute(false, {});
 }
 
-void TQuery::runOnPostedRows()
+void TQuery::runOnPostedRows(const std::vector<qint64> &kept)
 {
-    execute(true);
+    execute(true, kept);
 }
 
-void TQuery::execute(bool postedRowsOnly)
+void TQuery::execute(bool postedRowsOnly, const std::vector<qint64> &kept)
 {
     const LocalSql::Statement statement = parse(engine(), sqlText());
     if (statement.kind != LocalSql::Statement::Kind::Delete)
@@ -164,6 +164,12 @@ void TQuery::execute(bool postedRowsOnly)
         if (!mark)
             return; // a table without the mark has no posted rows
         conditions << TableColumns::quoted(mark->name) + QStringLiteral(" = 1");
+        if (!kept.empty()) {
+            QStringList rowids;
+            for (const qint64 rowid : kept)
+                rowids << QString::number(rowid);
+            conditions << QStringLiteral("rowid NOT IN (%1)").arg(rowids.join(u','));
+        }
     }
     QString sql = QStringLiteral("DELETE FROM ") + fromClause(target);
     if (!conditions.isEmpty())

@@ -5,6 +5,7 @@
 #include "TDataSet.h"
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class TQuery : public TDataSet {
 public:
@@ -16,9 +17,10 @@ public:
     void addSql(const QString &line);// closes the object first
     QString sqlText() const;         // each line followed by CR LF, the last one too
     // Statement objects: the DELETE of the text, run once as written; or only on the rows whose
-    // posting mark is set (an entry table's clear-down, so that rows typed meanwhile stay).
+    // posting mark is set and whose rowid is not `kept` (an entry table's clear-down, so that
+    // rows typed meanwhile stay, and so do rows held in edit elsewhere).
     void run();
-    void runOnPostedRows();
+    void runOnPostedRows(const std::vector<qint64> &kept);
     bool canModify() const override; // queries are read-only
 
 protected:
@@ -26,7 +28,7 @@ protected:
     void doClose() override;
 
 private:
-    void execute(bool postedRowsOnly);
+    void execute(bool postedRowsOnly, const std::vector<qint64> &kept);
     struct QueryImpl;
     std::unique_ptr<QueryImpl> q;
 };

@@ -348,6 +348,12 @@ bool TTable::heldByOtherCopy()
     return false;
 }
 
+std::vector<qint64> TTable::rowsHeldByOtherCopies() const
+{
+    checkActive();
+    return t->lock ? t->lock->heldByOthers() : std::vector<qint64>{};
+}
+
 void TTable::markPosted()
 {
     checkActive();

@@ -4,6 +4,7 @@
 
 #include "TDataSet.h"
 #include <memory>
+#include <vector>
 
 class TTable : public TDataSet {
 public:
@@ -33,6 +34,9 @@ public:
     // Whether another copy holds the current row in edit. A row found free stays out of other
     // copies' edits until the write transaction ends, so none starts on a row being posted.
     bool heldByOtherCopy();
+    // The rows other copies hold in edit now. Under holdForSave no other edit starts before the
+    // commit; elsewhere one may, and its post then finds the row as we leave it.
+    std::vector<qint64> rowsHeldByOtherCopies() const;
 
     // For the rest of the open write transaction (a Save), rows of this table are tested
     // against the other copies' locks instead of locked one by one; see TTable.cpp.

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace LocalSql {
 class Dialect;
@@ -41,6 +42,8 @@ public:
     virtual ~EngineRowLocks() = default;
     virtual bool tryLock(qint64 rowid) = 0; // false when another copy holds the row
     virtual void unlock(qint64 rowid) = 0;
+    // Every row another copy holds now, read in one go (a clear-down keeps them).
+    virtual std::vector<qint64> heldByOthers() const = 0;
 
     // A Save's hold on the whole table, shared by the Saves of every copy (see
     // TTable::holdForSave). An engine without one keeps these defaults: the Save then locks its

@@ -85,6 +85,30 @@ bool PostgresRowLocks::lost(qint64 rowid) const
     return m_lost.count(rowid) || (m_held.count(rowid) && (m_heldOn != m_link.generation || !m_link.usable()));
 }
 
+std::vector<qint64> PostgresRowLocks::heldByOthers() const
+{
+    // Both key forms of this table's rows, as tryLock takes them, held by other sessions of the
+    // database. A one-number key of another table gives a rowid of no row here, or keeps a row.
+    if (!m_others)
+        m_others = std::make_unique<PostgresStatement>(
+            m_link, QStringLiteral("SELECT objsubid, classid::int8, objid::int8 FROM pg_locks WHERE locktype = 'advisory'"
+                                   " AND granted AND pid <> pg_backend_pid()"
+                                   " AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"
+                                   " AND ((objsubid = 2 AND classid = ?1::int8::oid) OR objsubid = 1)"));
+    m_others->bind(1, qint64(m_oid));
+    const auto resetAfter = qScopeGuard([&] { m_others->reset(); });
+    std::vector<qint64> rowids;
+    const quint64 wideBase = quint64(wideKey(m_oid, 0));
+    while (m_others->step()) {
+        const quint64 low = quint64(m_others->columnInt(2));
+        if (m_others->columnInt(0) == 2)
+            rowids.push_back(qint64(low));
+        else
+            rowids.push_back(qint64(((quint64(m_others->columnInt(1)) << 32) | low) - wideBase));
+    }
+    return rowids;
+}
+
 void PostgresRowLocks::unlock(qint64 rowid)
 {
     m_lost.erase(rowid);

@@ -20,6 +20,7 @@ public:
     bool tryLock(qint64 rowid) override;
     void unlock(qint64 rowid) override;
     bool lost(qint64 rowid) const override;
+    std::vector<qint64> heldByOthers() const override;
 
 private:
     bool ask(std::unique_ptr<PostgresStatement> &statement, const char *function, qint64 rowid);
@@ -27,6 +28,7 @@ private:
     quint32 m_oid;
     QVariant m_table; // the oid as the int4 the two-number form takes
     std::unique_ptr<PostgresStatement> m_session, m_transaction, m_unlock;
+    mutable std::unique_ptr<PostgresStatement> m_others;
     std::set<qint64> m_held; // session locks, held once however often asked
     quint64 m_heldOn = 0;    // the connection they were taken on
     std::set<qint64> m_lost; // session locks that went with an earlier connection

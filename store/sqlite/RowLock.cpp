@@ -56,6 +56,15 @@ bool RowLock::isFree(qint64 rowid) const
     return !m_file.isOpen() || !m_file.heldByOthers(byteOf(rowid), Mode::Exclusive);
 }
 
+std::vector<qint64> RowLock::heldByOthers() const
+{
+    std::vector<qint64> rowids;
+    if (m_file.isOpen())
+        for (const quint64 byte : m_file.bytesHeldByOthers(0, postingByte, Mode::Exclusive))
+            rowids.push_back(qint64(byte));
+    return rowids;
+}
+
 bool RowLock::holdPosting()
 {
     return m_file.isOpen() && m_file.lock(postingByte, Mode::Shared);

@@ -28,6 +28,7 @@ public:
     bool tryLock(qint64 rowid) override; // false when another copy holds the row
     void unlock(qint64 rowid) override;
     bool isFree(qint64 rowid) const override;
+    std::vector<qint64> heldByOthers() const override;
     bool holdPosting() override;
     void releasePosting() override;
     bool postingByOthers() const override;

@@ -221,6 +221,42 @@ private slots:
         QVERIFY(holder.waitForFinished(20000));
     }
 
+    // What a clear-down keeps: the rows other copies hold, by either form of a server's lock
+    // key, and not the rows this copy holds itself.
+    void rowsHeldByOtherCopiesAreListed_data()
+    {
+        QTest::addColumn<qint64>("held");
+        QTest::newRow("1") << qint64(1);
+        QTest::newRow("2^32+1") << (qint64(1) << 32) + 1;
+        QTest::newRow("2^40") << (qint64(1) << 40);
+    }
+    void rowsHeldByOtherCopiesAreListed()
+    {
+        QFETCH(qint64, held);
+        const QString insert = QStringLiteral("DELETE FROM tbpersediaan; INSERT INTO tbpersediaan (rowid, \"Kode Barang\", "
+                                              "\"Stock Akhir\") %1 VALUES (%2, 'A1', 1), (7, 'B2', 2)");
+        place->sql("tbpersediaan", insert.arg(QString()).arg(held), insert.arg("OVERRIDING SYSTEM VALUE").arg(held));
+        QProcess holder; // holds A1, the first row
+        holder.start(QCoreApplication::applicationFilePath(), {"hold", place->argument()});
+        QVERIFY(holder.waitForReadyRead(20000));
+        QCOMPARE(QString::fromUtf8(holder.readLine()).trimmed(), QString("edited"));
+
+        InventoryStore store(place->location());
+        store.open();
+        TTable &t = store.TPersedian;
+        QVERIFY(t.findKey("B2"));
+        QCOMPARE(editOutcome(t), QString("edited"));
+        const auto listed = [&t] {
+            const std::vector<qint64> rows = t.rowsHeldByOtherCopies();
+            return QList<qint64>(rows.begin(), rows.end());
+        };
+        QCOMPARE(listed(), QList<qint64>{held});
+        t.cancel();
+        holder.kill();
+        QVERIFY(holder.waitForFinished(20000));
+        QTRY_COMPARE(listed(), QList<qint64>());
+    }
+
     void rolledBackScopeLeavesNothingAndTheTableFollows()
     {
         InventoryStore store(place->location());

@@ -140,7 +140,7 @@ private slots:
         entry.next();
         entry.markPosted();
         setSql(store->SqlPenerimaan, {"Delete From TbPenerimaan_"});
-        store->SqlPenerimaan.runOnPostedRows();
+        store->SqlPenerimaan.runOnPostedRows({});
         entry.refresh();
         QCOMPARE(codes(entry), QStringList{"B2"});
         QVERIFY(!entry.isPosted());
