@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -118,7 +119,7 @@ void collectHeld(int fd, short type, quint64 from, quint64 until, std::vector<qu
         return;
     const quint64 start = std::max(quint64(fl.l_start), from);
     const quint64 end = fl.l_len == 0 ? until : std::min(until, quint64(fl.l_start + fl.l_len));
-    if (end == start + 1)
+    if (fl.l_len == 1)
         bytes.push_back(start);
     collectHeld(fd, type, from, start, bytes);
     collectHeld(fd, type, end, until, bytes);
