@@ -5,7 +5,9 @@
 // texts read; a jump to its end and to a row far in, 40 rows' texts read, the table open
 // before); a Save of 10^3, 3×10^3 and 10^4 receipt entry rows (store or connection open
 // before the clock starts, the clear-down timed); four workstations posting at once against
-// one (rows per second). Statements are prepared once on the straight side too.
+// one (rows per second). The Save is set beside two straight clients: a lean one that sends
+// the savepoints with the next statement, and one that sends each on its own. Statements are
+// prepared once on the straight side too.
 // BENCH_SERVER_SIZES and BENCH_SERVER_SAVES override the first-screen and the Save sizes
 // (comma-separated; empty for none).
 #include "BenchSupport.h"
@@ -233,12 +235,14 @@ double countingMicros(const QString &place)
 
 // ---- the Save
 
-// The straight Save: its connection is open before the clock starts; one transaction under the
+// The straight Saves: the connection open before the clock starts; one transaction under the
 // same writer lock, a savepoint per row, the stock row read by key and written, the history row
-// copied, the mark set; then the clear-down.
+// copied, the mark set; then the clear-down. The lean client sends SAVEPOINT and RELEASE with
+// the statement after them, in one pipeline (4 round trips a row), as a careful hand-written
+// client would; the other sends each as a round trip of its own (6 a row).
 class StraightSave {
 public:
-    explicit StraightSave(const QString &place) : m_conn(connect(place)) {}
+    StraightSave(const QString &place, bool lean) : m_conn(connect(place)), m_lean(lean) {}
     ~StraightSave() { PQfinish(m_conn); }
 
     int save()
@@ -252,24 +256,24 @@ public:
                               .arg(QLatin1String(receiptColumns)).toUtf8().constData(), 1);
         prepare("mark", "UPDATE tbpenerimaan_ SET \"Diposting\" = 1 WHERE rowid = $1", 1);
         run("BEGIN; SELECT pg_advisory_xact_lock(0, hashtext(current_schema()))");
-        PGresult *entries = must(m_conn, PQexecPrepared(m_conn, "entries", 0, nullptr, nullptr, nullptr, 0));
+        PGresult *entries = statement("entries", 0, nullptr);
         const int n = PQntuples(entries);
         for (int r = 0; r < n; ++r) {
             const char *rowid = PQgetvalue(entries, r, 0);
             const double quantity = QByteArray(PQgetvalue(entries, r, 2)).toDouble();
-            run("SAVEPOINT r");
+            command("SAVEPOINT r");
             const char *code = PQgetvalue(entries, r, 1);
-            PGresult *stock = must(m_conn, PQexecPrepared(m_conn, "seek", 1, &code, nullptr, nullptr, 0));
+            PGresult *stock = statement("seek", 1, &code);
             if (PQntuples(stock) > 0) {
                 const QByteArray in = QByteArray::number(QByteArray(PQgetvalue(stock, 0, 1)).toDouble() + quantity, 'g', 17);
                 const QByteArray left = QByteArray::number(QByteArray(PQgetvalue(stock, 0, 2)).toDouble() + quantity, 'g', 17);
                 const char *values[] = {in.constData(), left.constData(), PQgetvalue(stock, 0, 0)};
-                PQclear(must(m_conn, PQexecPrepared(m_conn, "update", 3, values, nullptr, nullptr, 0)));
+                PQclear(statement("update", 3, values));
             }
             PQclear(stock);
-            PQclear(must(m_conn, PQexecPrepared(m_conn, "insert", 1, &rowid, nullptr, nullptr, 0)));
-            PQclear(must(m_conn, PQexecPrepared(m_conn, "mark", 1, &rowid, nullptr, nullptr, 0)));
-            run("RELEASE SAVEPOINT r");
+            PQclear(statement("insert", 1, &rowid));
+            PQclear(statement("mark", 1, &rowid));
+            command("RELEASE SAVEPOINT r");
         }
         PQclear(entries);
         run("COMMIT");
@@ -280,11 +284,51 @@ public:
 
 private:
     PGconn *m_conn;
+    bool m_lean;
+    std::vector<QByteArray> m_pending; // the lean client's commands waiting for the next statement
+
     void prepare(const char *name, const char *sql, int params)
     {
         PQclear(must(m_conn, PQprepare(m_conn, name, sql, params, nullptr)));
     }
-    void run(const char *sql) { PQclear(must(m_conn, PQexec(m_conn, sql))); }
+    void command(const char *sql)
+    {
+        if (m_lean)
+            m_pending.emplace_back(sql);
+        else
+            run(sql);
+    }
+    void run(const char *sql)
+    {
+        QByteArray text;
+        for (const QByteArray &c : std::exchange(m_pending, {}))
+            text += c + "; ";
+        PQclear(must(m_conn, PQexec(m_conn, (text + sql).constData())));
+    }
+    // A prepared statement, after the waiting commands in one pipeline.
+    PGresult *statement(const char *name, int params, const char *const *values)
+    {
+        if (m_pending.empty())
+            return must(m_conn, PQexecPrepared(m_conn, name, params, values, nullptr, nullptr, 0));
+        PQenterPipelineMode(m_conn);
+        for (const QByteArray &c : m_pending)
+            PQsendQueryParams(m_conn, c.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        PQsendQueryPrepared(m_conn, name, params, values, nullptr, nullptr, 0);
+        PQpipelineSync(m_conn);
+        PGresult *last = nullptr;
+        for (size_t i = 0; i <= m_pending.size(); ++i) {
+            PGresult *result = must(m_conn, PQgetResult(m_conn));
+            if (i == m_pending.size())
+                last = result;
+            else
+                PQclear(result);
+            PQclear(PQgetResult(m_conn)); // the null that ends each query's results
+        }
+        PQclear(PQgetResult(m_conn)); // the pipeline's sync
+        PQexitPipelineMode(m_conn);
+        m_pending.clear();
+        return last;
+    }
 };
 
 int remainingEntries(const QString &place)
@@ -314,7 +358,7 @@ double postAtOnce(const QString &place, int posters, int rows, bool straight)
         for (int i = 0; i < posters; ++i)
             threads.emplace_back([&] {
                 if (straight) {
-                    StraightSave(place).save();
+                    StraightSave(place, true).save();
                 } else {
                     double ignored = 0;
                     saveOurs(place, &ignored);
@@ -391,7 +435,7 @@ int main(int argc, char **argv)
     }
     for (const int entries : saves) {
         for (const auto &[name, conninfo] : transports) {
-            std::vector<double> ours, straight;
+            std::vector<double> ours, lean, apart;
             for (int run = 0; run < 5; ++run) {
                 const QString place = inSchema(conninfo, QStringLiteral("save"));
                 makeSchema(transports.front().second, QStringLiteral("save"), 1000, 0, entries);
@@ -400,21 +444,25 @@ int main(int argc, char **argv)
                 ours.push_back(elapsed);
                 if (remainingEntries(place) != 0)
                     return 1;
-                makeSchema(transports.front().second, QStringLiteral("save"), 1000, 0, entries);
-                StraightSave baseline(place);
-                straight.push_back(seconds([&] { baseline.save(); }));
-                if (remainingEntries(place) != 0)
-                    return 1;
+                for (const bool isLean : {true, false}) {
+                    makeSchema(transports.front().second, QStringLiteral("save"), 1000, 0, entries);
+                    StraightSave baseline(place, isLean);
+                    (isLean ? lean : apart).push_back(seconds([&] { baseline.save(); }));
+                    if (remainingEntries(place) != 0)
+                        return 1;
+                }
             }
-            report(QStringLiteral("Save of %1 rows vs straight libpq, %2").arg(entries).arg(name), median(ours) * 1e3,
-                   median(straight) * 1e3, QStringLiteral("ms"));
+            report(QStringLiteral("Save of %1 rows vs the lean client, %2").arg(entries).arg(name), median(ours) * 1e3,
+                   median(lean) * 1e3, QStringLiteral("ms"));
+            report(QStringLiteral("Save of %1 rows vs savepoints apart, %2").arg(entries).arg(name), median(ours) * 1e3,
+                   median(apart) * 1e3, QStringLiteral("ms"));
         }
     }
 
     // One poster and four in turn, each from fresh tables; medians of 3 of each.
     const int rows = 10000;
     for (const auto &[name, conninfo] : transports) {
-        for (const bool straight : {false, true}) {
+        for (const bool straight : {false, true}) { // straight: the lean client
             const QString place = inSchema(conninfo, QStringLiteral("four"));
             std::vector<double> ones, fours;
             for (int run = 0; run < 3; ++run) {
@@ -425,7 +473,7 @@ int main(int argc, char **argv)
             }
             const double one = median(ones), four = median(fours);
             printf("%s, %s: %.0f rows/s with four posting at once, %.0f rows/s with one (ratio %.2f)\n",
-                   straight ? "straight libpq" : "ours", qPrintable(name), four, one, four / one);
+                   straight ? "lean client" : "ours", qPrintable(name), four, one, four / one);
         }
     }
     printSummary();

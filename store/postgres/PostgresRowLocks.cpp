@@ -47,7 +47,7 @@ PostgresRowLocks::~PostgresRowLocks()
     }
 }
 
-bool PostgresRowLocks::ask(std::unique_ptr<PostgresStatement> &statement, const char *function, qint64 rowid)
+bool PostgresRowLocks::ask(std::unique_ptr<PostgresStatement> &statement, const char *function, qint64 rowid) const
 {
     if (!statement)
         statement = std::make_unique<PostgresStatement>(
@@ -83,6 +83,49 @@ bool PostgresRowLocks::lost(qint64 rowid) const
 {
     // A connection known to be gone has taken its locks with it, though not yet replaced.
     return m_lost.count(rowid) || (m_held.count(rowid) && (m_heldOn != m_link.generation || !m_link.usable()));
+}
+
+// The table's key (1, oid): the two-number form with 1 first, which no row key meets (table oids
+// start at 16384) and the writer's lock (0, schema) does not either.
+bool PostgresRowLocks::askTable(std::unique_ptr<PostgresStatement> &statement, const QString &sql) const
+{
+    if (!statement)
+        statement = std::make_unique<PostgresStatement>(m_link, sql);
+    statement->bind(1, m_table);
+    const auto resetAfter = qScopeGuard([&] { statement->reset(); });
+    return statement->step() && statement->columnInt(0) != 0;
+}
+
+bool PostgresRowLocks::holdPosting()
+{
+    if (m_link.depth == 0
+        || !askTable(m_hold, QStringLiteral("SELECT pg_try_advisory_xact_lock_shared(1, ?1::int4)")))
+        return false;
+    // After the hold: a row lock taken since backs off by itself, so these are all a Save meets.
+    const std::vector<qint64> held = heldByOthers();
+    m_heldAtHold = std::set<qint64>(held.begin(), held.end());
+    return true;
+}
+
+void PostgresRowLocks::releasePosting()
+{
+    m_heldAtHold.reset(); // the server let the hold go with the transaction
+}
+
+bool PostgresRowLocks::postingByOthers() const
+{
+    // The key taken and let go at once is free; held shared by a Save elsewhere, it is refused.
+    return askTable(m_othersPosting, QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock(1, ?1::int4) "
+                                                    "THEN NOT pg_advisory_unlock(1, ?1::int4) ELSE true END"));
+}
+
+bool PostgresRowLocks::isFree(qint64 rowid) const
+{
+    // A row held when the hold began may have been let go since: asked again, the lock is then
+    // ours until the commit, as without a hold.
+    if (!m_heldAtHold || !m_heldAtHold->count(rowid))
+        return true;
+    return ask(m_transaction, "pg_try_advisory_xact_lock", rowid);
 }
 
 std::vector<qint64> PostgresRowLocks::heldByOthers() const
