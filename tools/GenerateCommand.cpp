@@ -126,7 +126,8 @@ int run(const QStringList &arguments)
     const auto parsed = CommandLine::parseStore(parser, generateSubcommand, arguments, 1, 0, exitCode);
     if (!parsed)
         return exitCode;
-    const StoreLocation &location = parsed->location;
+    StoreLocation location = parsed->location;
+    location.statementBoundMs = 0; // one statement fills a whole table: 10^7 rows take minutes
     for (const QString &required : {itemsOption, receiptsOption, issuesOption}) {
         if (!parser.isSet(required)) {
             return CommandLine::usageMistake(generateSubcommand, QStringLiteral("--%1 is required").arg(required));

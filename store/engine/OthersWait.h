@@ -9,6 +9,8 @@ namespace OthersWait {
 
 // Long enough to outlast another workstation's Save of a few thousand rows.
 constexpr int defaultMilliseconds = 30000;
+// The server's bound on one statement: well beyond any statement of a clerk's action.
+constexpr int statementBoundMilliseconds = 60000;
 
 // The failure when the wait runs out: never the engine's own words, which name its locks.
 inline QString busyMessage()

@@ -23,4 +23,7 @@ struct StoreLocation {
     // How long a statement waits for another copy that holds what it needs (on a server the
     // session's lock_timeout, which the address's own options may set otherwise).
     int othersWaitMs = OthersWait::defaultMilliseconds;
+    // On a server, the session's statement_timeout unless the address's options set it (0: no
+    // bound); an answer that has not come a grace after it counts as a lost connection.
+    int statementBoundMs = OthersWait::statementBoundMilliseconds;
 };

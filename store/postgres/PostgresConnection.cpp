@@ -21,9 +21,8 @@ namespace {
 const char *const sessionSetup = "SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 3; "
                                  "SET application_name = 'inventory'; LISTEN inventory_changes";
 
-// The server's bound on one statement, and the grace after it for the server's own cancel to
-// come back; a connection silent for both together counts as lost.
-constexpr int statementTimeoutMs = 60000;
+// The grace after the server's bound on a statement for its own cancel to come back; a
+// connection silent for both together counts as lost.
 constexpr int answerGraceMs = 5000;
 // How often a wait for an answer looks at the socket, and after how long it tells the window.
 constexpr int waitSliceMs = 20;
@@ -68,10 +67,10 @@ QString checkedOptions(const QString &conninfo)
 // dead while we wait or send; and a time limit for connecting. The address may set each one
 // otherwise: its parameters come after these, and its `options` after ours, where a later -c
 // wins.
-PGconn *connectTo(const QString &conninfo, int othersWaitMs)
+PGconn *connectTo(const QString &conninfo, int othersWaitMs, int statementBoundMs)
 {
     const QByteArray options = QStringLiteral("-c lock_timeout=%1 -c statement_timeout=%2 %3")
-                                   .arg(othersWaitMs).arg(statementTimeoutMs).arg(checkedOptions(conninfo))
+                                   .arg(othersWaitMs).arg(statementBoundMs).arg(checkedOptions(conninfo))
                                    .trimmed().toUtf8();
     const QByteArray address = conninfo.toUtf8();
     const char *keywords[] = {"connect_timeout", "keepalives", "keepalives_idle", "keepalives_interval",
@@ -306,7 +305,7 @@ void PostgresConnection::Impl::ensureConnected()
     if (conn)
         PQreset(conn);
     else
-        conn = connectTo(conninfo, othersWaitMs);
+        conn = connectTo(conninfo, othersWaitMs, statementBoundMs);
     broken = false;
     if (!conn || PQstatus(conn) != CONNECTION_OK)
         throw StoreError(QStringLiteral("Cannot connect to the database server:\n%1")
@@ -317,7 +316,7 @@ void PostgresConnection::Impl::ensureConnected()
     ++generation;
     depth = 0;
     pending.clear();
-    answerBoundMs = statementTimeoutMs + answerGraceMs; // until the session's own is known
+    answerBoundMs = statementBoundMs > 0 ? statementBoundMs + answerGraceMs : 0; // until the session's own is known
     PQclear(checked(exec(sessionSetup)));
     PGresult *where = checked(exec("SELECT current_schema(), current_database(), "
                                    "(SELECT setting::bigint FROM pg_settings WHERE name = 'statement_timeout')"));
@@ -376,10 +375,12 @@ void PostgresConnection::Impl::watchSocket()
     QObject::connect(noticeWatch.get(), &QSocketNotifier::activated, noticeWatch.get(), [this] { readNotices(); });
 }
 
-PostgresConnection::PostgresConnection(QString conninfo, int othersWaitMs) : d(std::make_unique<Impl>())
+PostgresConnection::PostgresConnection(QString conninfo, int othersWaitMs, int statementBoundMs)
+    : d(std::make_unique<Impl>())
 {
     d->conninfo = std::move(conninfo);
     d->othersWaitMs = othersWaitMs;
+    d->statementBoundMs = statementBoundMs;
 }
 
 PostgresConnection::~PostgresConnection() = default;

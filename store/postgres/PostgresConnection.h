@@ -20,7 +20,8 @@
 
 class PostgresConnection : public EngineConnection {
 public:
-    explicit PostgresConnection(QString conninfo, int othersWaitMs = OthersWait::defaultMilliseconds);
+    explicit PostgresConnection(QString conninfo, int othersWaitMs = OthersWait::defaultMilliseconds,
+                                int statementBoundMs = OthersWait::statementBoundMilliseconds);
     ~PostgresConnection() override;
 
     Attached attach(const QString &tableName) override;

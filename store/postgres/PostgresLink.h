@@ -12,7 +12,8 @@
 
 struct PostgresConnection::Impl {
     QString conninfo;
-    int othersWaitMs = 0; // the session's lock_timeout unless the address sets its own
+    int othersWaitMs = 0;     // the session's lock_timeout unless the address sets its own
+    int statementBoundMs = 0; // and its statement_timeout
     PGconn *conn = nullptr;
     // The longest one answer of the server is waited for (0: no limit): the session's
     // statement_timeout and a grace for the server's own cancel to come back. Past it the
