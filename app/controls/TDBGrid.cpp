@@ -58,8 +58,13 @@ TDBGrid::TDBGrid(TDataSource &source, QWidget *parent)
     m_followTimer.setSingleShot(true);
     connect(&m_followTimer, &QTimer::timeout, this, &TDBGrid::catchUp);
     connect(&source, &TDataSource::dataSetChanged, this, &TDBGrid::dataSetChanged);
-    // Another copy's commit: painting again reads the rows, and a read finds them stale.
-    connect(&dataSet().engine().changeNotices(), &ChangeNotices::arrived, viewport(), qOverload<>(&QWidget::update));
+    // Another copy's commit: painting again reads the rows, and a read finds them stale. An
+    // empty grid paints no row to read, so it asks its table itself.
+    connect(&dataSet().engine().changeNotices(), &ChangeNotices::arrived, this, [this] {
+        viewport()->update();
+        if (isVisible() && m_model->rowCount() == 0)
+            dataSet().displayRowCount(); // tells the grid when the table has changed
+    });
     connect(&source, &TDataSource::rowsInserted, this, &TDBGrid::dataSetChanged);
     connect(&source, &TDataSource::rowsRemoved, this, &TDBGrid::dataSetChanged);
     connect(&source, &TDataSource::currentRowChanged, this, [this] {

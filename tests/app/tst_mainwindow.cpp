@@ -499,6 +499,13 @@ void TestMainWindow::othersCommitsShown_data()
                                      << "Sutera";
     QTest::newRow("receipt history row") << "Penerimaan1" << "tbpenerimaan"
                                          << "UPDATE tbpenerimaan SET \"Nama Suplier\" = 'CV Benang'" << "CV Benang";
+    // An empty grid paints no row whose read would find the change.
+    QTest::newRow("receipt entry row into an empty table")
+        << "PenerimaanBarang1" << "tbpenerimaan_"
+        << "INSERT INTO tbpenerimaan_ (\"Kode Barang\", \"Nama Barang\") VALUES ('E1', 'Wol')" << "Wol";
+    QTest::newRow("issue entry row into an empty table")
+        << "PengeluaranBarang1" << "tbpengeluaran_"
+        << "INSERT INTO tbpengeluaran_ (\"Kode Barang\", \"Nama Barang\") VALUES ('E1', 'Wol')" << "Wol";
 }
 
 // A commit by another copy or a tool shows in the open grid without the clerk doing anything:
@@ -518,7 +525,13 @@ void TestMainWindow::othersCommitsShown()
     auto *grid = qobject_cast<TDBGrid *>(QApplication::focusWidget());
     QVERIFY(grid);
     PaintedTexts painted(grid);
-    QTRY_VERIFY(painted.texts.contains(QStringLiteral("A1")));
+    if (grid->model()->rowCount() > 0)
+        QTRY_VERIFY(painted.texts.contains(QStringLiteral("A1")));
+    else
+        QVERIFY(QTest::qWaitForWindowExposed(grid));
+    // The grid's own layout, still due after it showed, would read the table and so hide a
+    // grid that does not follow.
+    QTest::qWait(100);
     QVERIFY(!painted.texts.contains(shown));
     painted.texts.clear();
 
