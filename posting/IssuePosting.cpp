@@ -35,12 +35,20 @@ bool postIssueRow(InventoryStore &s, const FieldPairs &history)
     return true;
 }
 
+PostingRun issueRun(InventoryStore &store)
+{
+    return {store.TPengeluaran_, store.TPengeluaran, store.SqlPengeluaran, QStringLiteral("Delete From TbPengeluaran_"),
+            [&store, history = historyFields(store)] { return postIssueRow(store, history); }};
+}
+
 } // namespace
 
 void postIssues(InventoryStore &store, const ShowListing &showListing)
 {
-    runPosting(store,
-               {store.TPengeluaran_, store.TPengeluaran, store.SqlPengeluaran, QStringLiteral("Delete From TbPengeluaran_"),
-                [&store, history = historyFields(store)] { return postIssueRow(store, history); }},
-               showListing);
+    runPosting(store, issueRun(store), showListing);
+}
+
+QStringList tryIssues(InventoryStore &store)
+{
+    return tryPosting(store, issueRun(store));
 }

@@ -6,3 +6,5 @@
 #include "ReceiptPosting.h"
 
 void postIssues(InventoryStore &store, const ShowListing &showListing);
+// The same for the issue rows, as postIssues would post them.
+QStringList tryIssues(InventoryStore &store);

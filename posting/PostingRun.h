@@ -6,6 +6,7 @@
 #include "ReceiptPosting.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -30,3 +31,7 @@ struct PostingRun {
 };
 
 void runPosting(InventoryStore &store, const PostingRun &run, const ShowListing &showListing);
+// Posts every unposted row and runs the clear-down as runPosting does, but goes on past a row
+// that fails and rolls everything back at the end: nothing is written. One line per row that
+// failed, naming the row and the failure a Save would show; empty when a Save would go through.
+QStringList tryPosting(InventoryStore &store, const PostingRun &run);

@@ -51,12 +51,20 @@ bool postReceiptRow(InventoryStore &s, const ReceiptFields &fields)
     return true;
 }
 
+PostingRun receiptRun(InventoryStore &store)
+{
+    return {store.TPenerimaan_, store.TPenerimaan, store.SqlPenerimaan, QStringLiteral("Delete From TbPenerimaan_"),
+            [&store, fields = receiptFields(store)] { return postReceiptRow(store, fields); }};
+}
+
 } // namespace
 
 void postReceipts(InventoryStore &store, const ShowListing &showListing)
 {
-    runPosting(store,
-               {store.TPenerimaan_, store.TPenerimaan, store.SqlPenerimaan, QStringLiteral("Delete From TbPenerimaan_"),
-                [&store, fields = receiptFields(store)] { return postReceiptRow(store, fields); }},
-               showListing);
+    runPosting(store, receiptRun(store), showListing);
+}
+
+QStringList tryReceipts(InventoryStore &store)
+{
+    return tryPosting(store, receiptRun(store));
 }

@@ -3,6 +3,7 @@
 // posted rows and the refresh.
 #pragma once
 
+#include <QStringList>
 #include <functional>
 
 class InventoryStore;
@@ -11,3 +12,6 @@ class InventoryStore;
 using ShowListing = std::function<void()>;
 
 void postReceipts(InventoryStore &store, const ShowListing &showListing);
+// Every unposted receipt row tried as postReceipts would post it, clear-down included, in a
+// transaction that is rolled back: one line per failure a Save would meet (tryPosting).
+QStringList tryReceipts(InventoryStore &store);

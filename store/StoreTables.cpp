@@ -1,6 +1,7 @@
 // Table files for a folder, tables in a database for a server.
 #include "StoreTables.h"
 
+#include "PostgresClerkRights.h"
 #include "PostgresTables.h"
 #include "StoreSchema.h"
 #include "TableFiles.h"
@@ -37,6 +38,16 @@ void remove(const StoreLocation &location)
     }
     for (const QString &table : StoreSchema::tableNames())
         QFile::remove(QDir(location.directory).filePath(TableFiles::fileName(table)));
+}
+
+QStringList clerkRights()
+{
+    return PostgresClerkRights::described();
+}
+
+void grantClerkRights(const StoreLocation &location, const QString &role)
+{
+    PostgresClerkRights::grant(location.conninfo, role);
 }
 
 } // namespace StoreTables

@@ -1,9 +1,14 @@
 // inventory-cli check DIR|--server CONNINFO: opens the five tables as the program does at start
-// and says what fails, then what a Save or a report would fail on (StoreAudit.h). The program stops at the first table that fails; to name every failing
-// one, each table is opened once more on its own.
+// and says what fails, then what a Save or a report would fail on: what the values hold
+// (StoreAudit.h), what this user may not write, and every pending entry row tried as a Save
+// would post it, in a transaction that is rolled back, so nothing is written. The program stops
+// at the first table that fails; to name every failing one, each table is opened once more on
+// its own.
 #include "CommandLine.h"
 #include "Commands.h"
 #include "InventoryStore.h"
+#include "IssuePosting.h"
+#include "ReceiptPosting.h"
 #include "StoreAudit.h"
 #include "StoreError.h"
 
@@ -49,7 +54,13 @@ int check(const QStringList &arguments)
         }
         QTextStream(stdout) << "All five tables open." << Qt::endl;
         try {
-            const QStringList findings = auditStore(store, location);
+            QStringList findings = auditStore(store, location);
+            const QStringList lacks = store.engine.writeAccessLacks();
+            findings << lacks;
+            if (location.isServer && !lacks.isEmpty())
+                findings << QStringLiteral("'inventory-cli grant ROLE --server CONNINFO', run by the tables' owner, gives a role every right a clerk needs");
+            // The pending rows tried as a Save would post them, then rolled back.
+            findings << tryReceipts(store) << tryIssues(store);
             for (const QString &finding : findings)
                 CommandLine::fail(finding);
             anyFailed = !findings.isEmpty();
@@ -63,4 +74,4 @@ int check(const QStringList &arguments)
 } // namespace
 
 const Subcommand checkSubcommand = {"check", "check DIR|--server CONNINFO", check, false,
-                                    "Open the five tables as the program does, read every value and say what fails or disagrees."};
+                                    "Open the five tables as the program does, read every value, try every pending entry row as Save would (writing nothing) and say what fails or disagrees."};

@@ -95,6 +95,8 @@ QString commandHelp(const Subcommand &command, const QCommandLineParser &parser)
     const QString qtHelp = parser.helpText();
     if (const qsizetype options = qtHelp.indexOf(QLatin1String("Options:")); options >= 0)
         out << Qt::endl << qtHelp.mid(options);
+    if (command.notes)
+        out << Qt::endl << command.notes() << Qt::endl;
     out.flush();
     return text;
 }

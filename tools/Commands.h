@@ -3,6 +3,7 @@
 // table of main.cpp.
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 struct Subcommand {
@@ -11,6 +12,7 @@ struct Subcommand {
     int (*run)(const QStringList &arguments);
     bool paints = false;  // needs fonts and a painter: runs under a GUI application
     const char *summary = ""; // one sentence for the help and the manual page
+    QString (*notes)() = nullptr; // what the command's help says after its options
 };
 
 extern const Subcommand createSubcommand;
@@ -22,3 +24,4 @@ extern const Subcommand exportSubcommand;
 extern const Subcommand importSubcommand;
 extern const Subcommand backupSubcommand;
 extern const Subcommand copySubcommand;
+extern const Subcommand grantSubcommand;

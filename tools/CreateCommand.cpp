@@ -42,7 +42,14 @@ int create(const QStringList &arguments)
     return CommandLine::Success;
 }
 
+// Whoever makes the tables on a server owns them; each clerk's role needs these rights.
+QString serverRights()
+{
+    return QStringLiteral("On a server, a clerk's role needs:\n  ") + StoreTables::clerkRights().join(QStringLiteral("\n  "))
+           + QStringLiteral("\n'inventory-cli grant ROLE --server CONNINFO' gives a role exactly these rights.");
+}
+
 } // namespace
 
 const Subcommand createSubcommand = {"create", "create DIR|--server CONNINFO [--demo]", create, false,
-                                     "Create the five empty tables in DIR, or with a small demo stock."};
+                                     "Create the five empty tables in DIR, or with a small demo stock.", serverRights};

@@ -13,7 +13,7 @@ namespace {
 
 const Subcommand *const subcommands[] = {
     &createSubcommand, &checkSubcommand, &generateSubcommand, &postSubcommand,
-    &reportSubcommand, &exportSubcommand, &importSubcommand,  &backupSubcommand, &copySubcommand,
+    &reportSubcommand, &exportSubcommand, &importSubcommand,  &backupSubcommand, &copySubcommand, &grantSubcommand,
 };
 
 const Subcommand *find(const QString &name)

@@ -9,6 +9,9 @@ namespace FileAccess {
 
 // Whether this user may write `path` and make files in its folder.
 bool canWrite(const QString &path);
+// Whether this user may write the file itself, its folder aside: which of the two a table that
+// opened read-only lacks.
+bool canWriteFile(const QString &path);
 
 // How a side file's access falls short of the file it serves, for the users sharing the folder.
 struct Shortfall {

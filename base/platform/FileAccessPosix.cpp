@@ -8,11 +8,14 @@
 
 namespace FileAccess {
 
+bool canWriteFile(const QString &path)
+{
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
 bool canWrite(const QString &path)
 {
-    const QByteArray file = QFile::encodeName(path);
-    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
-    return ::access(file.constData(), W_OK) == 0 && ::access(dir.constData(), W_OK) == 0;
+    return canWriteFile(path) && ::access(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK) == 0;
 }
 
 Shortfall sideFileShortfall(const QString &file, const QString &side)

@@ -164,6 +164,17 @@ void Engine::whenWritesEnd(const void *owner, std::function<void()> action)
         d->endActions.emplace_back(owner, std::move(action));
 }
 
+bool Engine::transactionHolds() const
+{
+    return d->depth > 0 && d->connection->transactionHolds();
+}
+
+QStringList Engine::writeAccessLacks()
+{
+    Transaction trial(*this); // never committed: whatever the trial wrote goes with it
+    return d->connection->writeAccessLacks();
+}
+
 void Engine::forgetOwner(const void *owner)
 {
     std::erase_if(d->endActions, [owner](const auto &a) { return a.first == owner; });

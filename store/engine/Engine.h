@@ -63,6 +63,12 @@ public:
     bool statementFailureKeepsScope() const;
     // Whether the innermost write scope is undone whole when anything inside it fails.
     bool scopeUndoneWholeOnFailure() const;
+    // False once the engine has undone the open transaction on its own (an I/O error, a lost
+    // connection); false outside a transaction.
+    bool transactionHolds() const;
+    // What this user lacks to write the open tables as a Save and the window do, tried in a
+    // write transaction that is rolled back: one line per lack (EngineConnection::writeAccessLacks).
+    QStringList writeAccessLacks();
     // Runs `action` when the outermost write scope ends (commit or rollback); at once when none
     // is open. Row locks taken inside a scope are released this way, so that no other copy can
     // read a row before our change to it is committed.

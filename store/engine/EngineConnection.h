@@ -12,6 +12,7 @@
 #include "TableColumns.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -116,6 +117,14 @@ public:
     // Whether a failed statement leaves its scope usable (SQLite undoes the statement alone);
     // where it does not, every row write runs in a savepoint of its own.
     virtual bool statementFailureKeepsScope() const = 0;
+    // False once the engine has undone the open transaction on its own (SQLite after an I/O
+    // error or a full disk, the server with a lost connection): a further write would then
+    // stand on its own.
+    virtual bool transactionHolds() const = 0;
+    // What this user lacks to write the attached tables as a Save and the window do, tried
+    // inside the open transaction, which the caller rolls back (nothing stays written): one
+    // line per lack, naming the table and what a Save would fail with; empty when nothing lacks.
+    virtual QStringList writeAccessLacks() = 0;
     // One read transaction while no write scope is open; false when none was begun.
     virtual bool beginRead() = 0;
     virtual void endRead() = 0;

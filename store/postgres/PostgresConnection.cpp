@@ -1,6 +1,7 @@
 // Connecting and connecting again, the catalog reads, write scopes, notifications.
 #include "PostgresConnection.h"
 
+#include "PostgresClerkRights.h"
 #include "PostgresDialect.h"
 #include "PostgresLink.h"
 #include "PostgresRowCensus.h"
@@ -612,6 +613,16 @@ void PostgresConnection::scopeStep(int depth, ScopeStep step)
         d->pending.push_back("ROLLBACK TO SAVEPOINT s" + QByteArray::number(depth));
         return;
     }
+}
+
+bool PostgresConnection::transactionHolds() const
+{
+    return d->depth > 0 && !d->lostInScope && d->usable();
+}
+
+QStringList PostgresConnection::writeAccessLacks()
+{
+    return PostgresClerkRights::lacks(*this);
 }
 
 bool PostgresConnection::beginRead()

@@ -43,6 +43,8 @@ public:
 
     void scopeStep(int depth, ScopeStep step) override;
     bool statementFailureKeepsScope() const override { return false; } // a failed statement spoils the transaction
+    bool transactionHolds() const override;
+    QStringList writeAccessLacks() override;
     bool beginRead() override;
     void endRead() override;
 

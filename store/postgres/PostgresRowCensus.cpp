@@ -28,12 +28,12 @@ QString literal(const QString &text)
 
 QString countsTable(const QString &schema)
 {
-    return quoted(schema) + QStringLiteral(".inventory_row_counts");
+    return quoted(schema) + u'.' + QLatin1String(PostgresRowCensus::countsName);
 }
 
 QString rangesTable(const QString &schema)
 {
-    return quoted(schema) + QStringLiteral(".inventory_rowid_ranges");
+    return quoted(schema) + u'.' + QLatin1String(PostgresRowCensus::rangesName);
 }
 
 // The first rowid of the range of `rowid`, an SQL expression.
@@ -51,7 +51,7 @@ QString function(const QString &name, const QString &body)
 QStringList commonStatements(const QString &schema)
 {
     const QString counts = countsTable(schema), ranges = rangesTable(schema);
-    const QString folds = quoted(schema) + QStringLiteral(".inventory_count_folds");
+    const QString folds = quoted(schema) + u'.' + QLatin1String(PostgresRowCensus::foldsName);
     const QString delta = QStringLiteral(
         "INSERT INTO %1 SELECT TG_TABLE_NAME, %3count(*) FROM %4 HAVING count(*) > 0;\n"
         "INSERT INTO %2 SELECT TG_TABLE_NAME, %5, %3count(*) FROM %4 GROUP BY 2;\n");
@@ -112,6 +112,10 @@ QStringList tableStatements(const QString &schema, const QString &table)
 
 } // namespace
 
+const char *const PostgresRowCensus::countsName = "inventory_row_counts";
+const char *const PostgresRowCensus::rangesName = "inventory_rowid_ranges";
+const char *const PostgresRowCensus::foldsName = "inventory_count_folds";
+
 QStringList PostgresRowCensus::createStatements(const QString &schema, const QStringList &tables)
 {
     QStringList statements = commonStatements(schema);
@@ -151,7 +155,7 @@ QStringList PostgresRowCensus::dropStatements(const QString &schema)
 {
     const QString s = quoted(schema);
     return {QStringLiteral("DROP TABLE IF EXISTS %1, %2").arg(countsTable(schema), rangesTable(schema)),
-            QStringLiteral("DROP SEQUENCE IF EXISTS %1.inventory_count_folds").arg(s),
+            QStringLiteral("DROP SEQUENCE IF EXISTS %1.%2").arg(s, QLatin1String(foldsName)),
             QStringLiteral("DROP FUNCTION IF EXISTS %1.inventory_count_rows(), %1.inventory_count_moved()").arg(s)};
 }
 
@@ -164,7 +168,7 @@ QString PostgresRowCensus::keptCondition()
     return QStringLiteral("(SELECT count(*) FROM pg_trigger WHERE tgrelid = c.oid AND tgenabled <> 'D' AND tgname IN "
                           "('inventory_count_insert', 'inventory_count_delete', 'inventory_count_truncate', "
                           "'inventory_count_moved')) = 4 AND %1 AND %2")
-        .arg(readable("inventory_row_counts"), readable("inventory_rowid_ranges"));
+        .arg(readable(countsName), readable(rangesName));
 }
 
 PostgresRowCensus::PostgresRowCensus(PostgresConnection::Impl &link, const QString &tableName)

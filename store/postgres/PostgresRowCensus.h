@@ -26,6 +26,9 @@ public:
     static bool addIfSafe(PostgresConnection::Impl &link, const QString &table);
     // The count tables and functions dropped, after the five tables.
     static QStringList dropStatements(const QString &schema);
+    // What the triggers write with the writer's own rights: the two count tables, and the
+    // sequence that paces the folds.
+    static const char *const countsName, *const rangesName, *const foldsName;
     // An SQL condition on the catalog row `c` of a table of the current schema: its counts are
     // kept and can be read on this connection.
     static QString keptCondition();

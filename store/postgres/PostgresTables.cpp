@@ -68,6 +68,8 @@ QString existing(PostgresConnection &connection)
     return QString();
 }
 
+} // namespace
+
 QString currentSchema(PostgresConnection &connection)
 {
     SqlStatement st(&connection, QStringLiteral("SELECT current_schema()"));
@@ -75,8 +77,6 @@ QString currentSchema(PostgresConnection &connection)
     st.reset();
     return schema;
 }
-
-} // namespace
 
 QString currentSchemaOid()
 {

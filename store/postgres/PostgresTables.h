@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class PostgresConnection;
+
 namespace PostgresTables {
 
 // Creates the five empty tables in one transaction; refuses when any of them exists.
@@ -14,6 +16,8 @@ void createAll(const QString &conninfo);
 bool anyExists(const QString &conninfo);
 // Drops the five, for a create whose filling failed.
 void dropAll(const QString &conninfo);
+// The connection's current schema, as its name is stored.
+QString currentSchema(PostgresConnection &connection);
 // SQL for the oid of the connection's current schema, found by its stored name: a cast of the
 // name to regnamespace reads it as an identifier, so "Gudang" would be looked for as gudang.
 QString currentSchemaOid();

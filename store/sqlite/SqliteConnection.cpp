@@ -407,6 +407,44 @@ void SqliteConnection::scopeStep(int depth, ScopeStep step)
     d->run(*st);
 }
 
+bool SqliteConnection::transactionHolds() const
+{
+    return d->db && !sqlite3_get_autocommit(d->db);
+}
+
+QStringList SqliteConnection::writeAccessLacks()
+{
+    QStringList lacks;
+    for (const Impl::Schema &s : d->schemas) {
+        if (s.refs == 0)
+            continue;
+        const QString file = TableFiles::fileName(s.tableName);
+        const QString path = d->pathOf(s.tableName);
+        if (!s.writable) {
+            const bool fileWritable = FileAccess::canWriteFile(path);
+            lacks << QStringLiteral("%1 can only be read by this user (%2): it opens read-only, and Saves and edits of it fail")
+                         .arg(file, fileWritable ? QStringLiteral("the folder does not let this user make the journal %1-journal there").arg(file)
+                                                 : QStringLiteral("the file does not let this user write it"));
+            continue;
+        }
+        // Writing the header page makes SQLite open the file's journal, as a Save's first write
+        // does; the rollback then leaves the file as it was.
+        const QString schema = TableFiles::quotedName(s.schema);
+        try {
+            SqliteStatement version(d->db, QStringLiteral("PRAGMA %1.user_version").arg(schema));
+            const qint64 value = version.step() ? version.columnInt(0) : 0;
+            version.reset();
+            d->exec(QStringLiteral("PRAGMA %1.user_version = %2").arg(schema).arg(value));
+        } catch (const StoreError &e) {
+            lacks << QStringLiteral("a Save's first write to %1 fails with \"%2\": SQLite makes %1-journal beside it, which this user "
+                                    "must be able to create, write and remove (a folder this user may write, and no link or other "
+                                    "file in that name)")
+                         .arg(file, e.message());
+        }
+    }
+    return lacks;
+}
+
 bool SqliteConnection::beginRead()
 {
     if (!d->db || !sqlite3_get_autocommit(d->db))

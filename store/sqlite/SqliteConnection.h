@@ -37,6 +37,8 @@ public:
 
     void scopeStep(int depth, ScopeStep step) override;
     bool statementFailureKeepsScope() const override { return true; }
+    bool transactionHolds() const override;
+    QStringList writeAccessLacks() override;
     bool beginRead() override;
     void endRead() override;
 

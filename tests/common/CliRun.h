@@ -1,8 +1,11 @@
 // Running inventory-cli as a shell user does: arguments, standard input, and what comes back.
 #pragma once
 
+#include "UserIdentity.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +29,24 @@ inline CliRun cli(const QStringList &arguments, const QByteArray &input = {},
         return {};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
             QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The tool run as another, unprivileged Unix user (through runuser, so the tests must run as root).
+inline CliRun cliAs(const QString &user, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), user, QStringLiteral("--"), QStringLiteral(INVENTORY_CLI)} + arguments);
+    if (!p.waitForFinished(120000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// Whether `user` can be played: the tests run as root, and that user can run the tool.
+inline bool canRunAs(const QString &user)
+{
+    return UserIdentity::isSuperuser() && UserIdentity::userExists(user) && !QStandardPaths::findExecutable(QStringLiteral("runuser")).isEmpty()
+           && cliAs(user, {QStringLiteral("--version")}).exitCode == 0;
 }
 
 // The environment with LC_ALL set, for a run in another locale.

@@ -4,6 +4,7 @@
 // named at open; creating tables never creates a link's target nor writes over a file; a path
 // whose bytes have no exact text is refused. Where permissions matter the tool runs as the
 // unprivileged user "nobody" (the tests run as root); elsewhere those cases are skipped.
+#include "CliRun.h"
 #include "ForeignWrites.h"
 #include "InventoryStore.h"
 #include "StoreError.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <grp.h>
@@ -22,32 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct Run {
-    int exitCode = -1;
-    QString err;
-};
-
-// The tool, as root or as `user`.
-Run runTool(const QStringList &arguments, const QString &user = {})
-{
-    QProcess p;
-    if (user.isEmpty())
-        p.start(QStringLiteral(INVENTORY_CLI), arguments);
-    else
-        p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), user, QStringLiteral("--"),
-                                                       QStringLiteral(INVENTORY_CLI)} + arguments);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError()).trimmed()};
-}
-
-// Whether another, unprivileged user can be played: root with runuser, and the tool where that
-// user can run it.
-bool canActAsNobody()
-{
-    return UserIdentity::isSuperuser() && UserIdentity::userExists(QStringLiteral("nobody")) && !QStandardPaths::findExecutable(QStringLiteral("runuser")).isEmpty()
-           && runTool({QStringLiteral("--version")}, QStringLiteral("nobody")).exitCode == 0;
-}
 
 mode_t modeOf(const QString &path)
 {
@@ -112,17 +86,17 @@ private slots:
     // Root checks the folder (making the side files), then another user posts a receipt.
     void secondUserPosts()
     {
-        if (!canActAsNobody())
+        if (!canRunAs(QStringLiteral("nobody")))
             QSKIP("needs root, runuser and a user 'nobody' who can run the tool");
         QTemporaryDir top;
         const QString dir = top.filePath(QStringLiteral("t"));
         createShared(top, dir);
-        QCOMPARE(runTool({QStringLiteral("check"), dir}).exitCode, 0);
+        QCOMPARE(cli({QStringLiteral("check"), dir}).exitCode, 0);
         ForeignWrites::exec(QDir(dir).filePath(QStringLiteral("tbpenerimaan_.db")),
                 QStringLiteral("INSERT INTO tbpenerimaan_ VALUES ('K002', 'Kain', 'F-1', 'CV', '2026-12-01', 5, 2, 10, NULL)"));
-        const Run posted = runTool({QStringLiteral("post"), QStringLiteral("receipts"), dir}, QStringLiteral("nobody"));
+        const CliRun posted = cliAs(QStringLiteral("nobody"), {QStringLiteral("post"), QStringLiteral("receipts"), dir});
         QVERIFY2(posted.exitCode == 0, qPrintable(posted.err));
-        const Run checked = runTool({QStringLiteral("check"), dir}, QStringLiteral("nobody"));
+        const CliRun checked = cliAs(QStringLiteral("nobody"), {QStringLiteral("check"), dir});
         QVERIFY2(checked.exitCode == 0, qPrintable(checked.err));
     }
 
@@ -130,16 +104,16 @@ private slots:
     // by check, never a silent read-only table.
     void unwritableSideFileNamed()
     {
-        if (!canActAsNobody())
+        if (!canRunAs(QStringLiteral("nobody")))
             QSKIP("needs root, runuser and a user 'nobody' who can run the tool");
         QTemporaryDir top;
         const QString dir = top.filePath(QStringLiteral("t"));
         createShared(top, dir);
-        QCOMPARE(runTool({QStringLiteral("check"), dir}).exitCode, 0);
+        QCOMPARE(cli({QStringLiteral("check"), dir}).exitCode, 0);
         QVERIFY(::chmod(QFile::encodeName(QDir(dir).filePath(QStringLiteral("tbpersediaan.lck"))).constData(), 0644) == 0);
         for (const QStringList &arguments : {QStringList{QStringLiteral("check"), dir},
                                              QStringList{QStringLiteral("post"), QStringLiteral("receipts"), dir}}) {
-            const Run run = runTool(arguments, QStringLiteral("nobody"));
+            const CliRun run = cliAs(QStringLiteral("nobody"), arguments);
             QCOMPARE(run.exitCode, 1);
             QVERIFY2(run.err.contains(QStringLiteral("cannot lock rows of tbpersediaan.db: Permission denied")), qPrintable(run.err));
         }
