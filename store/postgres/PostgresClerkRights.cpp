@@ -7,7 +7,8 @@
 #include "PostgresTables.h"
 #include "SqlStatement.h"
 #include "StoreError.h"
-#include "TableFiles.h"
+#include "StoreSchema.h"
+#include "TableColumns.h"
 
 #include <vector>
 
@@ -28,7 +29,7 @@ struct Rights {
 std::vector<Rights> list()
 {
     return {
-        {"TABLE", TableFiles::tableNames(), {"SELECT", "INSERT", "UPDATE", "DELETE"}, ""},
+        {"TABLE", StoreSchema::tableNames(), {"SELECT", "INSERT", "UPDATE", "DELETE"}, ""},
         {"TABLE",
          {QLatin1String(PostgresRowCensus::countsName), QLatin1String(PostgresRowCensus::rangesName)},
          {"SELECT", "INSERT", "DELETE"},
@@ -58,15 +59,15 @@ void grant(const QString &conninfo, const QString &role)
 {
     PostgresConnection connection(conninfo);
     connection.connect();
-    const QString schema = TableFiles::quotedName(PostgresTables::currentSchema(connection));
-    const QString grantee = TableFiles::quotedName(role);
+    const QString schema = TableColumns::quoted(PostgresTables::currentSchema(connection));
+    const QString grantee = TableColumns::quoted(role);
     connection.exec(QStringLiteral("BEGIN"));
     try {
         connection.exec(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(schema, grantee));
         for (const Rights &r : list()) {
             QStringList objects;
             for (const QString &object : r.objects)
-                objects << schema + u'.' + TableFiles::quotedName(object);
+                objects << schema + u'.' + TableColumns::quoted(object);
             connection.exec(QStringLiteral("GRANT %1 ON %2 %3 TO %4")
                                 .arg(r.privileges.join(QStringLiteral(", ")), QLatin1String(r.kind), objects.join(QStringLiteral(", ")), grantee));
         }
@@ -103,7 +104,7 @@ QStringList lacks(EngineConnection &connection)
             }
             if (!missing.isEmpty())
                 lines << QStringLiteral("%1: role %2 lacks %3 on it; a Save or an edit that needs it fails with \"permission denied for %4 %5\"")
-                             .arg(connection.nameOf(object), TableFiles::quotedName(role), missing.join(QStringLiteral(", ")), lowered(r.kind), object);
+                             .arg(connection.nameOf(object), TableColumns::quoted(role), missing.join(QStringLiteral(", ")), lowered(r.kind), object);
         }
     }
     return lines;

@@ -429,7 +429,7 @@ QStringList SqliteConnection::writeAccessLacks()
         }
         // Writing the header page makes SQLite open the file's journal, as a Save's first write
         // does; the rollback then leaves the file as it was.
-        const QString schema = TableFiles::quotedName(s.schema);
+        const QString schema = TableColumns::quoted(s.schema);
         try {
             SqliteStatement version(d->db, QStringLiteral("PRAGMA %1.user_version").arg(schema));
             const qint64 value = version.step() ? version.columnInt(0) : 0;

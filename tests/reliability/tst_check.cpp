@@ -4,6 +4,8 @@
 // only a file can hold, a journal beside a file and a Unix user's rights are the files', a role's
 // rights the server's.
 #include "CliRun.h"
+#include "StoreSchema.h"
+#include "TableColumns.h"
 #include "TableFiles.h"
 #include "TestStore.h"
 
@@ -18,7 +20,7 @@ namespace {
 QStringList everything(const TestStore &place)
 {
     QStringList held;
-    for (const QString &table : TableFiles::tableNames()) {
+    for (const QString &table : StoreSchema::tableNames()) {
         held << place.rows(table);
         if (!TestStore::onServer()) {
             QFile file(QDir(place.path()).filePath(TableFiles::fileName(table)));
@@ -50,7 +52,7 @@ public:
     TestRole &operator=(const TestRole &) = delete;
 
     const QString &name() const { return m_name; }
-    QString quoted() const { return TableFiles::quotedName(m_name); }
+    QString quoted() const { return TableColumns::quoted(m_name); }
     // An inventory-cli command line on the test's tables, logged in as this role.
     QStringList commandLine(const QStringList &before) const
     {
@@ -251,7 +253,7 @@ private slots:
         QCOMPARE(cli(place.commandLine({"create"}, {"--demo"})).exitCode, 0);
         QCOMPARE(cli(place.commandLine({"check"})).exitCode, 0); // makes the side files, as root
         QVERIFY(::chmod(QFile::encodeName(place.path()).constData(), mode_t(folderMode)) == 0);
-        for (const QString &table : TableFiles::tableNames()) {
+        for (const QString &table : StoreSchema::tableNames()) {
             const QString dir = place.path();
             for (const QString &name : {TableFiles::fileName(table), table + ".lck"})
                 QVERIFY(::chmod(QFile::encodeName(QDir(dir).filePath(name)).constData(), mode_t(fileMode)) == 0);
@@ -302,7 +304,7 @@ private slots:
                 QVERIFY2(granted.exitCode == 0, qPrintable(granted.err));
                 continue;
             }
-            place.sql({}, statement.replace("SCHEMA TO", TableFiles::quotedName(place.schema()) + " TO").replace("ROLE", role.quoted()));
+            place.sql({}, statement.replace("SCHEMA TO", TableColumns::quoted(place.schema()) + " TO").replace("ROLE", role.quoted()));
         }
         const QStringList before = everything(place);
         const CliRun check = cli(role.commandLine({"check"}));
