@@ -431,7 +431,7 @@ QStringList SqliteConnection::writeAccessLacks()
         // does; the rollback then leaves the file as it was.
         const QString schema = TableColumns::quoted(s.schema);
         try {
-            SqliteStatement version(d->db, QStringLiteral("PRAGMA %1.user_version").arg(schema));
+            SqliteStatement version(d->db, d->waits, QStringLiteral("PRAGMA %1.user_version").arg(schema));
             const qint64 value = version.step() ? version.columnInt(0) : 0;
             version.reset();
             d->exec(QStringLiteral("PRAGMA %1.user_version = %2").arg(schema).arg(value));
