@@ -13,7 +13,7 @@ namespace DataFolder {
 namespace {
 
 const char helpText[] =
-    "Usage: inventory [DIR | --server CONNINFO]\n"
+    "Usage: inventory [--choose-folder] [DIR | --server CONNINFO]\n"
     "Keeps the stock of goods of PT. Sarvanta: goods received and issued are typed into entry grids\n"
     "and posted with Save onto the running stock; receipts, issues and the stock list are printed\n"
     "through a print preview.\n"
@@ -33,11 +33,16 @@ const char helpText[] =
     "      --version           print the version and exit\n"
     "      --server CONNINFO   the tables of the PostgreSQL database at CONNINFO (a libpq\n"
     "                          connection string; the password comes from libpq's files)\n"
+    "      --choose-folder     when neither DIR nor DataFolder says where the tables are, ask:\n"
+    "                          a folder of tables, or a new one made with empty tables or the\n"
+    "                          demo stock, and whether to remember it as DataFolder (the\n"
+    "                          desktop entry starts the program so)\n"
     "\n"
     "The window needs a display (X11 or Wayland, any desktop). Numbers and dates are shown and\n"
     "read in the user's locale (LANG, LC_ALL).\n"
     "\n"
-    "Exit status: 0 after Exit, 1 when the tables cannot be opened, 2 for a wrong argument.\n";
+    "Exit status: 0 after Exit (or when no folder was chosen), 1 when the tables cannot be opened,\n"
+    "2 for a wrong argument.\n";
 
 int mistake(const QString &what)
 {
@@ -87,38 +92,78 @@ QString settingsFile()
     return settings()->fileName();
 }
 
-std::optional<int> enter(const QStringList &arguments)
+QStringList ownArguments(int argc, char **argv)
+{
+    // Qt's own options, as QApplication takes them out of the command line (one dash or two):
+    // the program has to tell them from its own before it opens the display, because without
+    // one the application object cannot be made.
+    static const QStringList withValue = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                          "qmljsdebugger", "qwindowgeometry", "qwindowicon", "qwindowtitle",
+                                          "session", "display", "geometry", "title", "name", "style",
+                                          "stylesheet"};
+    static const QStringList flags = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+    QStringList own;
+    for (int i = 0; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        QString name = argument;
+        if (name.startsWith(QLatin1String("--")))
+            name.remove(0, 1);
+        if (i > 0 && name.startsWith(u'-') && name.size() > 1) {
+            const QString bare = name.mid(1).section(u'=', 0, 0);
+            if (flags.contains(bare))
+                continue;
+            if (withValue.contains(bare)) {
+                if (!name.contains(u'='))
+                    ++i;
+                continue;
+            }
+        }
+        own << argument;
+    }
+    return own;
+}
+
+std::optional<int> enterGiven(const QStringList &arguments, Request &request)
 {
     QStringList given;
-    bool server = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         if (argument == QLatin1String("--server")) {
             if (++i == arguments.size())
                 return mistake(QStringLiteral("--server needs a connection string"));
-            server = true;
+            request.server = true;
         } else if (argument.startsWith(QLatin1String("--server="))) {
-            server = true;
+            request.server = true;
+        } else if (argument == QLatin1String("--choose-folder")) {
+            request.chooseFolder = true;
         } else if (argument.startsWith(u'-') && argument.size() > 1) {
             return mistake(QStringLiteral("unknown option '%1'").arg(argument));
         } else {
             given << argument;
         }
     }
-    if (server && !given.isEmpty())
+    if (request.server && !given.isEmpty())
         return mistake(QStringLiteral("a folder or --server, not both"));
     if (given.size() > 1)
         return mistake(QStringLiteral("one folder, not %1").arg(given.size()));
-    if (server)
-        return std::nullopt; // the program reads --server itself
-    const QString folder = given.isEmpty() ? configured() : given.front();
-    if (folder.isEmpty())
-        return std::nullopt;
-    if (!QDir::setCurrent(folder)) {
-        QTextStream(stderr) << "inventory: cannot open the folder " << QDir::toNativeSeparators(folder) << Qt::endl;
-        return given.isEmpty() ? 1 : 2;
-    }
+    request.folderGiven = !given.isEmpty();
+    if (request.folderGiven && !QDir::setCurrent(given.front()))
+        return mistake(QStringLiteral("cannot open the folder %1").arg(QDir::toNativeSeparators(given.front())));
     return std::nullopt;
+}
+
+QString enterConfigured()
+{
+    const QString folder = configured();
+    if (folder.isEmpty() || QDir::setCurrent(folder))
+        return QString();
+    return QStringLiteral("Cannot open the folder %1, set as DataFolder in %2")
+        .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(settingsFile()));
+}
+
+void remember(const QString &folder)
+{
+    settings()->setValue(QStringLiteral("DataFolder"), folder);
 }
 
 } // namespace DataFolder

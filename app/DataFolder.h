@@ -16,10 +16,27 @@ namespace DataFolder {
 // display); the exit code when one of them was asked for.
 std::optional<int> answerInformation(int argc, char **argv);
 
-// Makes the chosen folder the working directory. `arguments` are the application's, Qt's own
-// options taken out. On a wrong argument or a folder that cannot be entered it prints why and
-// returns the exit code to end with.
-std::optional<int> enter(const QStringList &arguments);
+// What the command line asks for besides a folder.
+struct Request {
+    bool server = false;       // --server: the program reads the connection string itself
+    bool folderGiven = false;  // DIR, now the working directory
+    bool chooseFolder = false; // --choose-folder
+};
+
+// The command line without Qt's own options, read before the application object exists.
+QStringList ownArguments(int argc, char **argv);
+
+// Reads the program's own `arguments` into `request` and makes a given folder the working
+// directory; on a wrong argument or a folder that cannot be entered it prints why with the
+// usage hint and returns 2. Needs no display.
+std::optional<int> enterGiven(const QStringList &arguments, Request &request);
+
+// Makes the folder set in the settings file the working directory; why not, when it is set and
+// cannot be entered (a text for the start-up failure box), else empty.
+QString enterConfigured();
+
+// Sets `folder` as DataFolder in the user's settings file.
+void remember(const QString &folder);
 
 // The folder set in the settings file; empty when none is.
 QString configured();

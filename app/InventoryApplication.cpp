@@ -1,14 +1,27 @@
-// The application object and its failure guard.
+// The application object, its icon and its failure guard.
 #include "InventoryApplication.h"
 
 #include "FailureBox.h"
 #include "UserError.h"
 
+#include <QDir>
+#include <QIcon>
 #include <QWidget>
 
 InventoryApplication::InventoryApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    setWindowIcon(programIcon());
+}
+
+QIcon InventoryApplication::programIcon()
+{
+    // Every size the package installs, so the window manager picks the one it shows.
+    QIcon icon;
+    const QDir icons(QStringLiteral(":/icons"));
+    for (const QString &file : icons.entryList(QDir::Files))
+        icon.addFile(icons.filePath(file));
+    return icon;
 }
 
 bool InventoryApplication::notify(QObject *receiver, QEvent *event)

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QtTest>
+#include <algorithm>
 
 class TestAppText : public QObject {
     Q_OBJECT
@@ -27,6 +28,7 @@ private slots:
     void startupFailure_data();
     void startupFailure();
     void runningFailureBox();
+    void windowIcon();
 };
 
 void TestAppText::programTitleFromFileName_data()
@@ -160,6 +162,18 @@ void TestAppText::runningFailureBox()
     QTRY_COMPARE(answerer.texts.size(), 1);
     QCOMPARE(answerer.captions, QStringList{programTitle()});
     QCOMPARE(answerer.texts, QStringList{QStringLiteral("TPersedian: No index currently active.")});
+}
+
+// Every window carries the program's icon, at each size the package installs.
+void TestAppText::windowIcon()
+{
+    QWidget window;
+    QList<QSize> sizes;
+    for (int side : {16, 32, 48, 64, 128, 256})
+        sizes << QSize(side, side);
+    QList<QSize> shown = window.windowIcon().availableSizes();
+    std::sort(shown.begin(), shown.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    QCOMPARE(shown, sizes);
 }
 
 APP_TEST_MAIN(TestAppText)

@@ -1,5 +1,6 @@
 // The program's start folder: the folder given as its argument, else the one set in the
-// settings file, else the working directory; wrong arguments refused with exit code 2.
+// settings file, else the working directory; wrong arguments refused with exit code 2, and Qt's
+// own options told from the program's before there is an application object.
 #include "DataFolder.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <vector>
 
 class TestDataFolder : public QObject {
     Q_OBJECT
@@ -19,6 +21,8 @@ private slots:
     void settingOrWorkingDirectory();
     void wrongArguments_data();
     void wrongArguments();
+    void qtOptionsTakenOut_data();
+    void qtOptionsTakenOut();
 
 private:
     QTemporaryDir m_config;
@@ -54,25 +58,38 @@ void TestDataFolder::folderArgumentWins()
 {
     QTemporaryDir other;
     setSetting(other.path());
-    QCOMPARE(DataFolder::enter({"inventory", m_data.path()}), std::nullopt);
+    DataFolder::Request request;
+    QCOMPARE(DataFolder::enterGiven({"inventory", "--choose-folder", m_data.path()}, request), std::nullopt);
+    QVERIFY(request.folderGiven && request.chooseFolder && !request.server);
     QCOMPARE(QDir::currentPath(), QDir(m_data.path()).canonicalPath());
 }
 
 void TestDataFolder::settingOrWorkingDirectory()
 {
+    DataFolder::Request request;
     QCOMPARE(DataFolder::configured(), QString());
-    QCOMPARE(DataFolder::enter({"inventory"}), std::nullopt);
+    QCOMPARE(DataFolder::enterGiven({"inventory"}, request), std::nullopt);
+    QVERIFY(!request.folderGiven && !request.server);
+    QCOMPARE(DataFolder::enterConfigured(), QString());
     QCOMPARE(QDir::currentPath(), m_start);
     setSetting(m_data.path());
     QCOMPARE(DataFolder::configured(), m_data.path());
-    QCOMPARE(DataFolder::enter({"inventory"}), std::nullopt);
+    QCOMPARE(DataFolder::enterConfigured(), QString());
     QCOMPARE(QDir::currentPath(), QDir(m_data.path()).canonicalPath());
     // A database instead of a folder leaves the working directory to the program.
-    QCOMPARE(DataFolder::enter({"inventory", "--server", "dbname=x"}), std::nullopt);
+    DataFolder::Request server;
+    QCOMPARE(DataFolder::enterGiven({"inventory", "--server", "dbname=x"}, server), std::nullopt);
+    QVERIFY(server.server);
     QCOMPARE(QDir::currentPath(), QDir(m_data.path()).canonicalPath());
-    // A set folder that is gone ends the program as tables that cannot be opened do.
+    // A set folder that is gone is a start-up failure: its text names the folder and the file.
     setSetting(m_data.filePath("gone"));
-    QCOMPARE(DataFolder::enter({"inventory"}), std::optional<int>(1));
+    const QString refusal = DataFolder::enterConfigured();
+    QVERIFY2(refusal.contains(QDir::toNativeSeparators(m_data.filePath("gone"))), qPrintable(refusal));
+    QVERIFY2(refusal.contains(QDir::toNativeSeparators(DataFolder::settingsFile())), qPrintable(refusal));
+    QCOMPARE(QDir::currentPath(), QDir(m_data.path()).canonicalPath());
+    // Remembering a folder sets it for the next start.
+    DataFolder::remember(m_data.path());
+    QCOMPARE(DataFolder::configured(), m_data.path());
 }
 
 void TestDataFolder::wrongArguments_data()
@@ -88,8 +105,34 @@ void TestDataFolder::wrongArguments_data()
 void TestDataFolder::wrongArguments()
 {
     QFETCH(QStringList, arguments);
-    QCOMPARE(DataFolder::enter(arguments), std::optional<int>(2));
+    DataFolder::Request request;
+    QCOMPARE(DataFolder::enterGiven(arguments, request), std::optional<int>(2));
     QCOMPARE(QDir::currentPath(), m_start);
+}
+
+void TestDataFolder::qtOptionsTakenOut_data()
+{
+    QTest::addColumn<QStringList>("raw");
+    QTest::addColumn<QStringList>("own");
+    QTest::newRow("none") << QStringList{"inventory", "--server", "x"} << QStringList{"inventory", "--server", "x"};
+    QTest::newRow("value apart") << QStringList{"inventory", "-style", "Fusion", "/d"} << QStringList{"inventory", "/d"};
+    QTest::newRow("two dashes, value joined")
+        << QStringList{"inventory", "--platform=offscreen", "/d"} << QStringList{"inventory", "/d"};
+    QTest::newRow("flag") << QStringList{"inventory", "-reverse", "/d"} << QStringList{"inventory", "/d"};
+    QTest::newRow("not Qt's") << QStringList{"inventory", "--bogus"} << QStringList{"inventory", "--bogus"};
+}
+
+void TestDataFolder::qtOptionsTakenOut()
+{
+    QFETCH(QStringList, raw);
+    QFETCH(QStringList, own);
+    std::vector<QByteArray> bytes;
+    std::vector<char *> argv;
+    for (const QString &argument : raw)
+        bytes.push_back(argument.toLocal8Bit());
+    for (QByteArray &b : bytes)
+        argv.push_back(b.data());
+    QCOMPARE(DataFolder::ownArguments(int(argv.size()), argv.data()), own);
 }
 
 QTEST_GUILESS_MAIN(TestDataFolder)
