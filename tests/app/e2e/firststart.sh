@@ -2,7 +2,7 @@
 # End to end, a first start: wrong arguments refused with the usage hint even without a display;
 # a plain start in a folder without tables and a mistyped DataFolder both end in the start-up
 # failure box with exit code 1; the desktop entry's start asks for a folder, makes the demo
-# stock in a new one, remembers it, and opens it again without asking.
+# stock in a new one, remembers it, and opens it again without asking; the window has its icon.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 export HOME=$work/home XDG_CONFIG_HOME=$work/config
 mkdir -p "$HOME/Persediaan" "$XDG_CONFIG_HOME"
@@ -41,7 +41,8 @@ xdotool windowfocus --sync "$(box_open | head -1)" key alt+d
 wait_until "the question about DataFolder" box_open
 xdotool windowfocus --sync "$(box_open | head -1)" key Return
 wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+geometry "$wid"
+xprop -id "$wid" _NET_WM_ICON | grep -q ' = ' || { echo "the window has no icon"; exit 1; }
 grep -qx "DataFolder=$HOME/Persediaan" "$settings" || { echo "not remembered: $(cat "$settings")"; exit 1; }
 [ "$(sqlite3 -batch "$HOME/Persediaan/tbpersediaan.db" "select count(*) > 0 from tbpersediaan")" = 1 ] \
   || { echo "no demo stock in the new folder"; exit 1; }
@@ -49,6 +50,6 @@ exit_program
 
 (cd "$HOME" && exec "$inventory" --choose-folder) & pid=$!
 wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+geometry "$wid"
 exit_program
 echo "a first start from the desktop menu end to end"
