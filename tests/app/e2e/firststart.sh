@@ -37,8 +37,10 @@ xdotool type --delay 20 "$HOME/Persediaan/"
 xdotool key Return
 wait_until "the question about the tables" box_open
 shot tables
-xdotool windowfocus --sync "$(box_open | head -1)" key alt+d
-wait_until "the question about DataFolder" box_open
+tables_box=$(box_open | head -1)
+xdotool windowfocus --sync "$tables_box" key alt+d
+another_box() { [ "$(box_open | head -1)" != "$tables_box" ]; }
+wait_until "the question about DataFolder" another_box
 xdotool windowfocus --sync "$(box_open | head -1)" key Return
 wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
 geometry "$wid"
