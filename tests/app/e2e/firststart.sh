@@ -15,12 +15,21 @@ for wrong in --bogus /nonexistent; do
     || { echo "inventory $wrong without a display: exit $code, $(cat "$work/err")"; exit 1; }
 done
 
-named() { xdotool search --onlyvisible --name "^$1\$" | head -1; }
+# window NAME: the first visible window of that name, once there is one. A search that meets a
+# window closing at that moment (a frame a window manager takes away) is tried again.
+window() {
+  local w
+  for _ in $(seq 300); do
+    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) && [ -n "$w" ] && { echo "$w"; return; }
+    sleep 0.1
+  done
+  echo "timed out waiting for the window $1" >&2
+  return 1
+}
 # ends_in_failure_box ARGUMENTS...: the start-up failure box, OK by Enter, then exit code 1.
 ends_in_failure_box() {
   (cd "$HOME" && exec "$inventory" "$@") & pid=$!
-  wait_until "the start-up failure box" named "Application Error"
-  xdotool windowfocus --sync "$(named "Application Error")" key Return
+  xdotool windowfocus --sync "$(window "Application Error")" key Return
   local code=0; wait "$pid" || code=$?; pid=
   [ "$code" -eq 1 ] || { echo "the failed start ended with $code"; exit 1; }
 }
@@ -31,27 +40,33 @@ ends_in_failure_box --choose-folder
 rm "$settings"
 
 (cd "$HOME" && exec "$inventory" --choose-folder) & pid=$!
-wait_until "the folder dialog" named "Choose the folder of tables"
-xdotool windowfocus --sync "$(named "Choose the folder of tables")"
+xdotool windowfocus --sync "$(window "Choose the folder of tables")"
 xdotool type --delay 20 "$HOME/Persediaan/"
 xdotool key Return
-wait_until "the question about the tables" box_open
+tables_box=$(window Inventory)
 shot tables
-tables_box=$(box_open | head -1)
 xdotool windowfocus --sync "$tables_box" key alt+d
-another_box() { [ "$(box_open | head -1)" != "$tables_box" ]; }
+another_box() { local b; b=$(window Inventory) && [ "$b" != "$tables_box" ]; }
 wait_until "the question about DataFolder" another_box
-xdotool windowfocus --sync "$(box_open | head -1)" key Return
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
+xdotool windowfocus --sync "$(window Inventory)" key Return
+wid=$(window Form1)
 geometry "$wid"
-xprop -id "$wid" _NET_WM_ICON | grep -q ' = ' || { echo "the window has no icon"; exit 1; }
+# The window is looked up afresh: the one first found may be replaced as the window settles.
+icon_set() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '^Form1$'); do
+    xprop -id "$w" _NET_WM_ICON 2>/dev/null | grep -q ' = ' && return 0
+  done
+  return 1
+}
+wait_until "the window's icon" icon_set
 grep -qx "DataFolder=$HOME/Persediaan" "$settings" || { echo "not remembered: $(cat "$settings")"; exit 1; }
 [ "$(sqlite3 -batch "$HOME/Persediaan/tbpersediaan.db" "select count(*) > 0 from tbpersediaan")" = 1 ] \
   || { echo "no demo stock in the new folder"; exit 1; }
 exit_program
 
 (cd "$HOME" && exec "$inventory" --choose-folder) & pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
+wid=$(window Form1)
 geometry "$wid"
 exit_program
 echo "a first start from the desktop menu end to end"
