@@ -3,6 +3,7 @@
 #include "TForm1.h"
 
 #include "BusyCursor.h"
+#include "CentredBox.h"
 #include "DataSetReportSource.h"
 #include "DateRangeSelection.h"
 #include "Fonts.h"
@@ -12,6 +13,7 @@
 #include "LineTotalRule.h"
 #include "MenuBarKeys.h"
 #include "PreviewAndWait.h"
+#include "ProgramTitle.h"
 #include "ReceiptPosting.h"
 #include "ReportDesigns.h"
 #include "TDBGrid.h"
@@ -85,16 +87,24 @@ void fitPanelToControls(QFrame *panel)
     panel->resize(right + 1, bottom + 1);
 }
 
-// Holds back an entry view's Save and typing for as long as it lives.
+// Holds back an entry view's Save and typing for as long as it lives; the first key the grid
+// refuses meanwhile is told why, so no typed row is lost without a word.
 class HeldBack {
 public:
     HeldBack(QPushButton *save, TDBGrid *grid) : m_save(save), m_grid(grid)
     {
         m_save->setEnabled(false);
         m_grid->setReadOnly(true);
+        m_told = QObject::connect(grid, &TDBGrid::typingRefused, grid, [grid] {
+            CentredBox(QMessageBox::Information, programTitle(),
+                       QStringLiteral("The rows just saved are shown in the preview. Close the preview to type new rows."),
+                       QMessageBox::Ok, grid)
+                .exec();
+        });
     }
     ~HeldBack()
     {
+        QObject::disconnect(m_told);
         m_save->setEnabled(true);
         m_grid->setReadOnly(false);
     }
@@ -104,6 +114,7 @@ public:
 private:
     QPushButton *m_save;
     TDBGrid *m_grid;
+    QMetaObject::Connection m_told;
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "TDataSet.h"
 #include "TDataSource.h"
 #include "TField.h"
+#include "TextForms.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -111,6 +112,29 @@ void TDBGrid::setColumns(const std::vector<Column> &columns)
 void TDBGrid::setReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
+    m_refusalTold = false;
+}
+
+bool TDBGrid::refuseWhileReadOnly()
+{
+    if (!m_readOnly)
+        return false;
+    if (!m_refusalTold) {
+        m_refusalTold = true;
+        emit typingRefused();
+    }
+    return true;
+}
+
+QString TDBGrid::typedText(const QKeyEvent *event) const
+{
+    // The keypad's decimal key types the locale's separator into a number cell, as spreadsheets
+    // do, whichever character the keyboard's layout gives it; the main keyboard's keys stay.
+    const bool keypadDecimal = (event->modifiers() & Qt::KeypadModifier)
+        && (event->key() == Qt::Key_Period || event->key() == Qt::Key_Comma);
+    if (keypadDecimal && m_column < int(m_columns.size()) && m_columns[m_column].field->kind() == FieldKind::Float)
+        return TextForms::locale().decimalPoint();
+    return event->text();
 }
 
 bool TDBGrid::isEditorOpen() const
@@ -339,7 +363,7 @@ bool TDBGrid::stepDown()
         return true;
     }
     if (row >= count - 1) {
-        if (m_readOnly || !ds.canModify())
+        if (refuseWhileReadOnly() || !ds.canModify())
             return false;
         ds.append();
         return true;
@@ -436,13 +460,13 @@ bool TDBGrid::handleKey(QKeyEvent *event)
         if (mods != Qt::NoModifier)
             return false;
         finishEditor();
-        if (!m_readOnly && ds.active() && ds.canModify())
+        if (!refuseWhileReadOnly() && ds.active() && ds.canModify())
             ds.insert();
         return true;
     case Qt::Key_Delete:
         if (!ctrl)
             return false;
-        if (!m_readOnly && ds.active() && ds.canModify() && ds.displayRowCount() > 0 && confirmDelete(this)) {
+        if (!refuseWhileReadOnly() && ds.active() && ds.canModify() && ds.displayRowCount() > 0 && confirmDelete(this)) {
             closeEditor();
             ds.deleteRecord();
         }
@@ -467,11 +491,13 @@ bool TDBGrid::handleKey(QKeyEvent *event)
 
 bool TDBGrid::typeCharacter(QKeyEvent *event)
 {
-    const QString text = event->text();
+    const QString text = typedText(event);
     if (text.isEmpty() || !text.at(0).isPrint() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return false;
-    if (!canEdit(m_column))
+    if (!canEdit(m_column)) {
+        refuseWhileReadOnly();
         return true;
+    }
     if (!m_columns[m_column].field->acceptsCharacter(text.at(0))) {
         QApplication::beep();
         return true;
@@ -531,6 +557,11 @@ bool TDBGrid::eventFilter(QObject *watched, QEvent *event)
         return QTableView::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
+        if (const QString typed = typedText(key); typed != key->text()) {
+            QKeyEvent retyped(QEvent::KeyPress, key->key(), key->modifiers(), typed);
+            QApplication::sendEvent(m_editor, &retyped);
+            return true;
+        }
         if (editorKey(key) || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)) {
             if (key->key() != Qt::Key_Delete)
                 return false;
@@ -545,8 +576,10 @@ bool TDBGrid::eventFilter(QObject *watched, QEvent *event)
         }
         const QString text = key->text();
         if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            if (!canEdit(m_column))
+            if (!canEdit(m_column)) {
+                refuseWhileReadOnly();
                 return true;
+            }
             if (!m_columns[m_column].field->acceptsCharacter(text.at(0))) {
                 QApplication::beep();
                 return true;

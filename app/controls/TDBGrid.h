@@ -27,7 +27,8 @@ public:
 
     // The grid's own columns; without them it shows every field of the data set, in order.
     void setColumns(const std::vector<Column> &columns);
-    // A read-only grid takes no typing and makes no rows.
+    // A read-only grid takes no typing and makes no rows; the first key it refuses so, after
+    // each setReadOnly, emits typingRefused, for the window to say why.
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
 
@@ -39,6 +40,9 @@ public:
 
     // Writes the open editor's text into its field (the binding object's updateData hook).
     void writeEditor();
+
+signals:
+    void typingRefused();
 
 protected:
     bool event(QEvent *event) override;
@@ -59,6 +63,8 @@ private:
     bool handleKey(QKeyEvent *event);   // grid keys, whether the editor is open or not
     bool typeCharacter(QKeyEvent *event);
     bool editorKey(QKeyEvent *event);   // keys the open editor keeps for itself
+    QString typedText(const QKeyEvent *event) const;
+    bool refuseWhileReadOnly();         // true when read-only, telling it at the first refusal
 
     bool canEdit(int column) const;
     bool untouchedNewRow() const;
@@ -99,6 +105,7 @@ private:
     int m_editorRow = -1;
     bool m_editorModified = false;
     bool m_readOnly = false;
+    bool m_refusalTold = false;
     static constexpr int catchUpInterval = 40; // ms
     bool m_followPending = false;
     QTimer m_followTimer;

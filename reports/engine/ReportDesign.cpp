@@ -5,3 +5,14 @@ ReportDesign::ReportDesign(QString name, std::unique_ptr<ReportSource> source)
     : m_name(std::move(name)), m_source(std::move(source))
 {
 }
+
+QString ReportDesign::printedTitle() const
+{
+    if (!pageHeader)
+        return {};
+    for (const ReportElement &element : pageHeader->elements) {
+        if (element.kind == ElementKind::FixedText && element.font == ReportFont::title())
+            return element.text;
+    }
+    return {};
+}

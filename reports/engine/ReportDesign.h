@@ -19,6 +19,9 @@ public:
     ReportDesign &operator=(const ReportDesign &) = delete;
 
     const QString &name() const { return m_name; }
+    // The text its page header prints in the title font ("Laporan Persediaan Barang"), which
+    // names the report to people, in a print queue for one; empty when it prints none.
+    QString printedTitle() const;
     ReportSource &source() const { return *m_source; }
 
     PageSetup pageSetup;

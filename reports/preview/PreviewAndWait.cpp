@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QScreen>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -33,6 +34,9 @@ void previewAndWait(ReportDesign &design)
         return;
 
     auto *window = new ReportPreviewWindow(&design);
+    // Maximising is a window manager's work; without one the window takes the screen itself,
+    // so its whole tool bar shows.
+    window->setGeometry(window->screen()->availableGeometry());
     window->showMaximized();
     ReportRun run(
         design, [window](ReportPage &&page) { window->addPage(std::move(page)); },

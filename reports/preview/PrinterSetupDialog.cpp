@@ -58,10 +58,12 @@ PrinterSetupDialog::PrinterSetupDialog(const PrinterSettings &settings, int page
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true); // Enter confirms from every control
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    m_printer->setFocus(); // the first control takes the keys, whatever the platform chooses
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Printer"), m_printer);
     form->addRow(QStringLiteral("Copies"), m_copies);

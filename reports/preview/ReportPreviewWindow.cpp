@@ -1,12 +1,13 @@
-// Commands are actions on a tool bar, so the buttons and the keys (PgUp, PgDn, Home, End, Esc;
-// Ctrl+P print, Ctrl+S save, Ctrl+O load, Ctrl+E export PDF, since tool buttons take no focus)
-// share one handler each. Failures of the file commands are told in a message box here: they
+// Commands are actions on a tool bar, so the buttons and the keys (Ctrl+-, Ctrl++, Ctrl+0 zoom;
+// PgUp, PgDn, Home, End; Ctrl+Shift+P printer setup, Ctrl+P print, Ctrl+S save, Ctrl+O load,
+// Ctrl+E export PDF; Esc) share one handler each. Failures of the file commands are told in a message box here: they
 // arise inside the window's own event handling, where nothing else would show them.
 #include "ReportPreviewWindow.h"
 
 #include "PageFile.h"
 #include "PageSetup.h"
 #include "PrinterSetupDialog.h"
+#include "PrintService.h"
 #include "ReportDesign.h"
 #include "ReportError.h"
 #include "ReportOutput.h"
@@ -43,7 +44,7 @@ ReportPreviewWindow::ReportPreviewWindow(ReportDesign *design, QWidget *parent)
     setWindowTitle(QStringLiteral("Print Preview"));
     setObjectName(QStringLiteral("PrintPreview"));
     if (design) {
-        m_title = design->name();
+        m_title = design->printedTitle();
         design->setPreviewed(true);
         m_sheetSize = PageSetup::sheetSize(design->printerSettings.orientation);
     }
@@ -52,16 +53,19 @@ ReportPreviewWindow::ReportPreviewWindow(ReportDesign *design, QWidget *parent)
     auto *bar = addToolBar(QStringLiteral("Commands"));
     bar->setObjectName(QStringLiteral("PreviewCommands"));
     bar->setMovable(false);
-    addCommand(QStringLiteral("Zoom to fit"), QStringLiteral("ZoomFit"), {}, [this] { zoomToFit(); });
-    addCommand(QStringLiteral("Zoom 100 %"), QStringLiteral("Zoom100"), {}, [this] { zoomToActualSize(); });
-    addCommand(QStringLiteral("Zoom to width"), QStringLiteral("ZoomWidth"), {}, [this] { zoomToWidth(); });
+    // The usual zoom keys: out to the whole page, in to the page's width, 0 for its real size.
+    addCommand(QStringLiteral("Zoom to fit"), QStringLiteral("ZoomFit"), QKeySequence::ZoomOut, [this] { zoomToFit(); });
+    addCommand(QStringLiteral("Zoom 100 %"), QStringLiteral("Zoom100"), QKeySequence(Qt::CTRL | Qt::Key_0),
+               [this] { zoomToActualSize(); });
+    addCommand(QStringLiteral("Zoom to width"), QStringLiteral("ZoomWidth"), QKeySequence::ZoomIn, [this] { zoomToWidth(); });
     bar->addSeparator();
     m_paging << addCommand(QStringLiteral("First page"), QStringLiteral("FirstPage"), Qt::Key_Home, [this] { firstPage(); });
     m_paging << addCommand(QStringLiteral("Prior page"), QStringLiteral("PriorPage"), Qt::Key_PageUp, [this] { priorPage(); });
     m_paging << addCommand(QStringLiteral("Next page"), QStringLiteral("NextPage"), Qt::Key_PageDown, [this] { nextPage(); });
     m_paging << addCommand(QStringLiteral("Last page"), QStringLiteral("LastPage"), Qt::Key_End, [this] { lastPage(); });
     bar->addSeparator();
-    m_setup = addCommand(QStringLiteral("Printer setup"), QStringLiteral("PrinterSetup"), {}, [this] { printerSetup(); });
+    m_setup = addCommand(QStringLiteral("Printer setup"), QStringLiteral("PrinterSetup"),
+                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), [this] { printerSetup(); });
     m_print = addCommand(QStringLiteral("Print"), QStringLiteral("Print"), QKeySequence::Print, [this] { print(); });
     bar->addSeparator();
     addCommand(QStringLiteral("Save"), QStringLiteral("Save"), QKeySequence::Save, [this] {
@@ -81,9 +85,13 @@ ReportPreviewWindow::ReportPreviewWindow(ReportDesign *design, QWidget *parent)
     });
     bar->addSeparator();
     addCommand(QStringLiteral("Close"), QStringLiteral("Close"), Qt::Key_Escape, [this] { close(); });
-    for (QAction *action : bar->actions())
-        if (QWidget *button = bar->widgetForAction(action); button && !action->isSeparator())
+    // Tab reaches every command too, which Space presses.
+    for (QAction *action : bar->actions()) {
+        if (QWidget *button = bar->widgetForAction(action); button && !action->isSeparator()) {
             button->setAccessibleName(action->text());
+            button->setFocusPolicy(Qt::TabFocus);
+        }
+    }
 
     m_scroll->setObjectName(QStringLiteral("PreviewPages"));
     m_scroll->setAccessibleName(QStringLiteral("Pages"));
@@ -92,6 +100,7 @@ ReportPreviewWindow::ReportPreviewWindow(ReportDesign *design, QWidget *parent)
     m_scroll->setWidget(m_view);
     m_scroll->setWidgetResizable(false);
     setCentralWidget(m_scroll);
+    m_scroll->setFocus(); // the arrows scroll the page; Tab goes on to the tool bar
     m_progressLabel->setAccessibleName(QStringLiteral("Progress"));
     m_pageLabel->setAccessibleName(QStringLiteral("Page number"));
     statusBar()->addWidget(m_progressLabel);
@@ -108,11 +117,30 @@ ReportPreviewWindow::~ReportPreviewWindow()
 QAction *ReportPreviewWindow::addCommand(const QString &text, const QString &name, const QKeySequence &key,
                                          const std::function<void()> &command)
 {
+    return addCommand(text, name, QList<QKeySequence>{key}, command);
+}
+
+QAction *ReportPreviewWindow::addCommand(const QString &text, const QString &name, QKeySequence::StandardKey key,
+                                         const std::function<void()> &command)
+{
+    return addCommand(text, name, QKeySequence::keyBindings(key), command);
+}
+
+QAction *ReportPreviewWindow::addCommand(const QString &text, const QString &name, const QList<QKeySequence> &keys,
+                                         const std::function<void()> &command)
+{
     auto *action = new QAction(text, this);
     action->setObjectName(name);
-    if (!key.isEmpty()) {
-        action->setShortcut(key);
+    QList<QKeySequence> shortcuts;
+    for (const QKeySequence &key : keys) {
+        if (!key.isEmpty())
+            shortcuts << key;
+    }
+    if (!shortcuts.isEmpty()) {
+        action->setShortcuts(shortcuts);
         action->setShortcutContext(Qt::WindowShortcut);
+        // The button's tip names the command's key.
+        action->setToolTip(QStringLiteral("%1 (%2)").arg(text, shortcuts.first().toString(QKeySequence::NativeText)));
     }
     // A failing command reaches the application's one failure box through its event delivery.
     connect(action, &QAction::triggered, this, command);
@@ -219,6 +247,8 @@ void ReportPreviewWindow::print()
 {
     if (m_printing)
         return;
+    if (!printServiceReachable())
+        throw ReportError(QStringLiteral("The print service cannot be reached"));
     if (QPrinterInfo::availablePrinters().isEmpty())
         throw ReportError(QStringLiteral("No printer is installed"));
     QPrinter printer(QPrinter::HighResolution);

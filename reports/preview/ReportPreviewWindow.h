@@ -8,6 +8,7 @@
 #include "ReportPage.h"
 #include "ReportPageView.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <functional>
 
@@ -72,6 +73,10 @@ protected:
 
 private:
     QAction *addCommand(const QString &text, const QString &name, const QKeySequence &key,
+                        const std::function<void()> &command);
+    QAction *addCommand(const QString &text, const QString &name, QKeySequence::StandardKey key,
+                        const std::function<void()> &command);
+    QAction *addCommand(const QString &text, const QString &name, const QList<QKeySequence> &keys,
                         const std::function<void()> &command);
     void applyZoom(ReportPageView::ZoomMode mode);
     void updateCommands();

@@ -15,7 +15,7 @@ void applyPrinterSettings(const ReportDesign &design, QPrinter &printer)
     if (!s.printerName.isEmpty() && printer.outputFormat() == QPrinter::NativeFormat)
         printer.setPrinterName(s.printerName);
     printer.setCopyCount(std::max(1, s.copies));
-    printer.setDocName(design.name()); // the job's title in a print queue
+    printer.setDocName(design.printedTitle()); // the job's title in a print queue
     printer.setFullPage(true);
 }
 

@@ -17,6 +17,6 @@ int printReport(ReportDesign &design, QPrinter &printer, const std::function<voi
                 const std::function<void(int)> &progress = {});
 // Sends pages already made, all of them, as they are.
 int printPages(const ReportDocument &document, QPrinter &printer);
-// Puts the design's printer settings (printer, copies) and its name, as the job's title, onto
+// Puts the design's printer settings (printer, copies) and its printed title, as the job's title, onto
 // `printer`; PageSender sets the orientation.
 void applyPrinterSettings(const ReportDesign &design, QPrinter &printer);

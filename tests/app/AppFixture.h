@@ -58,7 +58,7 @@ inline std::unique_ptr<TForm1> makeWindow(const TestTables &folder)
     return form;
 }
 
-// Plays keys written as "Down C-End 'ab' S-Tab C-a": key names, C- for Ctrl, S- for Shift, A- for Alt, a
+// Plays keys written as "Down C-End 'ab' S-Tab C-a KPDecimal": key names, C- for Ctrl, S- for Shift, A- for Alt, a
 // single letter for its key, and quoted texts typed one character at a time; `send` delivers
 // each key with its modifiers and text.
 inline void playKeys(const QString &keys,
@@ -84,6 +84,10 @@ inline void playKeys(const QString &keys,
         while (token.size() > 2 && token[1] == u'-') {
             mods |= token[0] == u'C' ? Qt::ControlModifier : token[0] == u'A' ? Qt::AltModifier : Qt::ShiftModifier;
             token = token.mid(2);
+        }
+        if (token == QLatin1String("KPDecimal")) { // the keypad's decimal key, which X gives a "."
+            send(Qt::Key_Period, mods | Qt::KeypadModifier, QStringLiteral("."));
+            continue;
         }
         if (token.size() == 1 && token[0].isLetter()) {
             send(Qt::Key(token[0].toUpper().unicode()), mods, QString());

@@ -8,6 +8,7 @@
 #include "TDBGrid.h"
 #include "TDBNavigator.h"
 #include "TForm1.h"
+#include "TextForms.h"
 
 #include <QAction>
 #include <QMenu>
@@ -107,6 +108,9 @@ private slots:
     void failureBoxOverWindow();
     void menuBarByKeyboard_data();
     void menuBarByKeyboard();
+    void keypadDecimalInNumberCells_data();
+    void keypadDecimalInNumberCells();
+    void heldBackGridSaysWhy();
     void boxesFitAndGiveBackFocus_data();
     void boxesFitAndGiveBackFocus();
 };
@@ -469,6 +473,64 @@ void TestKeyboard::menuBarByKeyboard()
     QCOMPARE(bar->activeAction(), nullptr);
     QVERIFY(!marked());
     QVERIFY(f->findChild<QFrame *>(view)->isVisible());
+}
+
+void TestKeyboard::keypadDecimalInNumberCells_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("Indonesian: the keypad's key types a comma")
+        << "id_ID" << "Down 'K001' Tab Tab '01/03/2026' Tab '2' KPDecimal '5' Down" << QStringList{"K001||01/03/2026|2,5"};
+    QTest::newRow("Indonesian: the main keyboard's full stop is refused")
+        << "id_ID" << "Down 'K001' Tab Tab '01/03/2026' Tab '2.5' Down" << QStringList{"K001||01/03/2026|25"};
+    QTest::newRow("British: the keypad's key types a full stop")
+        << "en_GB" << "Down 'K001' Tab Tab '01/03/2026' Tab '2' KPDecimal '5' Down" << QStringList{"K001||01/03/2026|2.5"};
+    QTest::newRow("Indonesian: a text cell takes the keypad's key as it is")
+        << "id_ID" << "Down 'K0' KPDecimal '1' Down" << QStringList{"K0.1|||"};
+}
+
+// The keypad's decimal key types the locale's separator into a number cell, as spreadsheets do.
+void TestKeyboard::keypadDecimalInNumberCells()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, rows);
+    const QLocale before = TextForms::locale();
+    TextForms::setLocale(QLocale(locale));
+    TestTables folder;
+    auto f = makeWindow(folder);
+    showView(*f, QStringLiteral("issue"));
+    typeIntoWindow(f.get(), keys);
+    const QStringList stored = folder.rows(&InventoryStore::TPengeluaran_);
+    TextForms::setLocale(before);
+    QCOMPARE(stored, rows);
+}
+
+// While the receipt listing is in preview its grid takes no typing; the first key it refuses
+// says why in a box, the later ones do not ask again, and the grid takes typing afterwards.
+void TestKeyboard::heldBackGridSaysWhy()
+{
+    TestTables folder;
+    folder.addRows(&InventoryStore::TPenerimaan_, {{"A1", "Kain", "F1", "Sup", "01/03/2026", "5", "20", "100"}});
+    auto f = makeWindow(folder);
+    showView(*f, QStringLiteral("receipt"));
+    BoxAnswerer answerer;
+    PreviewCloser closer;
+    closer.onPreview = [&] {
+        QApplication::setActiveWindow(f.get());
+        typeIntoWindow(f.get(), "'A'");
+        QTRY_COMPARE(answerer.texts.size(), 1);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        typeIntoWindow(f.get(), "'B' Ins Down");
+    };
+    f->Button1->click();
+    QCOMPARE(closer.closed, 1);
+    QCOMPARE(answerer.texts,
+             QStringList{"The rows just saved are shown in the preview. Close the preview to type new rows."});
+    QCOMPARE(folder.rows(&InventoryStore::TPenerimaan_), QStringList{});
+    typeIntoWindow(f.get(), "Down 'K9' Down");
+    QCOMPARE(folder.rows(&InventoryStore::TPenerimaan_), QStringList{"K9|||||||0"});
 }
 
 APP_TEST_MAIN(TestKeyboard)

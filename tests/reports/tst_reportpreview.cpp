@@ -12,14 +12,19 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QPrinterInfo>
+#include <QDialog>
+#include <QLocalServer>
+#include <QMap>
+#include <QLocalSocket>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSemaphore>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -75,6 +80,10 @@ private slots:
     void applicationEndingEndsTheWait();
     void zoomCommands();
     void printerSetupTurnsLaterPreviews();
+    void previewByKeyboard();
+    void printerSetupByKeyboard_data();
+    void printerSetupByKeyboard();
+    void printWithoutPrinterSaysSo_data();
     void printWithoutPrinterSaysSo();
     void pagingCommandsAndKeys();
     void everyButtonHasAnAccessibleName();
@@ -231,22 +240,167 @@ void TestReportPreview::printerSetupTurnsLaterPreviews()
     QCOMPARE(sheet, QSizeF(2970, 2100));
 }
 
+// A print service that takes each connection and drops it at once: reachable, and with no
+// printer to list.
+class PrinterlessService : public QThread {
+public:
+    explicit PrinterlessService(const QString &path) : m_path(path) {}
+    ~PrinterlessService() override { quit(); wait(); }
+    void startListening()
+    {
+        start();
+        m_listening.acquire();
+    }
+
+protected:
+    void run() override
+    {
+        QLocalServer server;
+        QObject::connect(&server, &QLocalServer::newConnection, &server, [&server] {
+            while (QLocalSocket *socket = server.nextPendingConnection())
+                socket->abort();
+        });
+        server.listen(m_path);
+        m_listening.release();
+        exec();
+    }
+
+private:
+    QString m_path;
+    QSemaphore m_listening;
+};
+
+// The zoom commands and printer set-up have keys, which their buttons' tips name, and Tab
+// walks every enabled button of the tool bar, Shift+Tab back.
+void TestReportPreview::previewByKeyboard()
+{
+    auto design = stockDesign(new FakeSource(SampleRows::stock(45)));
+    QStringList reached, back;
+    QMap<QString, QString> tips;
+    bool setupOpened = false;
+    whenPreviewReady([&](ReportPreviewWindow *w) {
+        w->resize(1600, 800); // every button on the bar, none in its overflow menu
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(w->zoomMode(), ReportPageView::ZoomMode::Fit);
+        QTest::keyClick(w, Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(w->zoomMode(), ReportPageView::ZoomMode::Actual);
+        QTest::keyClick(w, Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(w->zoomMode(), ReportPageView::ZoomMode::Width);
+        for (const char *name : {"ZoomFit", "Zoom100", "ZoomWidth", "PrinterSetup"})
+            tips[QLatin1String(name)] = w->findChild<QAction *>(QLatin1String(name))->toolTip();
+        w->findChild<QScrollArea *>()->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 20 && (reached.isEmpty() || reached.last() != QLatin1String("Pages")); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget()->accessibleName();
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        back << QApplication::focusWidget()->accessibleName();
+        QTimer::singleShot(0, [&] {
+            setupOpened = qobject_cast<PrinterSetupDialog *>(QApplication::activeModalWidget()) != nullptr;
+            if (QApplication::activeModalWidget())
+                QApplication::activeModalWidget()->close();
+        });
+        QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        w->close();
+    });
+    previewAndWait(*design);
+    QCOMPARE(tips.value("ZoomFit"), QStringLiteral("Zoom to fit (Ctrl+-)"));
+    QCOMPARE(tips.value("Zoom100"), QStringLiteral("Zoom 100 % (Ctrl+0)"));
+    QCOMPARE(tips.value("ZoomWidth"), QStringLiteral("Zoom to width (Ctrl++)"));
+    QCOMPARE(tips.value("PrinterSetup"), QStringLiteral("Printer setup (Ctrl+Shift+P)"));
+    QCOMPARE(reached, (QStringList{"Zoom to fit", "Zoom 100 %", "Zoom to width", "First page", "Prior page", "Next page", "Last page",
+                                   "Printer setup", "Print", "Save", "Load", "Export PDF", "Close", "Pages"}));
+    QCOMPARE(back, QStringList{"Close"});
+    QVERIFY(setupOpened);
+}
+
+void TestReportPreview::printerSetupByKeyboard_data()
+{
+    QTest::addColumn<QList<int>>("keys"); // after the dialog opens, on the focused control
+    QTest::addColumn<int>("copies");      // what the design holds afterwards
+    QTest::addColumn<bool>("landscape");
+    // From the printer: Tab to the copies, Up twice, Tab over Portrait to Landscape, Space.
+    QTest::newRow("copies and landscape, Enter is OK")
+        << QList<int>{Qt::Key_Tab, Qt::Key_Up, Qt::Key_Up, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Return} << 3 << true;
+    QTest::newRow("Esc is Cancel")
+        << QList<int>{Qt::Key_Tab, Qt::Key_Up, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Escape}
+                                   << 1 << false;
+}
+
+// The set-up is worked by keyboard alone: every control is a stop of the tab order, Enter
+// confirms from any of them and Esc cancels.
+void TestReportPreview::printerSetupByKeyboard()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, copies);
+    QFETCH(bool, landscape);
+    auto design = stockDesign(new FakeSource(SampleRows::stock(45)));
+    QStringList stops;
+    whenPreviewReady([&](ReportPreviewWindow *w) {
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            // Where the dialog puts the focus when it is activated, as the window system does.
+            QWidget *first = dialog->findChild<QWidget *>(QStringLiteral("Printer"));
+            first->setFocus(Qt::ActiveWindowFocusReason);
+            QWidget *focus = first;
+            do {
+                stops << (focus->objectName().isEmpty() ? focus->property("text").toString() : focus->objectName());
+                QTest::keyClick(focus, Qt::Key_Tab);
+                focus = dialog->focusWidget();
+            } while (focus != first && stops.size() < 20);
+            for (int key : keys) {
+                if (dialog->isVisible())
+                    QTest::keyClick(dialog->focusWidget(), Qt::Key(key));
+            }
+            if (dialog->isVisible()) {
+                dialog->reject();
+                QFAIL("the keys left the set-up open");
+            }
+        });
+        w->printerSetup();
+        w->close();
+    });
+    previewAndWait(*design);
+    QCOMPARE(stops, (QStringList{"Printer", "Copies", "Portrait", "Landscape", "All pages", "Pages", "OK", "Cancel"}));
+    QCOMPARE(design->printerSettings.copies, copies);
+    QCOMPARE(design->printerSettings.orientation, landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+void TestReportPreview::printWithoutPrinterSaysSo_data()
+{
+    QTest::addColumn<bool>("serviceUp");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the print service down") << false << "The print service cannot be reached";
+    QTest::newRow("no printer at all") << true << "No printer is installed";
+}
+
 void TestReportPreview::printWithoutPrinterSaysSo()
 {
-    if (!QPrinterInfo::availablePrinters().isEmpty())
-        QSKIP("this computer has a printer");
+    QFETCH(bool, serviceUp);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString socket = dir.filePath(QStringLiteral("print.sock"));
+    PrinterlessService service(socket);
+    if (serviceUp)
+        service.startListening();
+    const QByteArray before = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", socket.toLocal8Bit());
     auto design = stockDesign(new FakeSource(SampleRows::stock(3)));
-    QString message;
+    QString said;
     whenPreviewReady([&](ReportPreviewWindow *w) {
         try {
             w->print();
         } catch (const ReportError &error) {
-            message = error.message();
+            said = error.message();
         }
         w->close();
     });
     previewAndWait(*design);
-    QCOMPARE(message, QStringLiteral("No printer is installed"));
+    qputenv("CUPS_SERVER", before);
+    QCOMPARE(said, message);
 }
 
 void TestReportPreview::zoomCommands()

@@ -106,22 +106,23 @@ close_preview() {
 # "Confirm".
 box_open() { xdotool search --onlyvisible --name "^${1:-Inventory}\$"; }
 no_box() { ! box_open "$@"; }
-# answer_box enter|click|escape [CAPTION]: waits for the box, checks that it is centred over the
-# main window and keeps a margin of 16 pixels inside the screen, and answers it: OK by the Enter
-# key or by a click, Cancel by Esc.
+# answer_box enter|click|escape [CAPTION [OWNER]]: waits for the box, checks that it is centred
+# over its window (the main window unless OWNER is given) and keeps a margin of 16 pixels inside
+# the screen, and answers it: OK by the Enter key or by a click, Cancel by Esc.
 answer_box() {
-  local caption=${2:-Inventory}
+  local caption=${2:-Inventory} owner=${3:-$wid}
   wait_until "the box $caption" box_open "$caption"
   local box; box=$(box_open "$caption" | head -1)
   geometry "$box"
   BOX_X=$X BOX_Y=$Y BOX_WIDTH=$WIDTH BOX_HEIGHT=$HEIGHT
-  geometry "$wid"
+  geometry "$owner"
   local dx=$((BOX_X + BOX_WIDTH / 2 - X - WIDTH / 2)) dy=$((BOX_Y + BOX_HEIGHT / 2 - Y - HEIGHT / 2))
   [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] \
     || { echo "the box $caption is ${dx},${dy} pixels off the main window's centre"; exit 1; }
   local screen_width; screen_width=$(xwininfo -root | sed -n 's/.*Width: *//p')
   [ "$BOX_X" -ge 16 ] && [ $((BOX_X + BOX_WIDTH)) -le $((screen_width - 16)) ] \
     || { echo "the box $caption spans x $BOX_X to $((BOX_X + BOX_WIDTH)) of $screen_width"; exit 1; }
+  geometry "$wid"   # the main window's place again, for the clicks that follow
   case $1 in
     enter) xdotool windowfocus --sync "$box" key Return ;;
     escape) xdotool windowfocus --sync "$box" key Escape ;;
