@@ -39,7 +39,10 @@ QString LockFile::open(const QString &path, const QString &model)
         // hands the file to the model's owner, as SQLite does with its journals. A user outside
         // the model's group cannot give the file that group; the bits alone may still do.
         (void)::fchmod(fd, table.st_mode & 0666);
-        (void)::fchown(fd, ::geteuid() == 0 ? table.st_uid : uid_t(-1), table.st_gid);
+        // A refusal leaves the file as this user made it, which is all it can be (a cast to void
+        // does not quiet the fortified headers' unused-result warning).
+        if (::fchown(fd, ::geteuid() == 0 ? table.st_uid : uid_t(-1), table.st_gid) != 0) {
+        }
     } else if (errno == EEXIST) {
         fd = ::open(name.constData(), flags);
     }
