@@ -5,6 +5,7 @@
 // another holder is in the way of is refused at once.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QtGlobal>
 #include <vector>
@@ -42,4 +43,8 @@ public:
 private:
     static constexpr qintptr invalid = -1;
     qintptr m_handle = invalid; // a descriptor here, a HANDLE on Windows
+#ifdef Q_OS_WIN
+    // Windows' locks also meet their own holder: the bytes held through m_handle, and how.
+    QHash<quint64, Mode> m_held;
+#endif
 };

@@ -22,7 +22,7 @@ namespace {
 void copyTable(sqlite3 *source, const QString &schema, const QString &path)
 {
     sqlite3 *target = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &target,
+    int rc = sqlite3_open_v2(openName(path).constData(), &target,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, schema.toUtf8().constData());

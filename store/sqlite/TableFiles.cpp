@@ -63,7 +63,7 @@ void createFile(const QString &path, const QString &tableName)
     case NewFile::Outcome::Failed:
         throw StoreError(QStringLiteral("Cannot create %1: %2").arg(QDir::toNativeSeparators(path), reason));
     }
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = openName(path);
     sqlite3 *db = nullptr;
     try {
         const int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
@@ -86,6 +86,15 @@ void createFile(const QString &path, const QString &tableName)
 QString fileName(const QString &tableName)
 {
     return tableName + QStringLiteral(".db");
+}
+
+QByteArray openName(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return path.toUtf8();
+#else
+    return QFile::encodeName(path);
+#endif
 }
 
 QString createStatement(const QString &tableName)

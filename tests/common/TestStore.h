@@ -118,10 +118,16 @@ public:
     }
     void dropRole(const QString &role) const { run(location().conninfo, QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(role)); }
 
-    // The address of the run's server, as its start script wrote it.
+    // The address of the run's server, as its start script wrote it: its socket, or for a
+    // Windows build under Wine, which cannot reach this machine's sockets, its TCP port.
     static QString serverAddress()
     {
-        QFile file(QDir(qEnvironmentVariable("INVENTORY_TEST_SERVER")).filePath(QStringLiteral("conninfo")));
+#ifdef Q_OS_WIN
+        const QString name = QStringLiteral("conninfo-tcp");
+#else
+        const QString name = QStringLiteral("conninfo");
+#endif
+        QFile file(QDir(qEnvironmentVariable("INVENTORY_TEST_SERVER")).filePath(name));
         if (!file.open(QIODevice::ReadOnly))
             qFatal("no test server at INVENTORY_TEST_SERVER");
         return QString::fromUtf8(file.readAll()).trimmed();
