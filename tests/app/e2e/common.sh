@@ -131,6 +131,20 @@ answer_box() {
   wait_until "the box $caption to close" no_box "$caption"
 }
 
+# One receipt (A1 Kain, invoice F1 from Sup, 01/03/2026, 5 at 20) typed into the receipt entry
+# grid of empty tables and saved, the listing's preview closed.
+save_receipt() {
+  menu "$entry_x" 1 747                       # Entry > Penerimaan Barang; its grid has the focus
+  xdotool key Down                            # the empty table's first row
+  local cell
+  for cell in A1 Kain F1 Sup 01/03/2026 5 20; do
+    xdotool type --delay 20 "$cell"
+    xdotool key Tab
+  done
+  click $((177 + 37)) $((menu_bar + 121 + 12)) # Save
+  close_preview
+}
+
 exit_program() {
   click "$exit_x" 9
   timeout 30 tail --pid="$pid" -f /dev/null

@@ -5,14 +5,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 "$cli" create "${store[@]}"
 start_program
-menu "$entry_x" 1 747                       # Entry > Penerimaan Barang; its grid has the focus
-xdotool key Down                            # the empty table's first row
-for cell in A1 Kain F1 Sup 01/03/2026 5 20; do
-  xdotool type --delay 20 "$cell"
-  xdotool key Tab
-done
-click $((177 + 37)) $((menu_bar + 121 + 12)) # Save
-close_preview
+save_receipt
 exit_program
 expect_rows tbpersediaan 'select "Kode Barang", "Nama Barang", "Banyak Barang Masuk", "Banyak Barang Keluar",
                                  "Stock Akhir" from tbpersediaan' "A1|Kain|$(num 5)|$(num 0)|$(num 5)"
