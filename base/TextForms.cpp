@@ -3,7 +3,6 @@
 #include "TextForms.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 
 #include <QRegularExpression>
@@ -247,14 +246,17 @@ std::optional<double> parseNumber(const QString &text)
     if (ok && std::isfinite(value))
         return value;
     // The written form of the largest doubles rounds past them at 15 digits ("1.79769313486232E308"
-    // for the largest); it reads back as them rather than not at all.
-    const QByteArray digits = plain.toLatin1();
-    const char *first = digits.constData() + (digits.startsWith('+') ? 1 : 0);
-    long double wide = 0;
-    const auto [end, error] = std::from_chars(first, digits.constData() + digits.size(), wide);
-    constexpr long double largestWritten = 1.79769313486232e308L;
-    if (error == std::errc() && std::fabs(wide) > std::numeric_limits<double>::max() && std::fabs(wide) <= largestWritten)
-        return wide < 0 ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+    // for the largest); it reads back as them rather than not at all. Its tenth (the exponent one
+    // less) is a finite double to compare, with no wider type: a C runtime's long double may be
+    // no wider than a double.
+    const qsizetype e = plain.indexOf(u'e', 0, Qt::CaseInsensitive);
+    const qlonglong exponent = e < 0 ? 0 : plain.mid(e + 1).toLongLong(&ok);
+    if (e >= 0 && !ok)
+        return std::nullopt;
+    const double tenth = QLocale::c().toDouble(plain.left(e) + QStringLiteral("e") + QString::number(exponent - 1), &ok);
+    constexpr double largest = std::numeric_limits<double>::max();
+    if (ok && std::fabs(tenth) >= largest / 10 && std::fabs(tenth) <= 1.79769313486232e307)
+        return tenth < 0 ? -largest : largest;
     return std::nullopt;
 }
 
