@@ -15,16 +15,19 @@ done
 cp "$prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 
-# Breadth-first over the imports; a name found in none of the folders is Windows' own.
+# Breadth-first over the imports; a name found in none of the folders is Windows' own. Windows
+# matches DLL names without case (libpq's import reads LIBPQ.dll), so this walk does too.
+found() { find "$1" -maxdepth 1 -type f -iname "$2" -print -quit; }
 queue=("$stage"/*.exe "$stage"/*/*.dll)
 while [ ${#queue[@]} -gt 0 ]; do
   file=${queue[0]}; queue=("${queue[@]:1}")
   for dll in $($triplet-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p'); do
-    [ -e "$stage/$dll" ] && continue
+    [ -n "$(found "$stage" "$dll")" ] && continue
     for folder in "${dll_folders[@]}"; do
-      if [ -f "$folder/$dll" ]; then
-        $triplet-strip -o "$stage/$dll" "$folder/$dll"
-        queue+=("$stage/$dll")
+      source_dll=$(found "$folder" "$dll")
+      if [ -n "$source_dll" ]; then
+        $triplet-strip -o "$stage/${source_dll##*/}" "$source_dll"
+        queue+=("$stage/${source_dll##*/}")
         break
       fi
     done
