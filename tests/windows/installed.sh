@@ -30,7 +30,7 @@ grep -qx "DataFolder=${work}" <(sed 's/\r$//; s|^DataFolder=Z:|DataFolder=|' "$s
 start_program() {
   (cd "$drive_c" && exec "$wine" "$instdir/inventory.exe") & pid=$!
   wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  geometry "$wid"
 }
 start_program
 save_receipt
