@@ -7,6 +7,8 @@
 
 #include "WindowsPaths.h"
 
+#include <vector>
+
 #include <windows.h>
 
 QString LockFile::open(const QString &path, const QString &model)
@@ -103,4 +105,54 @@ bool LockFile::heldByOthers(quint64 byte, Mode mode) const
         return true;
     unlockByte(m_handle, byte);
     return false;
+}
+
+namespace {
+
+// Windows tells only whether a lock on a range would meet another, not which lock it met: a
+// range that meets one is halved until single bytes remain, so k locks cost about 124 k calls.
+// The probes are shared, so that two copies probing at once do not find each other's probes;
+// rows are locked exclusively, which a shared probe meets. A probe holds its range for a moment,
+// in which another copy's lock on a row there is refused. The budget passes over what a wide
+// lock of another program would otherwise make a walk of every byte.
+struct Probe {
+    qintptr handle;
+    const QHash<quint64, LockFile::Mode> &own;
+    std::vector<quint64> &bytes;
+    int budget = 1 << 15;
+
+    bool meets(quint64 from, quint64 until)
+    {
+        --budget;
+        OVERLAPPED place = at(from);
+        const quint64 length = until - from;
+        if (!LockFileEx(HANDLE(handle), LOCKFILE_FAIL_IMMEDIATELY, 0, DWORD(length & 0xFFFFFFFFu),
+                        DWORD(length >> 32), &place))
+            return true;
+        UnlockFileEx(HANDLE(handle), 0, DWORD(length & 0xFFFFFFFFu), DWORD(length >> 32), &place);
+        return false;
+    }
+
+    void collect(quint64 from, quint64 until)
+    {
+        if (from >= until || budget <= 0 || !meets(from, until))
+            return;
+        if (until - from == 1) {
+            if (!own.contains(from))
+                bytes.push_back(from);
+            return;
+        }
+        const quint64 middle = from + (until - from) / 2;
+        collect(from, middle);
+        collect(middle, until);
+    }
+};
+
+} // namespace
+
+std::vector<quint64> LockFile::bytesHeldByOthers(quint64 from, quint64 until, Mode) const
+{
+    std::vector<quint64> bytes;
+    Probe{m_handle, m_held, bytes}.collect(from, until);
+    return bytes;
 }
