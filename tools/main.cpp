@@ -98,11 +98,14 @@ int main(int argc, char *argv[])
         return mistake(QStringLiteral("unknown command '%1'").arg(name));
 
     // Reports are measured and painted with fonts, which need a GUI application; the tool never
-    // shows a window, so it asks for no display either.
+    // shows a window, so it asks for no display either. Windows' own platform needs none (and
+    // the offscreen one finds no fonts there).
     std::unique_ptr<QCoreApplication> app;
     if (chosen->paints && !help) {
+#ifndef Q_OS_WIN
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
