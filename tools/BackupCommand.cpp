@@ -17,6 +17,9 @@ namespace {
 
 void backUpFolder(const QString &directory, const QString &destination)
 {
+    // The program's writers stand aside from before the files are first opened, so that a
+    // long Save is waited for rather than met with a busy timeout.
+    const TableFiles::BackupHold hold(directory);
     // The files are first opened as the program opens them, for its messages on a missing or
     // damaged one; the copy itself is SQLite's own and reads through a connection of its own.
     {

@@ -5,6 +5,8 @@
 #include "FailureText.h"
 #include "StoreError.h"
 #include "TextForms.h"
+#include "LinkRefusal.h"
+#include "NewFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -135,9 +137,16 @@ QString rows(qint64 count, const QString &what)
     return TextForms::locale().toString(count) + u' ' + words;
 }
 
+void refuseLink(const QString &path)
+{
+    if (NewFile::isLink(path))
+        throw StoreError(linkRefusal(path));
+}
+
 void writeFileOrStdout(const QString &path, const std::function<void(const QString &path)> &write)
 {
     if (path != QLatin1String("-")) {
+        refuseLink(path);
         write(path);
         return;
     }

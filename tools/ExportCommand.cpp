@@ -53,7 +53,9 @@ int run(const QStringList &arguments)
                 throw StoreError(QStringLiteral("Cannot write to standard output"));
             written = RowTransfer::writeCsv(*rows, out);
         } else {
-            // A file is replaced only once it is whole.
+            // A file is replaced only once it is whole, and never through a link another user
+            // may have planted under its name (QSaveFile would write the link's target).
+            CommandLine::refuseLink(target);
             QSaveFile out(target);
             if (!out.open(QIODevice::WriteOnly))
                 throw StoreError(QStringLiteral("Cannot write %1: %2").arg(target, out.errorString()));

@@ -29,6 +29,8 @@ int post(const QStringList &arguments)
     const QString listingFile = parser.value(QStringLiteral("listing"));
 
     try {
+        // Before anything is posted, as the listing is written in the middle of the Save.
+        CommandLine::refuseLink(listingFile);
         InventoryStore store(parsed->location);
         store.open();
         installLineTotalRule(store);

@@ -3,6 +3,8 @@
 // drop them.
 #include "LockFile.h"
 
+#include "ModelAccessPosix.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -36,13 +38,8 @@ QString LockFile::open(const QString &path, const QString &model)
     int fd = ::open(name.constData(), flags | O_CREAT | O_EXCL, table.st_mode & 0666);
     if (fd >= 0) {
         // The umask took bits away; another user sharing the folder needs the model's own. Root
-        // hands the file to the model's owner, as SQLite does with its journals. A user outside
-        // the model's group cannot give the file that group; the bits alone may still do.
-        (void)::fchmod(fd, table.st_mode & 0666);
-        // A refusal leaves the file as this user made it, which is all it can be (a cast to void
-        // does not quiet the fortified headers' unused-result warning).
-        if (::fchown(fd, ::geteuid() == 0 ? table.st_uid : uid_t(-1), table.st_gid) != 0) {
-        }
+        // hands the file to the model's owner, as SQLite does with its journals.
+        ModelAccess::give(fd, table, table.st_mode & 0666, true);
     } else if (errno == EEXIST) {
         fd = ::open(name.constData(), flags);
     }

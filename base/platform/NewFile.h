@@ -1,5 +1,6 @@
-// A new file made where nothing has the name yet, never through a link: what a fresh table file
-// starts as, before its engine writes it.
+// New files and folders made where nothing has the name yet, never through a link at the last
+// name: what a fresh table file or a copy starts as, before its engine writes it. Links among
+// the folders above are followed, as every program follows them.
 #pragma once
 
 #include <QString>
@@ -8,11 +9,24 @@ namespace NewFile {
 
 // Whether anything has the name, a dangling link too. A folder that is a file holds nothing.
 bool nameTaken(const QString &path);
+// Whether the last name of `path` is a symbolic link, a dangling one too.
+bool isLink(const QString &path);
+
+// `path` with the folders above it resolved and the last name kept, for an opening that
+// refuses links anywhere in a path (SQLite's SQLITE_OPEN_NOFOLLOW), so that it refuses only a
+// link at the last name; `path` as it is when its folder does not exist. Empty when the folder
+// resolves to a path that has no exact text.
+QString withFoldersResolved(const QString &path);
 
 enum class Outcome { Made, NameTaken, Failed };
-// Makes an empty file at `path`, readable and writable as the user's file-creation mask allows;
-// fails on any name already there, a dangling link included. `reason` gets the system's words
-// for a failure.
-Outcome createEmpty(const QString &path, QString &reason);
+// Makes an empty file at `path`; fails on any name already there, a dangling link included.
+// Without a model it is readable and writable as the user's file-creation mask allows; with
+// one it takes the model's access (see ModelAccess), whatever the mask. `reason` gets the
+// system's words for a failure.
+Outcome createEmpty(const QString &path, QString &reason, const QString &model = {});
+
+// Makes the folder `path` and every missing folder above it, each with the access of the
+// folder `model`; true when `path` is a folder then. `reason` gets the system's words.
+bool makeFolders(const QString &path, const QString &model, QString &reason);
 
 } // namespace NewFile

@@ -2,8 +2,15 @@
 // no link's target is ever created or written.
 #include "NewFile.h"
 
+#include "ExactPath.h"
+#include "ModelAccessPosix.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,23 +18,93 @@
 
 namespace NewFile {
 
+namespace {
+
+QString systemReason()
+{
+    return QString::fromLocal8Bit(strerror(errno));
+}
+
+} // namespace
+
 bool nameTaken(const QString &path)
 {
     struct stat st = {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
-Outcome createEmpty(const QString &path, QString &reason)
+bool isLink(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+QString withFoldersResolved(const QString &path)
+{
+    const QFileInfo info(path);
+    char *real = ::realpath(QFile::encodeName(info.absolutePath()).constData(), nullptr);
+    if (!real)
+        return path;
+    const QByteArray bytes(real);
+    std::free(real);
+    // A link may lead to a folder whose name has no exact text; its files would go elsewhere.
+    if (!ExactPath::refusal(bytes).isEmpty())
+        return {};
+    return QDir(QFile::decodeName(bytes)).filePath(info.fileName());
+}
+
+Outcome createEmpty(const QString &path, QString &reason, const QString &model)
+{
+    struct stat m = {};
+    if (!model.isEmpty() && ::stat(QFile::encodeName(model).constData(), &m) != 0) {
+        reason = systemReason();
+        return Outcome::Failed;
+    }
+    const mode_t bits = model.isEmpty() ? 0666 : (m.st_mode & 0666);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, bits);
     if (fd < 0) {
         if (errno == EEXIST)
             return Outcome::NameTaken;
-        reason = QString::fromLocal8Bit(strerror(errno));
+        reason = systemReason();
         return Outcome::Failed;
     }
+    if (!model.isEmpty())
+        ModelAccess::give(fd, m, bits, false);
     ::close(fd);
     return Outcome::Made;
+}
+
+bool makeFolders(const QString &path, const QString &model, QString &reason)
+{
+    struct stat m = {};
+    if (::stat(QFile::encodeName(model).constData(), &m) != 0) {
+        reason = systemReason();
+        return false;
+    }
+    QStringList missing;
+    QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (; !QFileInfo::exists(folder); folder = QFileInfo(folder).path())
+        missing.prepend(folder);
+    if (missing.isEmpty() && !QFileInfo(folder).isDir()) {
+        reason = QString::fromLocal8Bit(strerror(ENOTDIR));
+        return false;
+    }
+    const mode_t bits = m.st_mode & (S_ISGID | S_ISVTX | 0777);
+    for (const QString &made : missing) {
+        const QByteArray name = QFile::encodeName(made);
+        if (::mkdir(name.constData(), bits & 0777) != 0) {
+            reason = systemReason();
+            return false;
+        }
+        const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            reason = systemReason();
+            return false;
+        }
+        ModelAccess::give(fd, m, bits, false);
+        ::close(fd);
+    }
+    return true;
 }
 
 } // namespace NewFile

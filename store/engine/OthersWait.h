@@ -27,6 +27,10 @@ inline QString forSave()
 {
     return QStringLiteral("Waiting for a Save on another workstation to finish\u2026");
 }
+inline QString forBackup()
+{
+    return QStringLiteral("Waiting for a backup of the tables to finish\u2026");
+}
 inline QString forServer()
 {
     return QStringLiteral("Waiting for the database server\u2026");

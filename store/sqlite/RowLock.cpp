@@ -30,6 +30,7 @@ namespace {
 // other, as a lock held on the one is then held on the others too: a lock is never missed.
 constexpr quint64 rowBytes = quint64(1) << 62;
 constexpr quint64 postingByte = rowBytes; // no rowid folds onto it
+constexpr quint64 backupByte = postingByte + 1;
 
 quint64 byteOf(qint64 rowid)
 {
@@ -79,4 +80,35 @@ void RowLock::releasePosting()
 bool RowLock::postingByOthers() const
 {
     return m_file.isOpen() && m_file.heldByOthers(postingByte, Mode::Exclusive);
+}
+
+bool RowLock::tryHoldForWriting()
+{
+    return !m_file.isOpen() || m_file.lock(backupByte, Mode::Exclusive);
+}
+
+bool RowLock::tryHoldForBackup()
+{
+    return !m_file.isOpen() || m_file.lock(backupByte, Mode::Shared);
+}
+
+bool RowLock::holdByOthers() const
+{
+    return m_file.isOpen() && m_file.heldByOthers(backupByte, Mode::Exclusive);
+}
+
+void RowLock::releaseHold()
+{
+    if (m_file.isOpen())
+        m_file.unlock(backupByte);
+}
+
+bool RowLock::openForBackup(const QString &path, const QString &tableFile)
+{
+    try {
+        open(path, tableFile);
+        return true;
+    } catch (const StoreError &) {
+        return false;
+    }
 }

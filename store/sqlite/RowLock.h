@@ -1,7 +1,8 @@
 // Locks on rows of one table against other copies of the program: one byte per rowid of a
 // side file "<table>.lck", held with a lock the operating system frees the moment its holder
 // ends, however it ends. One descriptor is kept open per table.
-// One more byte, beyond every row's, tells the other copies that a Save is writing the table.
+// One more byte, beyond every row's, tells the other copies that a Save is writing the table;
+// another, on the stock table's side file, keeps the folder's writers and its backups apart.
 #pragma once
 
 #include "EngineConnection.h"
@@ -32,6 +33,17 @@ public:
     bool holdPosting() override;
     void releasePosting() override;
     bool postingByOthers() const override;
+
+    // The folder's writes against a backup of it, on the stock table's side file: a writer holds
+    // one more byte alone for the length of its transaction, a backup shares it for the length
+    // of its copy, so that neither ever meets the other's file locks and neither gives up on
+    // the other.
+    bool tryHoldForWriting();
+    bool tryHoldForBackup();
+    bool holdByOthers() const; // true while a backup shares the byte, or a writer holds it
+    void releaseHold();
+    // As open(), false in place of the failure.
+    bool openForBackup(const QString &path, const QString &tableFile);
 
 private:
     LockFile m_file;

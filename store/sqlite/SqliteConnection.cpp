@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QThread>
 #include <QUrl>
 #include <QtEndian>
 #include <array>
@@ -89,6 +90,10 @@ struct SqliteConnection::Impl {
     // the row's own writes.
     std::vector<std::array<std::unique_ptr<SqliteStatement>, 4>> scopeStatements;
     std::unique_ptr<SqliteStatement> beginRead, endRead;
+    // Keeps our write transactions and a backup's copy of the folder apart (RowLock's hold);
+    // null where the stock table's side file cannot be had, and writes then go on without it.
+    std::unique_ptr<RowLock> folderHold;
+    bool folderHoldTried = false;
     // Tells of writes to the attached files, ours among them (a spare look at the change
     // counters costs nothing); none until someone watches.
     std::unique_ptr<QFileSystemWatcher> watcher;
@@ -160,6 +165,56 @@ struct SqliteConnection::Impl {
         if (s.dataVersion >= 0 && version != s.dataVersion)
             ++s.changes;
         s.dataVersion = version;
+    }
+
+    RowLock *hold()
+    {
+        if (!folderHoldTried) {
+            folderHoldTried = true;
+            const QDir dir(directory);
+            auto lock = std::make_unique<RowLock>();
+            try {
+                lock->open(dir.filePath(QStringLiteral("tbpersediaan.lck")), dir.filePath(QStringLiteral("tbpersediaan.db")));
+                folderHold = std::move(lock);
+            } catch (const StoreError &) {
+            }
+        }
+        return folderHold.get();
+    }
+
+    SqliteStatement &scopeStatement(int depth, ScopeStep step)
+    {
+        if (int(scopeStatements.size()) < depth)
+            scopeStatements.resize(size_t(depth));
+        std::unique_ptr<SqliteStatement> &st = scopeStatements[size_t(depth - 1)][size_t(step)];
+        if (!st) {
+            static const char *const outer[] = {"BEGIN IMMEDIATE", "COMMIT", "ROLLBACK", nullptr};
+            static const char *const inner[] = {"SAVEPOINT s%1", "RELEASE s%1", "ROLLBACK TO s%1", "RELEASE s%1"};
+            const QString sql = depth == 1 ? QString::fromLatin1(outer[int(step)]) : QString::fromLatin1(inner[int(step)]).arg(depth);
+            st = std::make_unique<SqliteStatement>(db, waits, sql);
+        }
+        return *st;
+    }
+
+    // The write transaction, once no backup is copying the folder. A backup shares the hold
+    // for as long as its copy takes: the writer lets go of the files' write lock and waits for
+    // it to finish, without a bound (the copy ends, or the kernel frees a dead backup's hold),
+    // since waiting with the write lock held would make every other writer give up.
+    void beginWriting()
+    {
+        RowLock *folder = hold();
+        for (;;) {
+            run(scopeStatement(1, ScopeStep::Open));
+            if (!folder || folder->tryHoldForWriting())
+                return;
+            run(scopeStatement(1, ScopeStep::Rollback));
+            for (int pause = 0; folder->holdByOthers(); ++pause) {
+                if (pause % 10 == 0)
+                    waits.waitingFor(OthersWait::forBackup());
+                QThread::msleep(5);
+            }
+            waits.ended();
+        }
     }
 
     void closeIfUnused()
@@ -392,19 +447,16 @@ void SqliteConnection::scopeStep(int depth, ScopeStep step)
 {
     if (!d->db)
         throw StoreError(QStringLiteral("No table is open."));
-    if (int(d->scopeStatements.size()) < depth)
-        d->scopeStatements.resize(size_t(depth));
-    const int index = int(step);
-    std::unique_ptr<SqliteStatement> &st = d->scopeStatements[size_t(depth - 1)][size_t(index)];
-    if (!st) {
-        static const char *const outer[] = {"BEGIN IMMEDIATE", "COMMIT", "ROLLBACK", nullptr};
-        static const char *const inner[] = {"SAVEPOINT s%1", "RELEASE s%1", "ROLLBACK TO s%1", "RELEASE s%1"};
-        if (depth == 1 && !outer[index])
-            return;
-        const QString sql = depth == 1 ? QString::fromLatin1(outer[index]) : QString::fromLatin1(inner[index]).arg(depth);
-        st = std::make_unique<SqliteStatement>(d->db, d->waits, sql);
+    if (depth == 1 && step == ScopeStep::Open) {
+        d->beginWriting();
+        return;
     }
-    d->run(*st);
+    if (depth == 1 && step == ScopeStep::Release)
+        return;
+    d->run(d->scopeStatement(depth, step));
+    // A failed commit leaves the transaction open for the rollback that follows.
+    if (depth == 1 && d->folderHold && sqlite3_get_autocommit(d->db))
+        d->folderHold->releaseHold();
 }
 
 bool SqliteConnection::transactionHolds() const

@@ -21,6 +21,13 @@ public:
         if (m_told)
             endTelling();
     }
+    // A wait of the connection's own outside any statement (for a backup to finish): told now,
+    // its end told by ended().
+    void waitingFor(const QString &what)
+    {
+        m_told = true;
+        tell(what);
+    }
     // Inside the observer nothing may use the connection (the busy handler is not reentrant).
     bool observing() const { return m_observing; }
 

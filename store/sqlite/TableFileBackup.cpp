@@ -2,15 +2,18 @@
 // than a file caught mid-write.
 #include "TableFileBackup.h"
 
+#include "RowLock.h"
 #include "StoreError.h"
 #include "StoreSchema.h"
 #include "TableColumns.h"
 #include "TableFiles.h"
+#include "NewFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QThread>
 #include <QUrl>
 #include <sqlite3.h>
 
@@ -18,12 +21,14 @@ namespace TableFiles {
 
 namespace {
 
-// One table file copied from `schema` of the source connection into a new file at `path`.
-void copyTable(sqlite3 *source, const QString &schema, const QString &path)
+// One table file copied from `schema` of the source connection into a new file at `path`,
+// which takes the bits and group of the source file `model`; the new file goes again when
+// the copy fails.
+void copyTable(sqlite3 *source, const QString &schema, const QString &path, const QString &model)
 {
+    const QString opened = makeEmptyFile(path, model);
     sqlite3 *target = nullptr;
-    int rc = sqlite3_open_v2(openName(path).constData(), &target,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    int rc = sqlite3_open_v2(openName(opened).constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, schema.toUtf8().constData());
         if (backup) {
@@ -36,8 +41,10 @@ void copyTable(sqlite3 *source, const QString &schema, const QString &path)
     }
     const QString message = QString::fromUtf8(target ? sqlite3_errmsg(target) : sqlite3_errstr(rc));
     sqlite3_close(target);
-    if (rc != SQLITE_OK)
+    if (rc != SQLITE_OK) {
+        QFile::remove(opened);
         throw StoreError(QStringLiteral("Cannot copy %1:\n%2").arg(QDir::toNativeSeparators(path), message));
+    }
 }
 
 // Runs `sql` on `db`, raising SQLite's message.
@@ -54,9 +61,31 @@ QString readOnlyUri(const QString &path)
 
 } // namespace
 
+// One moment for five files: SQLite's stepped online backup would let writers in between its
+// steps, but it restarts a file on every change to it and cannot tie five files to one commit,
+// so under a steady stream of Saves a large folder would never finish, or would pair one Save's
+// stock with another's history. A read transaction over the five attached files does give one
+// moment; the program's writers stand aside for its length instead (RowLock's hold): they and
+// the backup never hold the files' locks at once, and each waits for the other without a
+// bound, so a slow copy never makes a Save fail nor a long Save a copy. Writers that are no
+// copy of the program (another tool) still meet the busy timeout.
+BackupHold::BackupHold(const QString &directory) : m_lock(std::make_unique<RowLock>())
+{
+    const QDir source(directory);
+    const QString stock = StoreSchema::tableNames().at(0);
+    // A user who may not write the side file copies without the hold, as before it.
+    if (!m_lock->openForBackup(source.filePath(stock + QStringLiteral(".lck")), source.filePath(fileName(stock))))
+        return;
+    while (!m_lock->tryHoldForBackup())
+        QThread::msleep(5);
+}
+
+BackupHold::~BackupHold() = default;
+
 void backUp(const QString &directory, const QString &destination)
 {
-    if (!QDir().mkpath(destination))
+    // The copy is for those who may read the source: no wider a folder, no wider files.
+    if (QString reason; !NewFile::makeFolders(destination, directory, reason))
         throw StoreError(QStringLiteral("Cannot create directory: %1").arg(QDir::toNativeSeparators(destination)));
     refuseExisting(destination);
     const QDir source(directory), target(destination);
@@ -86,8 +115,8 @@ void backUp(const QString &directory, const QString &destination)
     try {
         for (qsizetype i = 0; i < schemas.size(); ++i) {
             const QString path = target.filePath(fileName(tables.at(i)));
+            copyTable(db, schemas.at(i), path, source.filePath(fileName(tables.at(i))));
             made << path;
-            copyTable(db, schemas.at(i), path);
         }
     } catch (const StoreError &) {
         for (const QString &path : made)

@@ -2,6 +2,7 @@
 // declared types, and a file never made through a name already taken.
 #include "TableFiles.h"
 
+#include "LinkRefusal.h"
 #include "NewFile.h"
 #include "StoreError.h"
 #include "StoreSchema.h"
@@ -46,24 +47,15 @@ void execOrThrow(sqlite3 *db, const QString &sql, const QString &path)
 
 [[noreturn]] void alreadyExists(const QString &path)
 {
+    if (NewFile::isLink(path))
+        throw StoreError(linkRefusal(path));
     throw StoreError(QStringLiteral("Table file already exists: %1").arg(QDir::toNativeSeparators(path)));
 }
 
-// Makes the empty file itself, so that no existing file and no link's target is ever created
-// or written. SQLite then takes the empty file for an empty database, and opens it without
-// following a link.
 void createFile(const QString &path, const QString &tableName)
 {
-    QString reason;
-    switch (NewFile::createEmpty(path, reason)) {
-    case NewFile::Outcome::Made:
-        break;
-    case NewFile::Outcome::NameTaken:
-        alreadyExists(path);
-    case NewFile::Outcome::Failed:
-        throw StoreError(QStringLiteral("Cannot create %1: %2").arg(QDir::toNativeSeparators(path), reason));
-    }
-    const QByteArray name = openName(path);
+    const QString opened = makeEmptyFile(path);
+    const QByteArray name = openName(opened);
     sqlite3 *db = nullptr;
     try {
         const int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
@@ -75,7 +67,7 @@ void createFile(const QString &path, const QString &tableName)
         execOrThrow(db, createStatement(tableName), path);
     } catch (...) {
         sqlite3_close(db);
-        QFile::remove(path);
+        QFile::remove(opened);
         throw;
     }
     sqlite3_close(db);
@@ -109,6 +101,27 @@ QString createStatement(const QString &tableName)
     if (isEntryTable(tableName))
         columns << TableColumns::quoted(postingMarkColumn()) + QStringLiteral(" INTEGER");
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(TableColumns::quoted(tableName), columns.join(QStringLiteral(", ")));
+}
+
+// Makes the empty file itself, so that no existing file and no link's target is ever created
+// or written. SQLite then takes the empty file for an empty database, and opens it by the
+// returned path without following a link.
+QString makeEmptyFile(const QString &path, const QString &model)
+{
+    const QString opened = NewFile::withFoldersResolved(path);
+    if (opened.isEmpty())
+        throw StoreError(QStringLiteral("Cannot create %1: its folder has no exact name in this locale's encoding")
+                             .arg(QDir::toNativeSeparators(path)));
+    QString reason;
+    switch (NewFile::createEmpty(opened, reason, model)) {
+    case NewFile::Outcome::Made:
+        break;
+    case NewFile::Outcome::NameTaken:
+        alreadyExists(path);
+    case NewFile::Outcome::Failed:
+        throw StoreError(QStringLiteral("Cannot create %1: %2").arg(QDir::toNativeSeparators(path), reason));
+    }
+    return opened;
 }
 
 void refuseExisting(const QString &directory)

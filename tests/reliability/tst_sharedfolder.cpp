@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,7 +170,9 @@ private slots:
         }
         const QString link = QDir(dir).filePath(QStringLiteral("tbpengeluaran_.db"));
         QVERIFY(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0);
-        QVERIFY_THROWS_EXCEPTION(StoreError, TableFiles::createAll(dir));
+        const Run run = runTool({QStringLiteral("create"), dir});
+        QCOMPARE(run.err, QStringLiteral("Refused to write through a symbolic link: %1.").arg(link));
+        QCOMPARE(run.exitCode, 1);
         QCOMPARE(QFileInfo::exists(target), targetExists);
         if (targetExists) {
             QFile file(target);
@@ -177,6 +180,70 @@ private slots:
             QCOMPARE(file.readAll(), QByteArray("precious"));
         }
         QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList{QStringLiteral("tbpengeluaran_.db")});
+    }
+
+    // Links among the folders of the path are followed, as every program follows them.
+    void createFollowsLinksAbove_data()
+    {
+        QTest::addColumn<QString>("path"); // under the test's folder, where "link" leads to "real"
+        QTest::addColumn<QString>("landing");
+        QTest::newRow("the folder itself a link") << "link" << "real";
+        QTest::newRow("a link higher up, folders to make below it") << "link/new/tables" << "real/new/tables";
+    }
+    void createFollowsLinksAbove()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, landing);
+        QTemporaryDir top;
+        QVERIFY(QDir(top.path()).mkdir(QStringLiteral("real")));
+        QVERIFY(QFile::link(QStringLiteral("real"), top.filePath(QStringLiteral("link"))));
+        const Run run = runTool({QStringLiteral("create"), top.filePath(path), QStringLiteral("--demo")});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(runTool({QStringLiteral("check"), top.filePath(landing)}).exitCode, 0);
+    }
+
+    // A copy of a folder only its group may read is no wider: made by root or by a user of that
+    // group, under umask 022, the folder and its files keep the source's bits and group.
+    void backupNoWiderThanItsSource_data()
+    {
+        QTest::addColumn<QString>("user"); // who makes the copy; empty for whoever runs the test
+        QTest::newRow("the tables' owner") << QString();
+        QTest::newRow("another user of the group") << QStringLiteral("nobody");
+    }
+    void backupNoWiderThanItsSource()
+    {
+        QFETCH(QString, user);
+        const group *nogroup = getgrnam("nogroup");
+        const passwd *nobody = getpwnam("nobody");
+        if (!user.isEmpty() && !(canActAsNobody() && nogroup && nobody && nobody->pw_gid == nogroup->gr_gid))
+            QSKIP("needs root, runuser and a user 'nobody' of the group 'nogroup' who can run the tool");
+        QTemporaryDir top;
+        QVERIFY(QFile::setPermissions(top.path(), QFileDevice::Permissions(0x7777)));
+        const QString dir = top.filePath(QStringLiteral("t")), copy = top.filePath(QStringLiteral("copies/2026-12-21"));
+        TableFiles::createAll(dir);
+        const gid_t group = user.isEmpty() ? ::getegid() : nogroup->gr_gid;
+        QVERIFY(::chown(QFile::encodeName(dir).constData(), uid_t(-1), group) == 0);
+        QVERIFY(::chmod(QFile::encodeName(dir).constData(), 02750) == 0);
+        for (const QString &table : StoreSchema::tableNames()) {
+            const QByteArray file = QFile::encodeName(QDir(dir).filePath(TableFiles::fileName(table)));
+            QVERIFY(::chown(file.constData(), uid_t(-1), group) == 0);
+            QVERIFY(::chmod(file.constData(), 0640) == 0);
+        }
+        const mode_t oldMask = ::umask(022);
+        const Run run = runTool({QStringLiteral("backup"), dir, copy}, user);
+        ::umask(oldMask);
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        for (const QString &folder : {copy, top.filePath(QStringLiteral("copies"))}) {
+            QCOMPARE(modeOf(folder) & 07777, mode_t(02750));
+            QCOMPARE(groupOf(folder), group);
+        }
+        for (const QString &table : StoreSchema::tableNames()) {
+            const QString file = QDir(copy).filePath(TableFiles::fileName(table));
+            QCOMPARE(modeOf(file) & 07777, mode_t(0640));
+            QCOMPARE(groupOf(file), group);
+        }
     }
 
     // Bytes with no text in the locale's encoding: refused with a message, nothing created under

@@ -4,12 +4,41 @@
 // either store: a folder of table files, or a database.
 #include "CliRun.h"
 #include "InventoryStore.h"
+#include "OthersWait.h"
+#include "ReceiptPosting.h"
 #include "TestStore.h"
+#include "UserError.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <fcntl.h>
+#include <utility>
+
+namespace {
+
+// Whether another process holds a lock on the file's bytes that a lock of `type` would meet:
+// SQLite's locks on a table file, seen from outside.
+bool lockMet(const QString &file, short type, off_t start, off_t length)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    struct flock fl = {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = start;
+    fl.l_len = length;
+    const bool met = fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    if (fd >= 0)
+        ::close(fd);
+    return met;
+}
+
+constexpr off_t sqliteSharedBytes = 0x40000002, sqliteSharedLength = 510;
+
+} // namespace
 
 class TstCliConventions : public QObject {
     Q_OBJECT
@@ -24,6 +53,12 @@ private slots:
     void changesAreSaidInOneLine();
     void postSaysWhatItPostedAndLeft();
     void backupWhileTablesAreInUse();
+    void linksAboveTheLastNameFollowed_data();
+    void linksAboveTheLastNameFollowed();
+    void linkAtTheLastNameRefused_data();
+    void linkAtTheLastNameRefused();
+    void backupAndSaveWaitForEachOther_data();
+    void backupAndSaveWaitForEachOther();
 };
 
 void TstCliConventions::helpOnStdout_data()
@@ -215,10 +250,182 @@ void TstCliConventions::backupWhileTablesAreInUse()
     QVERIFY(QDir().mkpath(linked));
     QVERIFY(QFile::link(target, QDir(linked).filePath("tbpengeluaran.db")));
     const CliRun refused = cli(tables.commandLine({"backup"}, {linked}));
-    QCOMPARE(refused.err, QStringLiteral("Table file already exists: %1.\n").arg(QDir(linked).filePath("tbpengeluaran.db")));
+    QCOMPARE(refused.err, QStringLiteral("Refused to write through a symbolic link: %1.\n").arg(QDir(linked).filePath("tbpengeluaran.db")));
     QCOMPARE(refused.exitCode, 1);
     QVERIFY(!QFileInfo::exists(target));
     QCOMPARE(QDir(linked).entryList(QDir::Files | QDir::System), QStringList{"tbpengeluaran.db"});
+}
+
+// A link among the folders of a path is followed as every program follows it: the copy lands
+// in the folder the link leads to.
+void TstCliConventions::linksAboveTheLastNameFollowed_data()
+{
+    QTest::addColumn<QString>("destination"); // under the test's folder, where "link" leads to "real"
+    QTest::addColumn<QString>("landing");
+    QTest::newRow("the folder itself a link") << "link" << "real";
+    QTest::newRow("a link higher up, folders to make below it") << "link/new/copy" << "real/new/copy";
+}
+
+void TstCliConventions::linksAboveTheLastNameFollowed()
+{
+    QFETCH(QString, destination);
+    QFETCH(QString, landing);
+    TestStore tables;
+    QCOMPARE(cli(tables.commandLine({"create"}, {"--demo"})).exitCode, 0);
+    QTemporaryDir top;
+    QVERIFY(QDir(top.path()).mkdir("real"));
+    QVERIFY(QFile::link("real", top.filePath("link")));
+    const CliRun run = cli(tables.commandLine({"backup"}, {top.filePath(destination)}));
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(cli({"check", top.filePath(landing)}).exitCode, 0);
+    QCOMPARE(StoredRows::texts(StoreLocation(top.filePath(landing)), "tbpersediaan"), tables.rows("tbpersediaan"));
+}
+
+// A name the tool would write that is a link, which another user may have planted to have the
+// tool write over a file of the user's: refused with a message, the link's target untouched.
+void TstCliConventions::linkAtTheLastNameRefused_data()
+{
+    QTest::addColumn<QStringList>("before"); // the command's words before the store
+    QTest::addColumn<QStringList>("after");  // and after it, "OUT" for the link's name
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("export over a link to a file") << QStringList{"export", "stock"} << QStringList{"OUT"} << true;
+    QTest::newRow("export over a dangling link") << QStringList{"export", "stock"} << QStringList{"OUT"} << false;
+    QTest::newRow("report over a link to a file") << QStringList{"report", "stock"} << QStringList{"--pdf", "OUT"} << true;
+    QTest::newRow("listing over a link to a file") << QStringList{"post", "receipts"} << QStringList{"--listing", "OUT"} << true;
+}
+
+void TstCliConventions::linkAtTheLastNameRefused()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(bool, targetExists);
+    TestStore tables;
+    QCOMPARE(cli(tables.commandLine({"create"}, {"--demo"})).exitCode, 0);
+    QTemporaryDir top;
+    const QString target = top.filePath("precious"), link = top.filePath("out.csv");
+    if (targetExists) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+    }
+    QVERIFY(QFile::link(target, link));
+    after.replace(after.indexOf("OUT"), link);
+    const QStringList entriesBefore = tables.rows("tbpenerimaan_");
+    const CliRun run = cli(tables.commandLine(before, after));
+    QCOMPARE(run.err, QStringLiteral("Refused to write through a symbolic link: %1.\n").arg(link));
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(QFileInfo::exists(target), targetExists);
+    if (targetExists) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("precious"));
+    }
+    QCOMPARE(tables.rows("tbpenerimaan_"), entriesBefore);
+}
+
+// A backup and a Save beside each other, one of them made slow on purpose: its process is
+// stopped in the middle of its work for longer than the other would wait for a lock. On the
+// files the other waits for it, telling its wait (the window shows it with the busy cursor);
+// on a server it goes on beside it. Neither fails, and the copy holds the stock and the
+// history of one moment.
+void TstCliConventions::backupAndSaveWaitForEachOther_data()
+{
+    QTest::addColumn<bool>("backupStopped"); // else the Save
+    QTest::newRow("a slow backup beside a Save") << true;
+    QTest::newRow("a long Save beside a backup") << false;
+}
+
+void TstCliConventions::backupAndSaveWaitForEachOther()
+{
+    QFETCH(bool, backupStopped);
+    TestStore tables;
+    QCOMPARE(cli(tables.commandLine({"create"}, {"--demo"})).exitCode, 0);
+    const bool server = TestStore::onServer();
+    const QDir dir(tables.path());
+    // What makes the stopped one long enough to be caught at work: a large history to copy (on
+    // the files a large page of no rows the program reads), or many entry rows, whose Save
+    // outgrows SQLite's page cache and takes the history file's exclusive lock before it commits.
+    if (backupStopped && server)
+        tables.sql("tbpenerimaan", {}, "INSERT INTO tbpenerimaan (\"Kode Barang\") SELECT 'X' FROM generate_series(1, 200000)");
+    else if (backupStopped)
+        tables.sql("tbpenerimaan", "CREATE TABLE filler(b); WITH RECURSIVE n(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM n WHERE j < 100) "
+                                   "INSERT INTO filler SELECT zeroblob(1000000) FROM n");
+    else
+        tables.sql("tbpenerimaan_", "WITH RECURSIVE n(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM n WHERE j < 50000) "
+                                    "INSERT INTO tbpenerimaan_ SELECT 'K001', 'Kain', 'F' || j, 'CV', '2026-12-01', 1, 2, 2, NULL FROM n",
+                   "INSERT INTO tbpenerimaan_ SELECT 'K001', 'Kain', 'F' || j, 'CV', '2026-12-01', 1, 2, 2, NULL "
+                   "FROM generate_series(1, 5000) AS j");
+    const QString history = dir.filePath("tbpenerimaan.db");
+    const QString onServer = "SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation WHERE l.granted "
+                             "AND l.pid <> pg_backend_pid() AND c.relname = 'tbpenerimaan' AND l.mode = '%1' "
+                             "AND c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema())";
+    const auto atWork = [&] {
+        if (server)
+            return tables.number("tbpenerimaan", onServer.arg(backupStopped ? "AccessShareLock" : "RowExclusiveLock")) > 0;
+        return backupStopped ? lockMet(history, F_WRLCK, sqliteSharedBytes, sqliteSharedLength)
+                             : lockMet(history, F_RDLCK, sqliteSharedBytes, sqliteSharedLength);
+    };
+
+    QTemporaryDir out;
+    const QString copy = out.filePath("copy");
+    QProcess stopped;
+    stopped.start(QStringLiteral(INVENTORY_CLI), backupStopped ? tables.commandLine({"backup"}, {copy})
+                                                               : tables.commandLine({"post", "receipts"}));
+    QVERIFY(stopped.waitForStarted());
+    while (!atWork())
+        QVERIFY2(!stopped.waitForFinished(1), "the stopped one finished before it could be caught at work");
+    const pid_t pid = pid_t(stopped.processId());
+    QCOMPARE(::kill(pid, SIGSTOP), 0);
+    bool resumed = false;
+    const auto resume = [&] {
+        if (!std::exchange(resumed, true))
+            QCOMPARE(::kill(pid, SIGCONT), 0);
+    };
+    if (backupStopped) {
+        // The Save, in this process: it would give up on a lock after 1.5 s, and it is told of
+        // its wait for the backup, which is let go on after 3 s of it.
+        StoreLocation place = tables.location();
+        place.othersWaitMs = 1500;
+        InventoryStore saving(place);
+        QElapsedTimer waited;
+        QString told;
+        saving.engine.observeWaits([&](const QString &what) {
+            if (what.isEmpty())
+                return;
+            told = what;
+            if (!waited.isValid())
+                waited.start();
+            else if (waited.elapsed() > 3000)
+                resume();
+        });
+        try {
+            saving.open();
+            postReceipts(saving, [] {});
+        } catch (const UserError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QCOMPARE(told, server ? QString() : OthersWait::forBackup());
+    } else {
+        // The backup, which waits for a lock as long as the tool does (30 s).
+        QProcess backup;
+        backup.start(QStringLiteral(INVENTORY_CLI), tables.commandLine({"backup"}, {copy}));
+        if (backup.waitForFinished(7000))
+            QVERIFY2(backup.exitCode() == 0, qPrintable(backup.readAllStandardError()));
+        QVERIFY(server || backup.state() == QProcess::Running);
+        resume();
+        QVERIFY(backup.state() == QProcess::NotRunning || backup.waitForFinished(120000));
+        QCOMPARE(QString::fromUtf8(backup.readAllStandardError()), QString());
+        QCOMPARE(backup.exitCode(), 0);
+    }
+    resume();
+    QVERIFY(stopped.waitForFinished(120000));
+    QCOMPARE(QString::fromUtf8(stopped.readAllStandardError()), QString());
+    QCOMPARE(stopped.exitCode(), 0);
+    QCOMPARE(tables.number("tbpenerimaan_", "SELECT count(*) FROM tbpenerimaan_"), 0.0);
+    const StoreLocation files(copy);
+    QCOMPARE(StoredRows::number(files, "tbpersediaan", "SELECT sum(\"Banyak Barang Masuk\") FROM tbpersediaan"),
+             StoredRows::number(files, "tbpenerimaan", "SELECT sum(\"Banyak Barang Masuk\") FROM tbpenerimaan"));
 }
 
 QTEST_GUILESS_MAIN(TstCliConventions)
