@@ -170,8 +170,8 @@ private slots:
         }
         const QString link = QDir(dir).filePath(QStringLiteral("tbpengeluaran_.db"));
         QVERIFY(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0);
-        const Run run = runTool({QStringLiteral("create"), dir});
-        QCOMPARE(run.err, QStringLiteral("Refused to write through a symbolic link: %1.").arg(link));
+        const CliRun run = cli({QStringLiteral("create"), dir});
+        QCOMPARE(run.err, QStringLiteral("Refused to write through a symbolic link: %1.\n").arg(link));
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(QFileInfo::exists(target), targetExists);
         if (targetExists) {
@@ -197,10 +197,10 @@ private slots:
         QTemporaryDir top;
         QVERIFY(QDir(top.path()).mkdir(QStringLiteral("real")));
         QVERIFY(QFile::link(QStringLiteral("real"), top.filePath(QStringLiteral("link"))));
-        const Run run = runTool({QStringLiteral("create"), top.filePath(path), QStringLiteral("--demo")});
+        const CliRun run = cli({QStringLiteral("create"), top.filePath(path), QStringLiteral("--demo")});
         QCOMPARE(run.err, QString());
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(runTool({QStringLiteral("check"), top.filePath(landing)}).exitCode, 0);
+        QCOMPARE(cli({QStringLiteral("check"), top.filePath(landing)}).exitCode, 0);
     }
 
     // A copy of a folder only its group may read is no wider: made by root or by a user of that
@@ -216,7 +216,7 @@ private slots:
         QFETCH(QString, user);
         const group *nogroup = getgrnam("nogroup");
         const passwd *nobody = getpwnam("nobody");
-        if (!user.isEmpty() && !(canActAsNobody() && nogroup && nobody && nobody->pw_gid == nogroup->gr_gid))
+        if (!user.isEmpty() && !(canRunAs(user) && nogroup && nobody && nobody->pw_gid == nogroup->gr_gid))
             QSKIP("needs root, runuser and a user 'nobody' of the group 'nogroup' who can run the tool");
         QTemporaryDir top;
         QVERIFY(QFile::setPermissions(top.path(), QFileDevice::Permissions(0x7777)));
@@ -231,7 +231,7 @@ private slots:
             QVERIFY(::chmod(file.constData(), 0640) == 0);
         }
         const mode_t oldMask = ::umask(022);
-        const Run run = runTool({QStringLiteral("backup"), dir, copy}, user);
+        const CliRun run = user.isEmpty() ? cli({QStringLiteral("backup"), dir, copy}) : cliAs(user, {QStringLiteral("backup"), dir, copy});
         ::umask(oldMask);
         QCOMPARE(run.err, QString());
         QCOMPARE(run.exitCode, 0);
