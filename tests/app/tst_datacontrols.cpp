@@ -304,7 +304,8 @@ void TestDataControls::tableMovesGrid()
 
 // The grid's model shows a window of a table far longer than the grid: whatever the table
 // does, the window's rows are the table's rows at its place, the model's signals are sound, the
-// view keeps a header section per window row only, and the grid ends on the current row.
+// view keeps a header section per window row only, and the grid ends on the current row. A row
+// added or taken away above the window leaves the window showing the rows it showed.
 void TestDataControls::windowFollowsEveryChange_data()
 {
     QTest::addColumn<QString>("steps"); // "to N", "ins CODE", "app CODE", "post", "cancel", "del",
@@ -343,9 +344,12 @@ void TestDataControls::windowFollowsEveryChange()
         const QModelIndex shown = model->indexOfDisplayRow(c.table().currentDisplayRow(), c.grid->currentColumn());
         return shown.isValid() && c.grid->currentIndex() == shown;
     };
+    auto firstShown = [&] { return model->rowCount() > 0 ? model->index(0, 0).data().toString() : QString(); };
     for (const QString &step : steps.split(QStringLiteral("; "))) {
         const QString verb = step.section(u' ', 0, 0);
         const QString arg = step.section(u' ', 1);
+        const bool aboveWindow = c.table().currentDisplayRow() < model->top() && verb != "to" && verb != "scroll";
+        const QString shownBefore = firstShown();
         if (verb == "to")
             c.table().moveTo(arg.toInt());
         else if (verb == "ins" || verb == "app") {
@@ -368,6 +372,8 @@ void TestDataControls::windowFollowsEveryChange()
         } else
             QFAIL(qPrintable(step));
         checkWindow();
+        if (aboveWindow)
+            QCOMPARE(firstShown(), shownBefore);
     }
     QTRY_VERIFY(onCurrentRow());
     checkWindow();

@@ -349,6 +349,73 @@ private slots:
         QCOMPARE(t.displayText(t.currentDisplayRow(), 1), QString("KAIN"));
     }
 
+    // A posted stock row takes its place among the rows already shown by the store's order of
+    // codes, the order of their UTF-8 bytes: capitals before small letters, a character beyond
+    // the Basic Multilingual Plane after every one within it, an empty code first; rows without
+    // a code (a file made by another tool) before all that have one.
+    void postedRowTakesItsPlaceByCode_data()
+    {
+        QTest::addColumn<QStringList>("codes"); // the rows there before; "NULL" for none
+        QTest::addColumn<bool>("editFirst");    // the first row's code changed, else a row added
+        QTest::addColumn<QString>("posted");
+        QTest::addColumn<QStringList>("order"); // the codes shown after the post
+        const QString astral = QString::fromUcs4(U"𝐀");
+        const QString privateUse = QString::fromUcs4(U""), fullWidth = QString::fromUcs4(U"Ａ");
+        QTest::newRow("capital among small letters") << QStringList{"a", "b", "B"} << false << "C"
+                                                     << QStringList{"B", "C", "a", "b"};
+        QTest::newRow("small letter after every capital") << QStringList{"A", "Z"} << false << "b"
+                                                          << QStringList{"A", "Z", "b"};
+        QTest::newRow("same letters, other case") << QStringList{"Ab", "ab"} << true << "AB"
+                                                  << QStringList{"AB", "ab"};
+        QTest::newRow("beyond the plane after its end") << QStringList{privateUse, fullWidth} << false << astral
+                                                        << QStringList{privateUse, fullWidth, astral};
+        QTest::newRow("within the plane before beyond it") << QStringList{astral} << false << fullWidth
+                                                           << QStringList{fullWidth, astral};
+        QTest::newRow("after an empty code") << QStringList{"", "B"} << false << "A" << QStringList{"", "A", "B"};
+        QTest::newRow("code given to the empty one") << QStringList{"", "B"} << true << "C" << QStringList{"B", "C"};
+        QTest::newRow("after rows without a code") << QStringList{"NULL", "NULL", "B"} << false << "A"
+                                                   << QStringList{"", "", "A", "B"};
+    }
+    void postedRowTakesItsPlaceByCode()
+    {
+        QFETCH(QStringList, codes);
+        QFETCH(bool, editFirst);
+        QFETCH(QString, posted);
+        QFETCH(QStringList, order);
+        QStringList values;
+        for (const QString &c : codes)
+            values << (c == "NULL" ? c : "'" + c + "'") + ",'n',0,0,0";
+        if (codes.contains("NULL")) {
+            if (TestStore::onServer())
+                QSKIP("the server's stock key is NOT NULL");
+            place = std::make_unique<TestStore>();
+            place->createAll();
+            // A file made by another tool, whose key takes NULL.
+            place->sql("tbpersediaan", "DROP TABLE tbpersediaan; CREATE TABLE tbpersediaan (\"Kode Barang\" VARCHAR(5) "
+                                       "PRIMARY KEY, \"Nama Barang\" VARCHAR(20), \"Banyak Barang Masuk\" DOUBLE, "
+                                       "\"Banyak Barang Keluar\" DOUBLE, \"Stock Akhir\" DOUBLE); INSERT INTO tbpersediaan "
+                                       "VALUES (" + values.join("),(") + ")");
+            store = std::make_unique<InventoryStore>(place->location());
+            store->open();
+        } else {
+            openWith("(" + values.join("),(") + ")");
+        }
+        TTable &t = store->TPersedian;
+        codesInOrder(); // every row shown before the post, so the post places the row among them
+        if (editFirst) {
+            t.first();
+            t.edit();
+        } else {
+            t.append();
+        }
+        store->TPersedianKodeBarang->setText(posted);
+        t.post();
+        QCOMPARE(codesInOrder(), order);
+        QCOMPARE(t.currentDisplayRow(), int(order.lastIndexOf(posted)));
+        t.refresh(); // as the store reads them afresh
+        QCOMPARE(codesInOrder(), order);
+    }
+
     void editChangingTheKeyMovesTheRow()
     {
         openWith("('B2','b',2,0,2),('D4','d',4,0,4),('F6','f',6,0,6)");
