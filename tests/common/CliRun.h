@@ -1,11 +1,10 @@
 // Running inventory-cli as a shell user does: arguments, standard input, and what comes back.
 #pragma once
 
-#include "UserIdentity.h"
+#include "OtherUser.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -34,19 +33,14 @@ inline CliRun cli(const QStringList &arguments, const QByteArray &input = {},
 // The tool run as another, unprivileged Unix user (through runuser, so the tests must run as root).
 inline CliRun cliAs(const QString &user, const QStringList &arguments)
 {
-    QProcess p;
-    p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), user, QStringLiteral("--"), QStringLiteral(INVENTORY_CLI)} + arguments);
-    if (!p.waitForFinished(120000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            QString::fromUtf8(p.readAllStandardError())};
+    const OtherUser::Run run = OtherUser::run(QStringLiteral(INVENTORY_CLI), arguments, user);
+    return {run.exitCode, run.out, run.err};
 }
 
 // Whether `user` can be played: the tests run as root, and that user can run the tool.
 inline bool canRunAs(const QString &user)
 {
-    return UserIdentity::isSuperuser() && UserIdentity::userExists(user) && !QStandardPaths::findExecutable(QStringLiteral("runuser")).isEmpty()
-           && cliAs(user, {QStringLiteral("--version")}).exitCode == 0;
+    return OtherUser::canPlay(user, QStringLiteral(INVENTORY_CLI), {QStringLiteral("--version")});
 }
 
 // The environment with LC_ALL set, for a run in another locale.

@@ -10,6 +10,7 @@
 #include "InventoryApplication.h"
 #include "InventoryStore.h"
 #include "Ledger.h"
+#include "OtherUser.h"
 #include "PageFile.h"
 #include "Program.h"
 #include "ReportError.h"
@@ -215,8 +216,18 @@ private slots:
     {
         if (TestStore::onServer())
             QSKIP("file permissions are the files' own");
-        if (isRoot())
-            QSKIP("root may write any file, so no file is read-only to it");
+        if (isRoot()) {
+            // Root may write any file, so no file is read-only to it: the test runs again as a
+            // user who may not.
+            const QString self = QCoreApplication::applicationFilePath();
+            const QString user = QStringLiteral("nobody");
+            if (!OtherUser::canPlay(user, self, {QStringLiteral("-functions")}))
+                QSKIP("needs runuser and a user 'nobody' who can run this test");
+            const OtherUser::Run run = OtherUser::run(self, {QStringLiteral("readOnlyFileOpensForReadingOnly")}, user);
+            QVERIFY2(run.exitCode == 0, qPrintable(QString::fromUtf8(run.out) + run.err));
+            QVERIFY2(run.out.contains("PASS   : TestBadInput::readOnlyFileOpensForReadingOnly()"), run.out.constData());
+            return;
+        }
         TestStore place;
         createFilled(place);
         const QString path = QDir(place.path()).filePath(TableFiles::fileName(QStringLiteral("tbpersediaan")));
