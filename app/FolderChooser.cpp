@@ -21,8 +21,9 @@ enum class Tables { Empty, Demo, None };
 // A folder without tables: make them here, empty or with the demo stock, or choose again.
 Tables askForTables(const QString &folder)
 {
-    QMessageBox box(QMessageBox::Question, programTitle(),
-                    QStringLiteral("%1 holds no tables. Make the five tables there?").arg(QDir::toNativeSeparators(folder)));
+    QMessageBox box(
+        QMessageBox::Question, programTitle(),
+        QStringLiteral("%1 holds no tables. Make the five tables there?").arg(QDir::toNativeSeparators(folder)));
     QPushButton *empty = box.addButton(QStringLiteral("&Empty tables"), QMessageBox::AcceptRole);
     QPushButton *demo = box.addButton(QStringLiteral("With the &demo stock"), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);

@@ -1,5 +1,6 @@
 // Start of the program: the main window is made (opening the five tables of the working
-// directory, or of the database that `--server CONNINFO` names) and the message loop runs; a failure while making the window ends the program with exit code 1.
+// directory, or of the database that `--server CONNINFO` names) and the message loop runs; a failure while making the
+// window ends the program with exit code 1.
 #pragma once
 
 class QApplication;

@@ -96,9 +96,10 @@ public:
         m_save->setEnabled(false);
         m_grid->setReadOnly(true);
         m_told = QObject::connect(grid, &TDBGrid::typingRefused, grid, [grid] {
-            CentredBox(QMessageBox::Information, programTitle(),
-                       QStringLiteral("The rows just saved are shown in the preview. Close the preview to type new rows."),
-                       QMessageBox::Ok, grid)
+            CentredBox(
+                QMessageBox::Information, programTitle(),
+                QStringLiteral("The rows just saved are shown in the preview. Close the preview to type new rows."),
+                QMessageBox::Ok, grid)
                 .exec();
         });
     }
@@ -171,9 +172,12 @@ void TForm1::buildMenu()
     };
     Entrty1 = MainMenu1->addMenu(QStringLiteral("&Entry"));
     Entrty1->setObjectName(QStringLiteral("Entrty1"));
-    PenerimaanBarang1 = item(Entrty1, "PenerimaanBarang1", QStringLiteral("&Penerimaan Barang"), &TForm1::PenerimaanBarang1Click);
-    PengeluaranBarang1 = item(Entrty1, "PengeluaranBarang1", QStringLiteral("&Pengeluaran Barang"), &TForm1::PengeluaranBarang1Click);
-    PersediaanBarang1 = item(Entrty1, "PersediaanBarang1", QStringLiteral("&Persediaan Barang"), &TForm1::PersediaanBarang1Click);
+    PenerimaanBarang1 =
+        item(Entrty1, "PenerimaanBarang1", QStringLiteral("&Penerimaan Barang"), &TForm1::PenerimaanBarang1Click);
+    PengeluaranBarang1 =
+        item(Entrty1, "PengeluaranBarang1", QStringLiteral("&Pengeluaran Barang"), &TForm1::PengeluaranBarang1Click);
+    PersediaanBarang1 =
+        item(Entrty1, "PersediaanBarang1", QStringLiteral("&Persediaan Barang"), &TForm1::PersediaanBarang1Click);
     Laporan1 = MainMenu1->addMenu(QStringLiteral("&Laporan"));
     Laporan1->setObjectName(QStringLiteral("Laporan1"));
     Penerimaan1 = item(Laporan1, "Penerimaan1", QStringLiteral("&Penerimaan"), &TForm1::Penerimaan1Click);

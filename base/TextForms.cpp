@@ -253,7 +253,8 @@ std::optional<double> parseNumber(const QString &text)
     const qlonglong exponent = e < 0 ? 0 : plain.mid(e + 1).toLongLong(&ok);
     if (e >= 0 && !ok)
         return std::nullopt;
-    const double tenth = QLocale::c().toDouble(plain.left(e) + QStringLiteral("e") + QString::number(exponent - 1), &ok);
+    const double tenth =
+        QLocale::c().toDouble(plain.left(e) + QStringLiteral("e") + QString::number(exponent - 1), &ok);
     constexpr double largest = std::numeric_limits<double>::max();
     if (ok && std::fabs(tenth) >= largest / 10 && std::fabs(tenth) <= 1.79769313486232e307)
         return tenth < 0 ? -largest : largest;

@@ -44,8 +44,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     new QGuiApplication(argc, argv);
     // In memory where there is a RAM disk: the loader takes a path, and the fuzzer writes
     // every input to it.
-    workDir = QDir(QStringLiteral("/dev/shm")).exists() ? new QTemporaryDir(QStringLiteral("/dev/shm/fuzz_pagefile-XXXXXX"))
-                                                        : new QTemporaryDir;
+    workDir = QDir(QStringLiteral("/dev/shm")).exists()
+                  ? new QTemporaryDir(QStringLiteral("/dev/shm/fuzz_pagefile-XXXXXX"))
+                  : new QTemporaryDir;
     return 0;
 }
 

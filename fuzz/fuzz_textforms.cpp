@@ -36,7 +36,9 @@ void checkWritten(double value, const QString &origin)
 {
     const QString written = TextForms::formatNumber(value);
     if (!std::isfinite(value)) {
-        const QString expected = std::isnan(value) ? QStringLiteral("NAN") : value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+        const QString expected = std::isnan(value) ? QStringLiteral("NAN")
+                                 : value < 0       ? QStringLiteral("-INF")
+                                                   : QStringLiteral("INF");
         if (written != expected)
             fail("a number that is not finite written wrongly", written);
         if (TextForms::parseNumber(written))

@@ -28,9 +28,10 @@ bool postIssueRow(InventoryStore &s, const FieldPairs &history)
 
     s.TPersedian.edit(); // locks the row and reads its present values again
     const double quantity = s.TPengeluaran_BanyakBarangKeluar->number();
-    s.TPersedianBanyakBarangKeluar->setNumber(
-        checkedResult(s.TPersedianBanyakBarangKeluar->fieldName(), s.TPersedianBanyakBarangKeluar->number(), u'+', quantity));
-    s.TPersedianStockAkhir->setNumber(checkedResult(s.TPersedianStockAkhir->fieldName(), s.TPersedianStockAkhir->number(), u'-', quantity));
+    s.TPersedianBanyakBarangKeluar->setNumber(checkedResult(s.TPersedianBanyakBarangKeluar->fieldName(),
+                                                            s.TPersedianBanyakBarangKeluar->number(), u'+', quantity));
+    s.TPersedianStockAkhir->setNumber(
+        checkedResult(s.TPersedianStockAkhir->fieldName(), s.TPersedianStockAkhir->number(), u'-', quantity));
     s.TPersedian.post();
     return true;
 }

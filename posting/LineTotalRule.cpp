@@ -8,7 +8,8 @@ void TPenerimaan_BeforePost(InventoryStore &store, TDataSet &)
 {
     const double price = store.TPenerimaan_Harga->number();
     const double quantity = store.TPenerimaan_BanyakBarangMasuk->number();
-    store.TPenerimaan_TotalHarga->setNumber(checkedResult(store.TPenerimaan_TotalHarga->fieldName(), price, u'\u00D7', quantity));
+    store.TPenerimaan_TotalHarga->setNumber(
+        checkedResult(store.TPenerimaan_TotalHarga->fieldName(), price, u'\u00D7', quantity));
 }
 
 void installLineTotalRule(InventoryStore &store)

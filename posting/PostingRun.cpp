@@ -28,7 +28,8 @@ void discardUnwritten(TTable &stock, TTable &history)
 // is left and named in `held`; every other is posted in its own all-or-nothing scope. A row that
 // fails is undone and its tables read again; then `rowFailed` runs inside the handler of the
 // failure (it may rethrow it with `throw;`), and the walk goes on while it returns true.
-void postEachRow(InventoryStore &store, const PostingRun &run, QStringList &held, const std::function<bool()> &rowFailed)
+void postEachRow(InventoryStore &store, const PostingRun &run, QStringList &held,
+                 const std::function<bool()> &rowFailed)
 {
     store.TPersedian.holdForSave();
     run.entryTable.holdForSave();
@@ -125,7 +126,8 @@ QStringList tryPosting(InventoryStore &store, const PostingRun &run)
             try {
                 throw;
             } catch (const UserError &e) {
-                failures << QStringLiteral("%1: a Save fails on this row with \"%2\"").arg(run.entryTable.currentRowName(), e.message());
+                failures << QStringLiteral("%1: a Save fails on this row with \"%2\"")
+                                .arg(run.entryTable.currentRowName(), e.message());
             }
             // Where the engine undid the whole transaction with the row (an I/O error, a lost
             // connection), a further write would commit on its own: the trial ends here.
@@ -136,7 +138,8 @@ QStringList tryPosting(InventoryStore &store, const PostingRun &run)
             try {
                 clearDown(store, run);
             } catch (const UserError &e) {
-                failures << QStringLiteral("the clear-down \"%1\" fails with \"%2\"").arg(run.clearDownSql, e.message());
+                failures
+                    << QStringLiteral("the clear-down \"%1\" fails with \"%2\"").arg(run.clearDownSql, e.message());
             }
         }
     }

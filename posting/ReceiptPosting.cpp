@@ -34,9 +34,10 @@ bool postReceiptRow(InventoryStore &s, const ReceiptFields &fields)
     if (s.TPersedian.findKey(s.TPenerimaan_KodeBarang->text())) {
         s.TPersedian.edit(); // locks the row and reads its present values again
         s.TPersedianNamaBarang->setText(s.TPenerimaan_NamaBarang->text());
-        s.TPersedianBanyakBarangMasuk->setNumber(
-            checkedResult(s.TPersedianBanyakBarangMasuk->fieldName(), s.TPersedianBanyakBarangMasuk->number(), u'+', quantity));
-        s.TPersedianStockAkhir->setNumber(checkedResult(s.TPersedianStockAkhir->fieldName(), s.TPersedianStockAkhir->number(), u'+', quantity));
+        s.TPersedianBanyakBarangMasuk->setNumber(checkedResult(
+            s.TPersedianBanyakBarangMasuk->fieldName(), s.TPersedianBanyakBarangMasuk->number(), u'+', quantity));
+        s.TPersedianStockAkhir->setNumber(
+            checkedResult(s.TPersedianStockAkhir->fieldName(), s.TPersedianStockAkhir->number(), u'+', quantity));
     } else {
         s.TPersedian.insert();
         copyFields(fields.newStockRow);

@@ -3,7 +3,7 @@
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
           libsqlite3-dev libcups2-dev sqlite3 xvfb xauth xdotool x11-xserver-utils x11-apps x11-utils openbox
           fonts-liberation fonts-urw-base35 fonts-dejavu-core fonts-dejavu-extra
-          poppler-utils clang libclang-rt-14-dev postgresql-15 postgresql-common libpq-dev
+          poppler-utils clang clang-format libclang-rt-14-dev postgresql-15 postgresql-common libpq-dev
           help2man desktop-file-utils dpkg-dev lintian appstream)
 
 ensure_packages() {

@@ -7,6 +7,7 @@
 std::unique_ptr<EngineConnection> connectEngine(const StoreLocation &location)
 {
     if (location.isServer)
-        return std::make_unique<PostgresConnection>(location.conninfo, location.othersWaitMs, location.statementBoundMs);
+        return std::make_unique<PostgresConnection>(location.conninfo, location.othersWaitMs,
+                                                    location.statementBoundMs);
     return std::make_unique<SqliteConnection>(location.directory, location.othersWaitMs);
 }

@@ -42,7 +42,8 @@ InventoryStore::InventoryStore(const StoreLocation &location)
     TPersedianNamaBarang = TPersedian.addStringField(QStringLiteral("TPersedianNamaBarang"), nama, 20);
     TPersedianBanyakBarangMasuk = TPersedian.addFloatField(QStringLiteral("TPersedianBanyakBarangMasuk"), masuk);
     TPersedianBanyakBarangKeluar = TPersedian.addFloatField(QStringLiteral("TPersedianBanyakBarangKeluar"), keluar);
-    TPersedianStockAkhir = TPersedian.addFloatField(QStringLiteral("TPersedianStockAkhir"), QStringLiteral("Stock Akhir"));
+    TPersedianStockAkhir =
+        TPersedian.addFloatField(QStringLiteral("TPersedianStockAkhir"), QStringLiteral("Stock Akhir"));
 
     // The receipt record, in the same order in history, entry and report query.
     struct Receipt {
@@ -62,13 +63,16 @@ InventoryStore::InventoryStore(const StoreLocation &location)
     };
     declareReceipt(TPenerimaan, QStringLiteral("TPenerimaan"),
                    {&TPenerimaanKodeBarang, &TPenerimaanNamaBarang, &TPenerimaanNoFaktur, &TPenerimaanNamaSuplier,
-                    &TPenerimaanTglPenerimaan, &TPenerimaanBanyakBarangMasuk, &TPenerimaanHarga, &TPenerimaanTotalHarga});
+                    &TPenerimaanTglPenerimaan, &TPenerimaanBanyakBarangMasuk, &TPenerimaanHarga,
+                    &TPenerimaanTotalHarga});
     declareReceipt(TPenerimaan_, QStringLiteral("TPenerimaan_"),
                    {&TPenerimaan_KodeBarang, &TPenerimaan_NamaBarang, &TPenerimaan_NoFaktur, &TPenerimaan_NamaSuplier,
-                    &TPenerimaan_TglPenerimaan, &TPenerimaan_BanyakBarangMasuk, &TPenerimaan_Harga, &TPenerimaan_TotalHarga});
+                    &TPenerimaan_TglPenerimaan, &TPenerimaan_BanyakBarangMasuk, &TPenerimaan_Harga,
+                    &TPenerimaan_TotalHarga});
     declareReceipt(SPenerimaan, QStringLiteral("SPenerimaan"),
                    {&SPenerimaanKodeBarang, &SPenerimaanNamaBarang, &SPenerimaanNoFaktur, &SPenerimaanNamaSuplier,
-                    &SPenerimaanTglPenerimaan, &SPenerimaanBanyakBarangMasuk, &SPenerimaanHarga, &SPenerimaanTotalHarga});
+                    &SPenerimaanTglPenerimaan, &SPenerimaanBanyakBarangMasuk, &SPenerimaanHarga,
+                    &SPenerimaanTotalHarga});
 
     struct Issue {
         TStringField **kode, **nama;
@@ -82,11 +86,14 @@ InventoryStore::InventoryStore(const StoreLocation &location)
         *r.keluar = set.addFloatField(prefix + QStringLiteral("BanyakBarangKeluar"), keluar);
     };
     declareIssue(TPengeluaran, QStringLiteral("TPengeluaran"),
-                 {&TPengeluaranKodeBarang, &TPengeluaranNamaBarang, &TPengeluaranTglBarangKeluar, &TPengeluaranBanyakBarangKeluar});
+                 {&TPengeluaranKodeBarang, &TPengeluaranNamaBarang, &TPengeluaranTglBarangKeluar,
+                  &TPengeluaranBanyakBarangKeluar});
     declareIssue(TPengeluaran_, QStringLiteral("TPengeluaran_"),
-                 {&TPengeluaran_KodeBarang, &TPengeluaran_NamaBarang, &TPengeluaran_TglBarangKeluar, &TPengeluaran_BanyakBarangKeluar});
+                 {&TPengeluaran_KodeBarang, &TPengeluaran_NamaBarang, &TPengeluaran_TglBarangKeluar,
+                  &TPengeluaran_BanyakBarangKeluar});
     declareIssue(SPengeluaran, QStringLiteral("SPengeluaran"),
-                 {&SPengeluaranKodeBarang, &SPengeluaranNamaBarang, &SPengeluaranTglBarangKeluar, &SPengeluaranBanyakBarangKeluar});
+                 {&SPengeluaranKodeBarang, &SPengeluaranNamaBarang, &SPengeluaranTglBarangKeluar,
+                  &SPengeluaranBanyakBarangKeluar});
 
     SPenerimaan.addSql(QStringLiteral("Select * From tbPenerimaan"));
     SPengeluaran.addSql(QStringLiteral("Select * From tbPengeluaran"));

@@ -58,7 +58,8 @@ int check(const QStringList &arguments)
             const QStringList lacks = store.engine.writeAccessLacks();
             findings << lacks;
             if (location.isServer && !lacks.isEmpty())
-                findings << QStringLiteral("'inventory-cli grant ROLE --server CONNINFO', run by the tables' owner, gives a role every right a clerk needs");
+                findings << QStringLiteral("'inventory-cli grant ROLE --server CONNINFO', run by the tables' owner, "
+                                           "gives a role every right a clerk needs");
             // The pending rows tried as a Save would post them, then rolled back.
             findings << tryReceipts(store) << tryIssues(store);
             for (const QString &finding : findings)
@@ -74,4 +75,5 @@ int check(const QStringList &arguments)
 } // namespace
 
 const Subcommand checkSubcommand = {"check", "check DIR|--server CONNINFO", check, false,
-                                    "Open the five tables as the program does, read every value, try every pending entry row as Save would (writing nothing) and say what fails or disagrees."};
+                                    "Open the five tables as the program does, read every value, try every pending "
+                                    "entry row as Save would (writing nothing) and say what fails or disagrees."};

@@ -59,14 +59,15 @@ bool parse(QCommandLineParser &parser, const Subcommand &command, const QStringL
     return false;
 }
 
-std::optional<StoreArguments> parseStore(QCommandLineParser &parser, const Subcommand &command, const QStringList &arguments,
-                                         int positional, int storeIndex, int &exitCode)
+std::optional<StoreArguments> parseStore(QCommandLineParser &parser, const Subcommand &command,
+                                         const QStringList &arguments, int positional, int storeIndex, int &exitCode)
 {
     const QString server = QStringLiteral("server");
     parser.addOption({server, QStringLiteral("The tables in a PostgreSQL database (libpq address) instead of DIR."),
                       QStringLiteral("CONNINFO")});
     // Parsed once to learn whether DIR is there at all.
-    const bool onServer = parser.parse(QStringList{QStringLiteral("inventory-cli")} + arguments) && parser.isSet(server);
+    const bool onServer =
+        parser.parse(QStringList{QStringLiteral("inventory-cli")} + arguments) && parser.isSet(server);
     if (!parse(parser, command, arguments, onServer ? positional - 1 : positional, exitCode))
         return std::nullopt;
     QStringList others = parser.positionalArguments();

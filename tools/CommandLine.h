@@ -40,8 +40,8 @@ struct StoreArguments {
 // number `storeIndex` (counted from 0), which `--server CONNINFO` takes the place of
 // (`positional` counts DIR). nullopt when the command is not to run, with `exitCode` set as
 // parse() sets it.
-std::optional<StoreArguments> parseStore(QCommandLineParser &parser, const Subcommand &command, const QStringList &arguments,
-                                         int positional, int storeIndex, int &exitCode);
+std::optional<StoreArguments> parseStore(QCommandLineParser &parser, const Subcommand &command,
+                                         const QStringList &arguments, int positional, int storeIndex, int &exitCode);
 // The folder, or the server's address, as the report line names it.
 QString placeText(const StoreLocation &location);
 

@@ -25,8 +25,9 @@ int copy(const QStringList &arguments)
     const StoreLocation &to = toServer ? server : folder;
     try {
         const qint64 rows = StoreTables::copy(from, to);
-        CommandLine::report(QStringLiteral("copied ") + CommandLine::rows(rows, QStringLiteral("rows"))
-                            + QStringLiteral(" from %1 to %2").arg(CommandLine::placeText(from), CommandLine::placeText(to)));
+        CommandLine::report(
+            QStringLiteral("copied ") + CommandLine::rows(rows, QStringLiteral("rows"))
+            + QStringLiteral(" from %1 to %2").arg(CommandLine::placeText(from), CommandLine::placeText(to)));
     } catch (const StoreError &e) {
         return CommandLine::fail(e.message());
     }

@@ -45,7 +45,8 @@ int create(const QStringList &arguments)
 // Whoever makes the tables on a server owns them; each clerk's role needs these rights.
 QString serverRights()
 {
-    return QStringLiteral("On a server, a clerk's role needs:\n  ") + StoreTables::clerkRights().join(QStringLiteral("\n  "))
+    return QStringLiteral("On a server, a clerk's role needs:\n  ")
+           + StoreTables::clerkRights().join(QStringLiteral("\n  "))
            + QStringLiteral("\n'inventory-cli grant ROLE --server CONNINFO' gives a role exactly these rights.");
 }
 

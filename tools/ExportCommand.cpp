@@ -16,8 +16,10 @@ namespace {
 int run(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("from"), QStringLiteral("First date (receipts, issues)."), QStringLiteral("DATE")});
-    parser.addOption({QStringLiteral("until"), QStringLiteral("Last date (receipts, issues)."), QStringLiteral("DATE")});
+    parser.addOption(
+        {QStringLiteral("from"), QStringLiteral("First date (receipts, issues)."), QStringLiteral("DATE")});
+    parser.addOption(
+        {QStringLiteral("until"), QStringLiteral("Last date (receipts, issues)."), QStringLiteral("DATE")});
     int exitCode = CommandLine::Success;
     const auto parsed = CommandLine::parseStore(parser, exportSubcommand, arguments, 3, 1, exitCode);
     if (!parsed)
@@ -25,12 +27,14 @@ int run(const QStringList &arguments)
     const TransferTable *chosen = transferTable(parsed->others.at(0));
     if (!chosen)
         return CommandLine::usageMistake(
-            exportSubcommand, QStringLiteral("export what: stock, receipts, issues, receipt-entries or issue-entries?"));
+            exportSubcommand,
+            QStringLiteral("export what: stock, receipts, issues, receipt-entries or issue-entries?"));
     const bool from = parser.isSet(QStringLiteral("from")), until = parser.isSet(QStringLiteral("until"));
     if (from != until)
         return CommandLine::usageMistake(exportSubcommand, QStringLiteral("--from and --until go together"));
     if (from && !chosen->rangeQuery)
-        return CommandLine::usageMistake(exportSubcommand, QStringLiteral("only receipts and issues have dates to select"));
+        return CommandLine::usageMistake(exportSubcommand,
+                                         QStringLiteral("only receipts and issues have dates to select"));
     const QString target = parsed->others.at(1);
 
     try {
@@ -62,8 +66,9 @@ int run(const QStringList &arguments)
             written = RowTransfer::writeCsv(*rows, out);
             if (!out.commit())
                 throw StoreError(QStringLiteral("Cannot write %1: %2").arg(target, out.errorString()));
-            CommandLine::report(QStringLiteral("exported ") + CommandLine::rows(written, QLatin1String(chosen->rowsWord))
-                                + QStringLiteral(" to ") + target);
+            CommandLine::report(QStringLiteral("exported ")
+                                + CommandLine::rows(written, QLatin1String(chosen->rowsWord)) + QStringLiteral(" to ")
+                                + target);
         }
     } catch (const StoreError &e) {
         return CommandLine::fail(e.message());
@@ -74,5 +79,7 @@ int run(const QStringList &arguments)
 } // namespace
 
 const Subcommand exportSubcommand = {
-    "export", "export stock|receipts|issues|receipt-entries|issue-entries DIR|--server CONNINFO FILE.csv [--from DATE --until DATE]", run,
-    false, "Write a table's rows to FILE.csv (- is stdout); receipts and issues optionally between two dates."};
+    "export",
+    "export stock|receipts|issues|receipt-entries|issue-entries DIR|--server CONNINFO FILE.csv [--from DATE --until "
+    "DATE]",
+    run, false, "Write a table's rows to FILE.csv (- is stdout); receipts and issues optionally between two dates."};

@@ -23,10 +23,11 @@ constexpr qint64 maxRows = 100'000'000;
 // the named lists of `lists` ("kind(k, name) AS (VALUES ...)").
 QString numbered(qint64 count, qint64 seed, int salt, const QString &lists = QString())
 {
-    return QStringLiteral("WITH RECURSIVE n(j) AS (SELECT 0 WHERE %1 > 0 UNION ALL SELECT j + 1 FROM n WHERE j + 1 < %1), "
-                          "h1(j, a) AS (SELECT j, (j * 2654435761 + %2 * 40503 + %3) % 4294967291 FROM n), "
-                          "h2(j, a, b) AS (SELECT j, a, (a * 48271 + %3) % 2147483647 FROM h1), "
-                          "h(j, a, b, c) AS (SELECT j, a, b, (b * 48271) % 2147483647 FROM h2)%4 ")
+    return QStringLiteral(
+               "WITH RECURSIVE n(j) AS (SELECT 0 WHERE %1 > 0 UNION ALL SELECT j + 1 FROM n WHERE j + 1 < %1), "
+               "h1(j, a) AS (SELECT j, (j * 2654435761 + %2 * 40503 + %3) % 4294967291 FROM n), "
+               "h2(j, a, b) AS (SELECT j, a, (a * 48271 + %3) % 2147483647 FROM h1), "
+               "h(j, a, b, c) AS (SELECT j, a, b, (b * 48271) % 2147483647 FROM h2)%4 ")
         .arg(count)
         .arg(seed)
         .arg(salt)
@@ -79,18 +80,20 @@ void generate(TableFolder &folder, const Dialect &dialect, qint64 items, qint64 
                                  "kind.name || ' ' || colour.name, 0, 0, 0 FROM h "
                                  "%2 kind ON kind.k = a % 8 %2 colour ON colour.c = b % 10")
                       .arg(stock, dialect.join));
-    engine.exec(numbered(receipts, seed, 2,
-                         QStringLiteral("supplier(s, name) AS (VALUES (0, 'PT. Sinar Tekstil'), "
-                                        "(1, 'CV. Maju Jaya'), (2, 'PT. Indo Rayon'), (3, 'UD. Warna Abadi'), "
-                                        "(4, 'PT. Kapas Nusantara'), (5, 'CV. Batik Makmur'))"))
-                + QStringLiteral("INSERT INTO %1 SELECT item.\"Kode Barang\", item.\"Nama Barang\", "
-                                 "'F' || substr(CAST(1000000000 + j + 1 AS TEXT), 2), supplier.name, "
-                                 "%4, 10 + b % 91, "
-                                 "1000 * (5 + c % 96), (10 + b % 91) * 1000 * (5 + c % 96) FROM h "
-                                 "%5 %2 AS item ON item.rowid = (SELECT min(rowid) FROM %2) + a % %3 %5 supplier ON supplier.s = b % 6")
-                      .arg(receiptHistory, stock)
-                      .arg(items)
-                      .arg(dialect.dayOf.arg(QStringLiteral("(c % 730)")), dialect.join));
+    engine.exec(
+        numbered(receipts, seed, 2,
+                 QStringLiteral("supplier(s, name) AS (VALUES (0, 'PT. Sinar Tekstil'), "
+                                "(1, 'CV. Maju Jaya'), (2, 'PT. Indo Rayon'), (3, 'UD. Warna Abadi'), "
+                                "(4, 'PT. Kapas Nusantara'), (5, 'CV. Batik Makmur'))"))
+        + QStringLiteral(
+              "INSERT INTO %1 SELECT item.\"Kode Barang\", item.\"Nama Barang\", "
+              "'F' || substr(CAST(1000000000 + j + 1 AS TEXT), 2), supplier.name, "
+              "%4, 10 + b % 91, "
+              "1000 * (5 + c % 96), (10 + b % 91) * 1000 * (5 + c % 96) FROM h "
+              "%5 %2 AS item ON item.rowid = (SELECT min(rowid) FROM %2) + a % %3 %5 supplier ON supplier.s = b % 6")
+              .arg(receiptHistory, stock)
+              .arg(items)
+              .arg(dialect.dayOf.arg(QStringLiteral("(c % 730)")), dialect.join));
     engine.exec(numbered(issues, seed, 3)
                 + QStringLiteral("INSERT INTO %1 SELECT item.\"Kode Barang\", item.\"Nama Barang\", "
                                  "%4, 1 + b % 20 FROM h "
@@ -99,14 +102,16 @@ void generate(TableFolder &folder, const Dialect &dialect, qint64 items, qint64 
                       .arg(items)
                       .arg(dialect.dayOf.arg(QStringLiteral("(c % 730)")), dialect.join));
 
-    engine.exec(QStringLiteral("UPDATE %1 SET \"Banyak Barang Masuk\" = total.sum FROM "
-                               "(SELECT \"Kode Barang\" AS code, sum(\"Banyak Barang Masuk\") AS sum FROM %2 GROUP BY 1) "
-                               "AS total WHERE tbpersediaan.\"Kode Barang\" = total.code")
-                    .arg(stock, receiptHistory));
-    engine.exec(QStringLiteral("UPDATE %1 SET \"Banyak Barang Keluar\" = total.sum FROM "
-                               "(SELECT \"Kode Barang\" AS code, sum(\"Banyak Barang Keluar\") AS sum FROM %2 GROUP BY 1) "
-                               "AS total WHERE tbpersediaan.\"Kode Barang\" = total.code")
-                    .arg(stock, issueHistory));
+    engine.exec(
+        QStringLiteral("UPDATE %1 SET \"Banyak Barang Masuk\" = total.sum FROM "
+                       "(SELECT \"Kode Barang\" AS code, sum(\"Banyak Barang Masuk\") AS sum FROM %2 GROUP BY 1) "
+                       "AS total WHERE tbpersediaan.\"Kode Barang\" = total.code")
+            .arg(stock, receiptHistory));
+    engine.exec(
+        QStringLiteral("UPDATE %1 SET \"Banyak Barang Keluar\" = total.sum FROM "
+                       "(SELECT \"Kode Barang\" AS code, sum(\"Banyak Barang Keluar\") AS sum FROM %2 GROUP BY 1) "
+                       "AS total WHERE tbpersediaan.\"Kode Barang\" = total.code")
+            .arg(stock, issueHistory));
     engine.exec(QStringLiteral("UPDATE %1 SET \"Stock Akhir\" = \"Banyak Barang Masuk\" - \"Banyak Barang Keluar\"")
                     .arg(stock));
     transaction.commit();
@@ -159,5 +164,6 @@ int run(const QStringList &arguments)
 
 } // namespace
 
-const Subcommand generateSubcommand = {"generate", "generate DIR|--server CONNINFO --items N --receipts N --issues N [--seed S]", run, false,
-                                       "Fill empty tables with N made-up rows each, for benchmarks."};
+const Subcommand generateSubcommand = {"generate",
+                                       "generate DIR|--server CONNINFO --items N --receipts N --issues N [--seed S]",
+                                       run, false, "Fill empty tables with N made-up rows each, for benchmarks."};

@@ -16,15 +16,17 @@ int grant(const QStringList &arguments)
     if (!parsed)
         return exitCode;
     if (!parsed->location.isServer)
-        return CommandLine::usageMistake(grantSubcommand, QStringLiteral("--server CONNINFO is needed: on a folder of tables the "
-                                                                         "files' permissions and group decide who may post"));
+        return CommandLine::usageMistake(grantSubcommand,
+                                         QStringLiteral("--server CONNINFO is needed: on a folder of tables the "
+                                                        "files' permissions and group decide who may post"));
     const QString role = parsed->others.constFirst();
     try {
         StoreTables::grantClerkRights(parsed->location, role);
     } catch (const StoreError &e) {
         return CommandLine::fail(e.message());
     }
-    CommandLine::report(QStringLiteral("gave role '%1' a clerk's rights on the tables in %2").arg(role, CommandLine::placeText(parsed->location)));
+    CommandLine::report(QStringLiteral("gave role '%1' a clerk's rights on the tables in %2")
+                            .arg(role, CommandLine::placeText(parsed->location)));
     return CommandLine::Success;
 }
 
@@ -35,5 +37,9 @@ QString rights()
 
 } // namespace
 
-const Subcommand grantSubcommand = {"grant", "grant ROLE --server CONNINFO", grant, false,
-                                    "Give a server role every right a clerk needs on the tables (run by their owner).", rights};
+const Subcommand grantSubcommand = {"grant",
+                                    "grant ROLE --server CONNINFO",
+                                    grant,
+                                    false,
+                                    "Give a server role every right a clerk needs on the tables (run by their owner).",
+                                    rights};

@@ -52,4 +52,5 @@ int run(const QStringList &arguments)
 
 const Subcommand importSubcommand = {
     "import", "import receipt-entries|issue-entries|stock DIR|--server CONNINFO FILE.csv", run, false,
-    "Add the rows of FILE.csv (- is stdin) to an entry table, unposted, or as new stock rows; one bad line refuses the file."};
+    "Add the rows of FILE.csv (- is stdin) to an entry table, unposted, or as new stock rows; one bad line refuses the "
+    "file."};

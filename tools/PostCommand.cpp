@@ -39,7 +39,8 @@ int post(const QStringList &arguments)
                                 : ReportDesigns::createQPengeluaran_(std::make_unique<DataSetReportSource>(entries));
         const ShowListing showListing = [&] {
             if (!listingFile.isEmpty())
-                CommandLine::writeFileOrStdout(listingFile, [&](const QString &path) { writeReportPdf(*listing, path); });
+                CommandLine::writeFileOrStdout(listingFile,
+                                               [&](const QString &path) { writeReportPdf(*listing, path); });
         };
         // Counted by their marks, not by the rows cleared down: rows marked by an earlier Save
         // that failed are not this run's, and a Save that fails part-way has posted rows too.
@@ -47,10 +48,11 @@ int post(const QStringList &arguments)
         const auto said = [&] {
             const qint64 left = entries.unpostedCount();
             QString line = QStringLiteral("posted ")
-                           + CommandLine::rows(unpostedBefore - left,
-                                               receipts ? QStringLiteral("receipt rows") : QStringLiteral("issue rows"));
+                           + CommandLine::rows(unpostedBefore - left, receipts ? QStringLiteral("receipt rows")
+                                                                               : QStringLiteral("issue rows"));
             if (left > 0)
-                line += QStringLiteral(", ") + CommandLine::rows(left, QStringLiteral("rows")) + QStringLiteral(" left unposted");
+                line += QStringLiteral(", ") + CommandLine::rows(left, QStringLiteral("rows"))
+                        + QStringLiteral(" left unposted");
             return line;
         };
         try {
@@ -75,5 +77,6 @@ int post(const QStringList &arguments)
 
 } // namespace
 
-const Subcommand postSubcommand = {"post", "post receipts|issues DIR|--server CONNINFO [--listing FILE.pdf]", post, true,
+const Subcommand postSubcommand = {"post", "post receipts|issues DIR|--server CONNINFO [--listing FILE.pdf]", post,
+                                   true,
                                    "Post the entry rows as Save does; --listing - writes the entry listing to stdout."};

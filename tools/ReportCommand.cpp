@@ -1,6 +1,6 @@
 // inventory-cli report stock DIR --pdf FILE, report receipts|issues DIR --from DATE --until DATE
-// --pdf FILE (--server CONNINFO in place of DIR): the reports of the "Print" buttons, written as PDF. The date texts go into the
-// statement exactly as the window's date boxes would pass them.
+// --pdf FILE (--server CONNINFO in place of DIR): the reports of the "Print" buttons, written as PDF. The date texts go
+// into the statement exactly as the window's date boxes would pass them.
 #include "CommandLine.h"
 #include "Commands.h"
 #include "DataSetReportSource.h"
@@ -16,8 +16,10 @@ int report(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("pdf"), QStringLiteral("The PDF file to write."), QStringLiteral("FILE")});
-    parser.addOption({QStringLiteral("from"), QStringLiteral("First date (receipts, issues)."), QStringLiteral("DATE")});
-    parser.addOption({QStringLiteral("until"), QStringLiteral("Last date (receipts, issues)."), QStringLiteral("DATE")});
+    parser.addOption(
+        {QStringLiteral("from"), QStringLiteral("First date (receipts, issues)."), QStringLiteral("DATE")});
+    parser.addOption(
+        {QStringLiteral("until"), QStringLiteral("Last date (receipts, issues)."), QStringLiteral("DATE")});
     int exitCode = CommandLine::Success;
     const auto parsed = CommandLine::parseStore(parser, reportSubcommand, arguments, 2, 1, exitCode);
     if (!parsed)
@@ -56,6 +58,8 @@ int report(const QStringList &arguments)
 
 } // namespace
 
-const Subcommand reportSubcommand = {"report", "report stock DIR|--server CONNINFO --pdf FILE | report receipts|issues DIR|--server CONNINFO --from DATE --until DATE --pdf FILE",
-                                     report, true,
-                                     "Write a report as PDF; FILE - is stdout. Dates in ISO form or the locale's short form."};
+const Subcommand reportSubcommand = {
+    "report",
+    "report stock DIR|--server CONNINFO --pdf FILE | report receipts|issues DIR|--server CONNINFO --from DATE --until "
+    "DATE --pdf FILE",
+    report, true, "Write a report as PDF; FILE - is stdout. Dates in ISO form or the locale's short form."};

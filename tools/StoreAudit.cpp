@@ -68,7 +68,8 @@ void checkRequiredColumns(InventoryStore &store, QStringList &findings)
                 return f.name.compare(column.name, Qt::CaseInsensitive) == 0;
             }) || column.name.compare(StoreSchema::postingMarkColumn(), Qt::CaseInsensitive) == 0;
             if (!known)
-                findings << QStringLiteral("%1: column \"%2\" is NOT NULL without a default; every row a Save writes leaves it empty and is refused")
+                findings << QStringLiteral("%1: column \"%2\" is NOT NULL without a default; every row a Save writes "
+                                           "leaves it empty and is refused")
                                 .arg(nameOf(store, table), column.name);
         }
     }
@@ -83,7 +84,8 @@ void checkSideFiles(const QString &directory, QStringList &findings)
         const QString sidePath = QDir(directory).filePath(table + QStringLiteral(".lck"));
         const FileAccess::Shortfall shortfall = FileAccess::sideFileShortfall(tablePath, sidePath);
         if (shortfall.kind == FileAccess::Shortfall::Kind::FewerWriters)
-            findings << QStringLiteral("%1.lck can be written by fewer users than %2 (mode %3 against %4): they cannot lock rows")
+            findings << QStringLiteral(
+                            "%1.lck can be written by fewer users than %2 (mode %3 against %4): they cannot lock rows")
                             .arg(table, TableFiles::fileName(table), shortfall.sideMode, shortfall.fileMode);
         else if (shortfall.kind == FileAccess::Shortfall::Kind::OtherGroup)
             findings << QStringLiteral("%1.lck is not in the group of %2: its other members cannot lock rows")
@@ -119,7 +121,8 @@ Totals readEveryValue(InventoryStore &store, QStringList &findings)
             if (!isStock)
                 continue;
             if (const QString code = store.TPersedianKodeBarang->displayText(); ++codes[code] == 2)
-                findings << QStringLiteral("%1: item code '%2' is on more than one row").arg(nameOf(store, table.tableName()), quotedValue(code));
+                findings << QStringLiteral("%1: item code '%2' is on more than one row")
+                                .arg(nameOf(store, table.tableName()), quotedValue(code));
             if (!readable) {
                 stock.complete = false;
                 continue;
@@ -130,8 +133,10 @@ Totals readEveryValue(InventoryStore &store, QStringList &findings)
             stock.received += in;
             stock.issued += out;
             if (!sameAmount(onHand, in - out))
-                findings << QStringLiteral("%1: \"Stock Akhir\" %2 is not \"Banyak Barang Masuk\" %3 minus \"Banyak Barang Keluar\" %4")
-                                .arg(table.currentRowName(), number(onHand), number(in), number(out));
+                findings
+                    << QStringLiteral(
+                           "%1: \"Stock Akhir\" %2 is not \"Banyak Barang Masuk\" %3 minus \"Banyak Barang Keluar\" %4")
+                           .arg(table.currentRowName(), number(onHand), number(in), number(out));
         }
     }
     return stock;

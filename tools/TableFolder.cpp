@@ -11,7 +11,8 @@ TableFolder::TableFolder(const StoreLocation &location) : m_engine(connectEngine
     for (const QString &name : StoreSchema::tableNames()) {
         const Engine::Attached attached = m_engine.attach(name);
         if (!attached.writable)
-            throw StoreError(QStringLiteral("%1 cannot be written: %2").arg(m_engine.connection().tableNoun(), m_engine.placeOf(name)));
+            throw StoreError(QStringLiteral("%1 cannot be written: %2")
+                                 .arg(m_engine.connection().tableNoun(), m_engine.placeOf(name)));
         m_qualified.insert(name, TableColumns::quoted(attached.schema) + u'.' + TableColumns::quoted(name));
     }
 }

@@ -466,7 +466,8 @@ bool TDBGrid::handleKey(QKeyEvent *event)
     case Qt::Key_Delete:
         if (!ctrl)
             return false;
-        if (!refuseWhileReadOnly() && ds.active() && ds.canModify() && ds.displayRowCount() > 0 && confirmDelete(this)) {
+        if (!refuseWhileReadOnly() && ds.active() && ds.canModify() && ds.displayRowCount() > 0
+            && confirmDelete(this)) {
             closeEditor();
             ds.deleteRecord();
         }

@@ -61,7 +61,8 @@ Outcome createEmpty(const QString &path, QString &reason, const QString &model)
         return Outcome::Failed;
     }
     const mode_t bits = model.isEmpty() ? 0666 : (m.st_mode & 0666);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, bits);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, bits);
     if (fd < 0) {
         if (errno == EEXIST)
             return Outcome::NameTaken;

@@ -47,7 +47,8 @@ public:
         if (sqlite3_step(count) == SQLITE_ROW)
             m_count = sqlite3_column_int(count, 0);
         sqlite3_finalize(count);
-        sqlite3_prepare_v2(m_db, "SELECT * FROM tbpenerimaan WHERE rowid >= ? ORDER BY rowid LIMIT 64", -1, &m_block, nullptr);
+        sqlite3_prepare_v2(m_db, "SELECT * FROM tbpenerimaan WHERE rowid >= ? ORDER BY rowid LIMIT 64", -1, &m_block,
+                           nullptr);
     }
     ~MinimalModel() override
     {
@@ -177,9 +178,10 @@ int main(int argc, char **argv)
     for (const int rows : {100000, 1000000, 10000000}) {
         QTemporaryDir dir;
         QProcess tool;
-        tool.start(QStringLiteral(INVENTORY_CLI), {QStringLiteral("generate"), dir.path(), QStringLiteral("--items"),
-                                                   QStringLiteral("1000"), QStringLiteral("--receipts"),
-                                                   QString::number(rows), QStringLiteral("--issues"), QStringLiteral("0")});
+        tool.start(QStringLiteral(INVENTORY_CLI),
+                   {QStringLiteral("generate"), dir.path(), QStringLiteral("--items"), QStringLiteral("1000"),
+                    QStringLiteral("--receipts"), QString::number(rows), QStringLiteral("--issues"),
+                    QStringLiteral("0")});
         tool.waitForFinished(-1);
         if (tool.exitCode() != 0)
             qFatal("inventory-cli generate failed: %s", tool.readAllStandardError().constData());
@@ -200,7 +202,8 @@ int main(int argc, char **argv)
         firsts.push_back({median(windowMs), median(windowMb)});
         keys(dir.path(), size);
     }
-    std::printf("window memory at the first screen, 10^7 rows against 10^5: %+.1f MB\n", firsts.back().mb - firsts.front().mb);
+    std::printf("window memory at the first screen, 10^7 rows against 10^5: %+.1f MB\n",
+                firsts.back().mb - firsts.front().mb);
     printSummary();
     return 0;
 }

@@ -57,7 +57,8 @@ void restoreTables(const QString &pristine, const QString &dir)
 {
     for (const QString &table : StoreSchema::tableNames()) {
         QFile::remove(QDir(dir).filePath(TableFiles::fileName(table)));
-        QFile::copy(QDir(pristine).filePath(TableFiles::fileName(table)), QDir(dir).filePath(TableFiles::fileName(table)));
+        QFile::copy(QDir(pristine).filePath(TableFiles::fileName(table)),
+                    QDir(dir).filePath(TableFiles::fileName(table)));
     }
 }
 
@@ -122,12 +123,13 @@ void generateTables(const QString &directory, int items, int history, int entrie
                  .arg(history)
                  .arg(code.arg(QStringLiteral("(j % %1)").arg(items)))
                  .arg(items));
-    exec(db, QStringLiteral("WITH RECURSIVE n(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM n WHERE j + 1 < %1) "
-                            "INSERT INTO tbpenerimaan_ (\"Kode Barang\", \"Nama Barang\", \"No.Faktur\", \"Nama Suplier\", "
-                            "\"Tgl.Penerimaan\", \"Banyak Barang Masuk\", \"Harga\", \"Total Harga\") "
-                            "SELECT %2, 'Barang', 'F', 'S', '2026-12-20', 1, 10, 10 FROM n")
-                 .arg(entries)
-                 .arg(code.arg(QStringLiteral("((j * 7919) % %1)").arg(items))));
+    exec(db,
+         QStringLiteral("WITH RECURSIVE n(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM n WHERE j + 1 < %1) "
+                        "INSERT INTO tbpenerimaan_ (\"Kode Barang\", \"Nama Barang\", \"No.Faktur\", \"Nama Suplier\", "
+                        "\"Tgl.Penerimaan\", \"Banyak Barang Masuk\", \"Harga\", \"Total Harga\") "
+                        "SELECT %2, 'Barang', 'F', 'S', '2026-12-20', 1, 10, 10 FROM n")
+             .arg(entries)
+             .arg(code.arg(QStringLiteral("((j * 7919) % %1)").arg(items))));
     exec(db, QStringLiteral("WITH RECURSIVE n(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM n WHERE j + 1 < %1) "
                             "INSERT INTO tbpengeluaran_ (\"Kode Barang\", \"Nama Barang\", \"Tgl Barang Keluar\", "
                             "\"Banyak Barang Keluar\") SELECT %2, 'Barang', '2026-12-20', 1 FROM n")

@@ -28,10 +28,12 @@ class StraightSave {
 public:
     explicit StraightSave(const QString &dir)
     {
-        sqlite3_open_v2(QDir(dir).filePath("tbpersediaan.db").toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_open_v2(QDir(dir).filePath("tbpersediaan.db").toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE,
+                        nullptr);
         sqlite3_busy_timeout(m_db, 5000);
         for (const char *t : {"tbpenerimaan", "tbpenerimaan_"})
-            sqlite3_exec(m_db, QStringLiteral("ATTACH '%1' AS %2").arg(QDir(dir).filePath(QString(t) + ".db"), t).toUtf8(),
+            sqlite3_exec(m_db,
+                         QStringLiteral("ATTACH '%1' AS %2").arg(QDir(dir).filePath(QString(t) + ".db"), t).toUtf8(),
                          nullptr, nullptr, nullptr);
         // Reading the schemas now, as the program's open does.
         sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master; SELECT count(*) FROM tbpenerimaan.sqlite_master; "
@@ -42,15 +44,18 @@ public:
     // The timed part: statements are prepared here, once for the whole Save.
     void save()
     {
-        sqlite3_stmt *entries = prepare("SELECT rowid, \"Kode Barang\", \"Banyak Barang Masuk\" FROM tbpenerimaan_.tbpenerimaan_ "
-                                        "WHERE \"Diposting\" IS NULL ORDER BY rowid");
+        sqlite3_stmt *entries =
+            prepare("SELECT rowid, \"Kode Barang\", \"Banyak Barang Masuk\" FROM tbpenerimaan_.tbpenerimaan_ "
+                    "WHERE \"Diposting\" IS NULL ORDER BY rowid");
         sqlite3_stmt *seek = prepare("SELECT rowid, \"Banyak Barang Masuk\", \"Stock Akhir\" FROM main.tbpersediaan "
                                      "WHERE \"Kode Barang\" = ?");
-        sqlite3_stmt *update = prepare("UPDATE main.tbpersediaan SET \"Nama Barang\" = 'Barang', \"Banyak Barang Masuk\" = ?, "
-                                       "\"Stock Akhir\" = ? WHERE rowid = ?");
-        sqlite3_stmt *insert = prepare("INSERT INTO tbpenerimaan.tbpenerimaan SELECT \"Kode Barang\", \"Nama Barang\", "
-                                       "\"No.Faktur\", \"Nama Suplier\", \"Tgl.Penerimaan\", \"Banyak Barang Masuk\", \"Harga\", "
-                                       "\"Total Harga\" FROM tbpenerimaan_.tbpenerimaan_ WHERE rowid = ?");
+        sqlite3_stmt *update =
+            prepare("UPDATE main.tbpersediaan SET \"Nama Barang\" = 'Barang', \"Banyak Barang Masuk\" = ?, "
+                    "\"Stock Akhir\" = ? WHERE rowid = ?");
+        sqlite3_stmt *insert =
+            prepare("INSERT INTO tbpenerimaan.tbpenerimaan SELECT \"Kode Barang\", \"Nama Barang\", "
+                    "\"No.Faktur\", \"Nama Suplier\", \"Tgl.Penerimaan\", \"Banyak Barang Masuk\", \"Harga\", "
+                    "\"Total Harga\" FROM tbpenerimaan_.tbpenerimaan_ WHERE rowid = ?");
         sqlite3_stmt *mark = prepare("UPDATE tbpenerimaan_.tbpenerimaan_ SET \"Diposting\" = 1 WHERE rowid = ?");
         sqlite3_stmt *begin = prepare("BEGIN IMMEDIATE"), *commit = prepare("COMMIT");
         sqlite3_stmt *savepoint = prepare("SAVEPOINT r"), *release = prepare("RELEASE r");
@@ -155,8 +160,10 @@ int main(int argc, char **argv)
         const double o = median(ours), s = median(straight);
         perRowOurs.push_back(o / entries * 1e6);
         perRowStraight.push_back(s / entries * 1e6);
-        report(QStringLiteral("Save of %1 rows vs straight SQLite").arg(entries), o * 1e3, s * 1e3, QStringLiteral("ms"));
-        printf("   per row: ours %.1f us, straight %.1f us (%d runs)\n", perRowOurs.back(), perRowStraight.back(), runs);
+        report(QStringLiteral("Save of %1 rows vs straight SQLite").arg(entries), o * 1e3, s * 1e3,
+               QStringLiteral("ms"));
+        printf("   per row: ours %.1f us, straight %.1f us (%d runs)\n", perRowOurs.back(), perRowStraight.back(),
+               runs);
     }
     printf("cost per row at 10^5 / at 10^3: ours %.2f, straight %.2f\n", perRowOurs.back() / perRowOurs.front(),
            perRowStraight.back() / perRowStraight.front());

@@ -168,7 +168,8 @@ int main(int argc, char **argv)
     if (sizes.empty())
         sizes = {1000, 10000, 100000};
 
-    std::printf("receipt report, %d runs per measure, medians; rows of one folder made by inventory-cli generate\n", repeats);
+    std::printf("receipt report, %d runs per measure, medians; rows of one folder made by inventory-cli generate\n",
+                repeats);
     std::printf("%8s %6s | %8s %8s | %8s %8s %6s | %8s %8s %6s | %7s | %8s %8s %8s %8s\n", "rows", "pages",
                 "null s", "pages/s", "PDF s", "pages/s", "ratio", "preview", "pages/s", "/PDF", "1st pg", "PDF B/pg",
                 "RSS/pg", "pages/pg", "closed");
@@ -212,10 +213,10 @@ int main(int argc, char **argv)
             closed.push_back(p.afterCloseKb / 1024.0);
         }
         const double nullS = median(nullTimes), pdfS = median(pdfTimes), previewS = median(previewTimes);
-        std::printf("%8d %6d | %8.3f %8.0f | %8.3f %8.0f %6.2f | %8.3f %8.0f %6.2f | %7.4f | %8.0f %8.0f %8.0f %6.1fMB\n",
-                    rows, pages, nullS, pages / nullS, pdfS, pages / pdfS, pdfS / nullS, previewS, pages / previewS,
-                    pdfS / previewS, median(firstPages), double(QFileInfo(pdf).size()) / pages, median(held),
-                    median(pageBytes), median(closed));
+        std::printf(
+            "%8d %6d | %8.3f %8.0f | %8.3f %8.0f %6.2f | %8.3f %8.0f %6.2f | %7.4f | %8.0f %8.0f %8.0f %6.1fMB\n", rows,
+            pages, nullS, pages / nullS, pdfS, pages / pdfS, pdfS / nullS, previewS, pages / previewS, pdfS / previewS,
+            median(firstPages), double(QFileInfo(pdf).size()) / pages, median(held), median(pageBytes), median(closed));
         std::fflush(stdout);
     }
     std::printf("ratio: PDF time / null-device time; /PDF: preview pages/s over PDF pages/s; RSS/pg: resident bytes\n"

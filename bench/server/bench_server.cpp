@@ -72,20 +72,22 @@ QString makeSchema(const QString &conninfo, const QString &schema, int items, in
     StoreTables::create(StoreLocation::server(place));
     QProcess::execute(QStringLiteral(INVENTORY_CLI), {"generate", "--server", place, "--items", QString::number(items),
                                                       "--receipts", QString::number(history), "--issues", "0"});
-    exec(place, QStringLiteral("INSERT INTO tbpenerimaan_ (\"Kode Barang\", \"Nama Barang\", \"No.Faktur\", \"Nama Suplier\", "
-                               "\"Tgl.Penerimaan\", \"Banyak Barang Masuk\", \"Harga\", \"Total Harga\") "
-                               "SELECT s.\"Kode Barang\", 'Barang', 'F', 'S', DATE '2026-12-20', 1, 10, 10 FROM "
-                               "generate_series(0, %1 - 1) AS g(j) JOIN (SELECT \"Kode Barang\", row_number() OVER "
-                               "(ORDER BY rowid) - 1 AS n FROM tbpersediaan) AS s ON s.n = (g.j * 7919) % %2; ANALYZE")
-                           .arg(entries)
-                           .arg(items));
+    exec(place,
+         QStringLiteral("INSERT INTO tbpenerimaan_ (\"Kode Barang\", \"Nama Barang\", \"No.Faktur\", \"Nama Suplier\", "
+                        "\"Tgl.Penerimaan\", \"Banyak Barang Masuk\", \"Harga\", \"Total Harga\") "
+                        "SELECT s.\"Kode Barang\", 'Barang', 'F', 'S', DATE '2026-12-20', 1, 10, 10 FROM "
+                        "generate_series(0, %1 - 1) AS g(j) JOIN (SELECT \"Kode Barang\", row_number() OVER "
+                        "(ORDER BY rowid) - 1 AS n FROM tbpersediaan) AS s ON s.n = (g.j * 7919) % %2; ANALYZE")
+             .arg(entries)
+             .arg(items));
     return place;
 }
 
 // ---- reading the history: the first screen, a jump to the end, a jump to a row far in
 
-const char *const receiptColumns = "\"Kode Barang\", \"Nama Barang\", \"No.Faktur\", \"Nama Suplier\", \"Tgl.Penerimaan\", "
-                                   "\"Banyak Barang Masuk\", \"Harga\", \"Total Harga\"";
+const char *const receiptColumns =
+    "\"Kode Barang\", \"Nama Barang\", \"No.Faktur\", \"Nama Suplier\", \"Tgl.Penerimaan\", "
+    "\"Banyak Barang Masuk\", \"Harga\", \"Total Harga\"";
 constexpr int screenRows = 40;
 constexpr int runs = 7;
 
@@ -148,9 +150,10 @@ public:
 
     void extent()
     {
-        PGresult *r = must(m_conn, PQexec(m_conn, "SELECT (SELECT coalesce(sum(n), 0) FROM inventory_row_counts WHERE table_name = "
-                                                  "'tbpenerimaan'), (SELECT min(rowid) FROM tbpenerimaan), "
-                                                  "(SELECT max(rowid) FROM tbpenerimaan)"));
+        PGresult *r = must(
+            m_conn, PQexec(m_conn, "SELECT (SELECT coalesce(sum(n), 0) FROM inventory_row_counts WHERE table_name = "
+                                   "'tbpenerimaan'), (SELECT min(rowid) FROM tbpenerimaan), "
+                                   "(SELECT max(rowid) FROM tbpenerimaan)"));
         m_count = QByteArray(PQgetvalue(r, 0, 0)).toLongLong();
         m_first = QByteArray(PQgetvalue(r, 0, 1)).toLongLong();
         m_dense = QByteArray(PQgetvalue(r, 0, 2)).toLongLong() - m_first == m_count - 1;
@@ -166,11 +169,15 @@ public:
     void rowsAt(qint64 position)
     {
         prepare("from", sql("WHERE rowid >= $1 ORDER BY rowid LIMIT 40"), 1);
-        prepare("at", "WITH ranges AS (SELECT rowids_from, sum(n) AS n FROM inventory_rowid_ranges WHERE table_name = "
-                      "'tbpenerimaan' GROUP BY rowids_from), placed AS (SELECT rowids_from, n, sum(n) OVER (ORDER BY "
-                      "rowids_from) - n AS before FROM ranges) SELECT (SELECT rowid FROM tbpenerimaan WHERE rowid >= "
-                      "placed.rowids_from AND rowid <= placed.rowids_from + 4095 ORDER BY rowid OFFSET ($1::bigint - placed.before)::bigint LIMIT 1) "
-                      "FROM (SELECT rowids_from, before FROM placed WHERE before <= $1::bigint AND $1::bigint < before + n LIMIT 1) AS placed", 1);
+        prepare("at",
+                "WITH ranges AS (SELECT rowids_from, sum(n) AS n FROM inventory_rowid_ranges WHERE table_name = "
+                "'tbpenerimaan' GROUP BY rowids_from), placed AS (SELECT rowids_from, n, sum(n) OVER (ORDER BY "
+                "rowids_from) - n AS before FROM ranges) SELECT (SELECT rowid FROM tbpenerimaan WHERE rowid >= "
+                "placed.rowids_from AND rowid <= placed.rowids_from + 4095 ORDER BY rowid OFFSET ($1::bigint - "
+                "placed.before)::bigint LIMIT 1) "
+                "FROM (SELECT rowids_from, before FROM placed WHERE before <= $1::bigint AND $1::bigint < before + n "
+                "LIMIT 1) AS placed",
+                1);
         QByteArray from = QByteArray::number(m_first + position);
         if (!m_dense) {
             const QByteArray at = QByteArray::number(position);
@@ -191,7 +198,9 @@ private:
 
     static QByteArray sql(const char *rest)
     {
-        return QStringLiteral("SELECT rowid, %1 FROM tbpenerimaan %2").arg(QLatin1String(receiptColumns), QLatin1String(rest)).toUtf8();
+        return QStringLiteral("SELECT rowid, %1 FROM tbpenerimaan %2")
+            .arg(QLatin1String(receiptColumns), QLatin1String(rest))
+            .toUtf8();
     }
     void prepare(const char *name, const QByteArray &text, int params)
     {
@@ -228,7 +237,8 @@ Reads readsStraight(const QString &place)
 double countingMicros(const QString &place)
 {
     PGconn *conn = connect(place);
-    const double micros = medianMicros(3, [&] { PQclear(must(conn, PQexec(conn, "SELECT count(*) FROM tbpenerimaan"))); });
+    const double micros =
+        medianMicros(3, [&] { PQclear(must(conn, PQexec(conn, "SELECT count(*) FROM tbpenerimaan"))); });
     PQfinish(conn);
     return micros;
 }
@@ -249,7 +259,9 @@ public:
     {
         prepare("entries", "SELECT rowid, \"Kode Barang\", \"Banyak Barang Masuk\" FROM tbpenerimaan_ "
                            "WHERE \"Diposting\" IS NULL ORDER BY rowid", 0);
-        prepare("seek", "SELECT rowid, \"Banyak Barang Masuk\", \"Stock Akhir\" FROM tbpersediaan WHERE \"Kode Barang\" = $1", 1);
+        prepare("seek",
+                "SELECT rowid, \"Banyak Barang Masuk\", \"Stock Akhir\" FROM tbpersediaan WHERE \"Kode Barang\" = $1",
+                1);
         prepare("update", "UPDATE tbpersediaan SET \"Nama Barang\" = 'Barang', \"Banyak Barang Masuk\" = $1, "
                           "\"Stock Akhir\" = $2 WHERE rowid = $3", 3);
         prepare("insert", QStringLiteral("INSERT INTO tbpenerimaan (%1) SELECT %1 FROM tbpenerimaan_ WHERE rowid = $1")
@@ -265,8 +277,10 @@ public:
             const char *code = PQgetvalue(entries, r, 1);
             PGresult *stock = statement("seek", 1, &code);
             if (PQntuples(stock) > 0) {
-                const QByteArray in = QByteArray::number(QByteArray(PQgetvalue(stock, 0, 1)).toDouble() + quantity, 'g', 17);
-                const QByteArray left = QByteArray::number(QByteArray(PQgetvalue(stock, 0, 2)).toDouble() + quantity, 'g', 17);
+                const QByteArray in =
+                    QByteArray::number(QByteArray(PQgetvalue(stock, 0, 1)).toDouble() + quantity, 'g', 17);
+                const QByteArray left =
+                    QByteArray::number(QByteArray(PQgetvalue(stock, 0, 2)).toDouble() + quantity, 'g', 17);
                 const char *values[] = {in.constData(), left.constData(), PQgetvalue(stock, 0, 0)};
                 PQclear(statement("update", 3, values));
             }
@@ -391,8 +405,8 @@ int main(int argc, char **argv)
         f.open(QIODevice::ReadOnly);
         return QString::fromUtf8(f.readAll()).trimmed();
     };
-    const std::vector<std::pair<QString, QString>> transports = {{QStringLiteral("socket"), readFile("conninfo")},
-                                                                 {QStringLiteral("127.0.0.1"), readFile("conninfo-tcp")}};
+    const std::vector<std::pair<QString, QString>> transports = {
+        {QStringLiteral("socket"), readFile("conninfo")}, {QStringLiteral("127.0.0.1"), readFile("conninfo-tcp")}};
 
     std::vector<int> sizes = {100000, 1000000, 10000000};
     if (qEnvironmentVariableIsSet("BENCH_SERVER_SIZES")) {
@@ -407,20 +421,22 @@ int main(int argc, char **argv)
         makeSchema(transports.front().second, schema, 1000, size, 0);
         for (const bool gapped : {false, true}) {
             if (gapped) { // one row in 1,000 deleted, as by hand in the grid
-                exec(inSchema(transports.front().second, schema), QStringLiteral("DELETE FROM tbpenerimaan WHERE rowid % 1000 = 0"));
+                exec(inSchema(transports.front().second, schema),
+                     QStringLiteral("DELETE FROM tbpenerimaan WHERE rowid % 1000 = 0"));
                 exec(inSchema(transports.front().second, schema), QStringLiteral("VACUUM ANALYZE tbpenerimaan"));
             }
-            const QString shape = QStringLiteral("%1 history rows%2").arg(size).arg(gapped ? QStringLiteral(", gapped") : QString());
+            const QString shape =
+                QStringLiteral("%1 history rows%2").arg(size).arg(gapped ? QStringLiteral(", gapped") : QString());
             for (const auto &[name, conninfo] : transports) {
                 const QString place = inSchema(conninfo, schema);
                 const Reads ours = readsOurs(place);
                 const Reads straight = readsStraight(place);
-                report(QStringLiteral("first screen of %1, %2").arg(shape, name), ours.firstScreen / 1000, straight.firstScreen / 1000,
-                       QStringLiteral("ms"));
-                report(QStringLiteral("jump to the end of %1, %2").arg(shape, name), ours.end / 1000, straight.end / 1000,
-                       QStringLiteral("ms"));
-                report(QStringLiteral("jump to a far row of %1, %2").arg(shape, name), ours.far / 1000, straight.far / 1000,
-                       QStringLiteral("ms"));
+                report(QStringLiteral("first screen of %1, %2").arg(shape, name), ours.firstScreen / 1000,
+                       straight.firstScreen / 1000, QStringLiteral("ms"));
+                report(QStringLiteral("jump to the end of %1, %2").arg(shape, name), ours.end / 1000,
+                       straight.end / 1000, QStringLiteral("ms"));
+                report(QStringLiteral("jump to a far row of %1, %2").arg(shape, name), ours.far / 1000,
+                       straight.far / 1000, QStringLiteral("ms"));
             }
         }
         printf("count(*) of %d history rows, straight libpq, socket: %.1f ms\n", size,

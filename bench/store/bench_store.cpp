@@ -32,8 +32,9 @@ void touchScreen(TDataSet &table, int from)
 
 const char *const receiptColumns = "rowid, \"Kode Barang\", \"Nama Barang\", \"No.Faktur\", \"Nama Suplier\", "
                                    "\"Tgl.Penerimaan\", \"Banyak Barang Masuk\", \"Harga\", \"Total Harga\"";
-const char *const stockColumns = "rowid, \"Kode Barang\", \"Nama Barang\", \"Banyak Barang Masuk\", \"Banyak Barang Keluar\", "
-                                 "\"Stock Akhir\"";
+const char *const stockColumns =
+    "rowid, \"Kode Barang\", \"Nama Barang\", \"Banyak Barang Masuk\", \"Banyak Barang Keluar\", "
+    "\"Stock Akhir\"";
 
 // The straight SQLite side: one connection, four attached files, statements prepared once.
 struct Straight {
@@ -42,10 +43,12 @@ struct Straight {
 
     explicit Straight(const QString &dir)
     {
-        sqlite3_open_v2(QDir(dir).filePath("tbpersediaan.db").toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_open_v2(QDir(dir).filePath("tbpersediaan.db").toUtf8().constData(), &db, SQLITE_OPEN_READWRITE,
+                        nullptr);
         sqlite3_busy_timeout(db, 5000);
         for (const char *t : {"tbpenerimaan", "tbpengeluaran", "tbpenerimaan_", "tbpengeluaran_"})
-            sqlite3_exec(db, QStringLiteral("ATTACH '%1' AS %2").arg(QDir(dir).filePath(QString(t) + ".db"), t).toUtf8(),
+            sqlite3_exec(db,
+                         QStringLiteral("ATTACH '%1' AS %2").arg(QDir(dir).filePath(QString(t) + ".db"), t).toUtf8(),
                          nullptr, nullptr, nullptr);
     }
     ~Straight()
@@ -75,7 +78,8 @@ struct Straight {
         while (sqlite3_step(st) == SQLITE_ROW) {
             for (int c = 0; c < sqlite3_column_count(st); ++c)
                 if (sqlite3_column_type(st, c) == SQLITE_TEXT)
-                    (void)QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+                    (void)QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                                            sqlite3_column_bytes(st, c));
                 else
                     (void)sqlite3_column_double(st, c);
             ++n;
@@ -131,7 +135,8 @@ void measure(const QString &label, const QString &dir, int items, int history)
         touchScreen(receipts, std::max(0, receipts.displayRowCount() - screenRows));
     });
     const double lastBase = medianMicros(7, [&] {
-        straight.rows(std::string("SELECT ") + receiptColumns + " FROM tbpenerimaan.tbpenerimaan ORDER BY rowid DESC LIMIT 30");
+        straight.rows(std::string("SELECT ") + receiptColumns
+                      + " FROM tbpenerimaan.tbpenerimaan ORDER BY rowid DESC LIMIT 30");
     });
     report(label + ": jump to the last row of receipts", last, lastBase);
 
@@ -144,7 +149,8 @@ void measure(const QString &label, const QString &dir, int items, int history)
         for (int p : positions)
             (void)receipts.displayText(p, 0);
     }) / probes;
-    const std::string byRowid = std::string("SELECT ") + receiptColumns + " FROM tbpenerimaan.tbpenerimaan WHERE rowid = ?";
+    const std::string byRowid =
+        std::string("SELECT ") + receiptColumns + " FROM tbpenerimaan.tbpenerimaan WHERE rowid = ?";
     const double accessBase = medianMicros(5, [&] {
         for (int p : positions)
             straight.rows(byRowid, p + 1);
@@ -158,7 +164,8 @@ void measure(const QString &label, const QString &dir, int items, int history)
         for (const QString &c : codes)
             store.TPersedian.findKey(c);
     }) / probes;
-    const std::string byKey = std::string("SELECT ") + stockColumns + " FROM main.tbpersediaan WHERE \"Kode Barang\" = ?";
+    const std::string byKey =
+        std::string("SELECT ") + stockColumns + " FROM main.tbpersediaan WHERE \"Kode Barang\" = ?";
     const double seekBase = medianMicros(5, [&] {
         for (const QString &c : codes)
             straight.rows(byKey, 0, c.toUtf8());
@@ -177,10 +184,11 @@ void measure(const QString &label, const QString &dir, int items, int history)
         straight.rows("BEGIN IMMEDIATE");
         straight.rows(byKey, 0, code);
         straight.rows(byKey, 0, code);
-        sqlite3_stmt *update = straight.prepared("UPDATE main.tbpersediaan SET \"Kode Barang\" = ?1, \"Nama Barang\" = \"Nama Barang\", "
-                                                 "\"Banyak Barang Masuk\" = \"Banyak Barang Masuk\", \"Banyak Barang Keluar\" = "
-                                                 "\"Banyak Barang Keluar\", \"Stock Akhir\" = \"Stock Akhir\" + 1 "
-                                                 "WHERE \"Kode Barang\" = ?1");
+        sqlite3_stmt *update =
+            straight.prepared("UPDATE main.tbpersediaan SET \"Kode Barang\" = ?1, \"Nama Barang\" = \"Nama Barang\", "
+                              "\"Banyak Barang Masuk\" = \"Banyak Barang Masuk\", \"Banyak Barang Keluar\" = "
+                              "\"Banyak Barang Keluar\", \"Stock Akhir\" = \"Stock Akhir\" + 1 "
+                              "WHERE \"Kode Barang\" = ?1");
         sqlite3_bind_text(update, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
         sqlite3_step(update);
         sqlite3_reset(update);

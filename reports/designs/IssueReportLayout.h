@@ -12,4 +12,5 @@ struct IssueReportVariant {
     double companyLeft; // mm
 };
 
-std::unique_ptr<ReportDesign> issueReportDesign(const IssueReportVariant &variant, std::unique_ptr<ReportSource> source);
+std::unique_ptr<ReportDesign> issueReportDesign(const IssueReportVariant &variant,
+                                                std::unique_ptr<ReportSource> source);

@@ -63,10 +63,12 @@ std::unique_ptr<ReportDesign> receiptReportDesign(const ReceiptReportVariant &v,
         field(QStringLiteral("Total Harga"),          165.10, 0.53, 24.08, Right),
     });
 
-    design->summary = band(BandKind::Summary, 10.58, {
-        ReportElement::sum(v.totalExpression, QStringLiteral("Total Harga"), box(165.10, 2.12, 24.34, kLineHeight), Right),
-        caption(QStringLiteral("Total :"), 152.40, 2.12),
-    });
+    design->summary = band(BandKind::Summary, 10.58,
+                           {
+                               ReportElement::sum(v.totalExpression, QStringLiteral("Total Harga"),
+                                                  box(165.10, 2.12, 24.34, kLineHeight), Right),
+                               caption(QStringLiteral("Total :"), 152.40, 2.12),
+                           });
     design->summary->topLine = true;
     return design;
 }

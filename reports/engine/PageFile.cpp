@@ -100,7 +100,8 @@ ReportPage readPage(QDataStream &in, const QString &path, const Bounds *bounds)
         if (bounds && pixels > kMaxFontPixels)
             throw beyondBounds(path, bounds->page, QStringLiteral("a font of more than %1 pixels").arg(kMaxFontPixels));
         if (bounds && f.family.size() > kMaxFamilyLength)
-            throw beyondBounds(path, bounds->page, QStringLiteral("a font name of more than %1 characters").arg(kMaxFamilyLength));
+            throw beyondBounds(path, bounds->page,
+                               QStringLiteral("a font name of more than %1 characters").arg(kMaxFamilyLength));
         f.pixelHeight = pixels;
         page.fonts.push_back(f);
     }
@@ -110,7 +111,8 @@ ReportPage readPage(QDataStream &in, const QString &path, const Bounds *bounds)
         QString t;
         in >> t;
         if (bounds && t.size() > kMaxTextLength)
-            throw beyondBounds(path, bounds->page, QStringLiteral("a text of more than %1 characters").arg(kMaxTextLength));
+            throw beyondBounds(path, bounds->page,
+                               QStringLiteral("a text of more than %1 characters").arg(kMaxTextLength));
         page.texts.push_back(t);
     }
     const quint32 primitives = readCount(in, 24, path);
@@ -137,7 +139,8 @@ ReportPage readPage(QDataStream &in, const QString &path, const Bounds *bounds)
         if (bounds && p.kind == PrimitiveKind::Text) {
             charactersDrawn += page.texts[std::size_t(text)].size();
             if (charactersDrawn > kMaxCharactersDrawn)
-                throw beyondBounds(path, bounds->page, QStringLiteral("more than %1 characters to draw").arg(kMaxCharactersDrawn));
+                throw beyondBounds(path, bounds->page,
+                                   QStringLiteral("more than %1 characters to draw").arg(kMaxCharactersDrawn));
         }
         page.primitives.push_back(p);
     }
@@ -191,12 +194,14 @@ ReportDocument PageFile::load(const QString &path)
     if (in.status() != QDataStream::Ok || magic != kMagic)
         throw ReportError(QStringLiteral("'%1' is not a page file of this program").arg(path));
     if (version != kVersion)
-        throw ReportError(QStringLiteral("The page file '%1' was written by another version of this program").arg(path));
+        throw ReportError(
+            QStringLiteral("The page file '%1' was written by another version of this program").arg(path));
     ReportDocument document;
     in >> document.sheetSize;
     // Written as "inside the range" so that a NaN, which fails every comparison, is refused too.
     auto plausible = [](double tenths) { return tenths > 0 && tenths <= 10000; };
-    if (in.status() != QDataStream::Ok || !plausible(document.sheetSize.width()) || !plausible(document.sheetSize.height()))
+    if (in.status() != QDataStream::Ok || !plausible(document.sheetSize.width())
+        || !plausible(document.sheetSize.height()))
         throw damaged(path);
     const quint32 pages = readCount(in, 12, path);
     for (quint32 i = 0; i < pages; ++i) {

@@ -15,9 +15,11 @@
 #include <QVBoxLayout>
 
 PrinterSetupDialog::PrinterSetupDialog(const PrinterSettings &settings, int pageCount, QWidget *parent)
-    : QDialog(parent), m_printer(new QComboBox), m_copies(new QSpinBox), m_portrait(new QRadioButton(QStringLiteral("Portrait"))),
-      m_landscape(new QRadioButton(QStringLiteral("Landscape"))), m_allPages(new QRadioButton(QStringLiteral("All pages"))),
-      m_range(new QRadioButton(QStringLiteral("Pages"))), m_from(new QSpinBox), m_to(new QSpinBox)
+    : QDialog(parent), m_printer(new QComboBox), m_copies(new QSpinBox),
+      m_portrait(new QRadioButton(QStringLiteral("Portrait"))),
+      m_landscape(new QRadioButton(QStringLiteral("Landscape"))),
+      m_allPages(new QRadioButton(QStringLiteral("All pages"))), m_range(new QRadioButton(QStringLiteral("Pages"))),
+      m_from(new QSpinBox), m_to(new QSpinBox)
 {
     setWindowTitle(QStringLiteral("Printer setup"));
     setObjectName(QStringLiteral("PrinterSetup"));
@@ -52,7 +54,10 @@ PrinterSetupDialog::PrinterSetupDialog(const PrinterSettings &settings, int page
     pagesLayout->addWidget(m_from);
     pagesLayout->addWidget(new QLabel(QStringLiteral("to")));
     pagesLayout->addWidget(m_to);
-    const auto enableRange = [this] { m_from->setEnabled(m_range->isChecked()); m_to->setEnabled(m_range->isChecked()); };
+    const auto enableRange = [this] {
+        m_from->setEnabled(m_range->isChecked());
+        m_to->setEnabled(m_range->isChecked());
+    };
     connect(m_range, &QRadioButton::toggled, this, enableRange);
     enableRange();
 

@@ -38,8 +38,8 @@ QList<ReportPreviewWindow *> &openWindows()
 } // namespace
 
 ReportPreviewWindow::ReportPreviewWindow(ReportDesign *design, QWidget *parent)
-    : QMainWindow(parent), m_design(design), m_designAlive(design ? design->lifetime() : std::weak_ptr<const void>()), m_view(new ReportPageView), m_scroll(new QScrollArea),
-      m_progressLabel(new QLabel), m_pageLabel(new QLabel)
+    : QMainWindow(parent), m_design(design), m_designAlive(design ? design->lifetime() : std::weak_ptr<const void>()),
+      m_view(new ReportPageView), m_scroll(new QScrollArea), m_progressLabel(new QLabel), m_pageLabel(new QLabel)
 {
     setWindowTitle(QStringLiteral("Print Preview"));
     setObjectName(QStringLiteral("PrintPreview"));
@@ -54,15 +54,21 @@ ReportPreviewWindow::ReportPreviewWindow(ReportDesign *design, QWidget *parent)
     bar->setObjectName(QStringLiteral("PreviewCommands"));
     bar->setMovable(false);
     // The usual zoom keys: out to the whole page, in to the page's width, 0 for its real size.
-    addCommand(QStringLiteral("Zoom to fit"), QStringLiteral("ZoomFit"), QKeySequence::ZoomOut, [this] { zoomToFit(); });
+    addCommand(QStringLiteral("Zoom to fit"), QStringLiteral("ZoomFit"), QKeySequence::ZoomOut,
+               [this] { zoomToFit(); });
     addCommand(QStringLiteral("Zoom 100 %"), QStringLiteral("Zoom100"), QKeySequence(Qt::CTRL | Qt::Key_0),
                [this] { zoomToActualSize(); });
-    addCommand(QStringLiteral("Zoom to width"), QStringLiteral("ZoomWidth"), QKeySequence::ZoomIn, [this] { zoomToWidth(); });
+    addCommand(QStringLiteral("Zoom to width"), QStringLiteral("ZoomWidth"), QKeySequence::ZoomIn,
+               [this] { zoomToWidth(); });
     bar->addSeparator();
-    m_paging << addCommand(QStringLiteral("First page"), QStringLiteral("FirstPage"), Qt::Key_Home, [this] { firstPage(); });
-    m_paging << addCommand(QStringLiteral("Prior page"), QStringLiteral("PriorPage"), Qt::Key_PageUp, [this] { priorPage(); });
-    m_paging << addCommand(QStringLiteral("Next page"), QStringLiteral("NextPage"), Qt::Key_PageDown, [this] { nextPage(); });
-    m_paging << addCommand(QStringLiteral("Last page"), QStringLiteral("LastPage"), Qt::Key_End, [this] { lastPage(); });
+    m_paging << addCommand(QStringLiteral("First page"), QStringLiteral("FirstPage"), Qt::Key_Home,
+                           [this] { firstPage(); });
+    m_paging << addCommand(QStringLiteral("Prior page"), QStringLiteral("PriorPage"), Qt::Key_PageUp,
+                           [this] { priorPage(); });
+    m_paging << addCommand(QStringLiteral("Next page"), QStringLiteral("NextPage"), Qt::Key_PageDown,
+                           [this] { nextPage(); });
+    m_paging << addCommand(QStringLiteral("Last page"), QStringLiteral("LastPage"), Qt::Key_End,
+                           [this] { lastPage(); });
     bar->addSeparator();
     m_setup = addCommand(QStringLiteral("Printer setup"), QStringLiteral("PrinterSetup"),
                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), [this] { printerSetup(); });
@@ -271,7 +277,9 @@ void ReportPreviewWindow::print()
     progress.show();
     printReport(
         *design(), printer,
-        [&progress](ReportRun &run) { connect(&progress, &QProgressDialog::canceled, &progress, [&run] { run.cancel(); }); },
+        [&progress](ReportRun &run) {
+            connect(&progress, &QProgressDialog::canceled, &progress, [&run] { run.cancel(); });
+        },
         [&progress](int percent) { progress.setValue(percent); });
 }
 

@@ -17,8 +17,9 @@ QStringList bind(const TDataSet &dataSet, const std::vector<Column> &columns)
         if (!column)
             throw StoreError(QStringLiteral("%1: Field '%2' not found").arg(dataSet.objectName(), field->fieldName()));
         if (fieldKind(column->declaredType) != field->kind())
-            throw StoreError(QStringLiteral("%1: Type mismatch for field '%2', expecting: %3 actual: %4")
-                                 .arg(dataSet.objectName(), field->fieldName(), field->kindName(), kindName(column->declaredType)));
+            throw StoreError(
+                QStringLiteral("%1: Type mismatch for field '%2', expecting: %3 actual: %4")
+                    .arg(dataSet.objectName(), field->fieldName(), field->kindName(), kindName(column->declaredType)));
         names << column->name;
     }
     return names;

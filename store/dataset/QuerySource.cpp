@@ -6,14 +6,16 @@
 #include <QScopeGuard>
 #include <algorithm>
 
-QuerySource::QuerySource(EngineConnection *db, const QString &table, const QStringList &columns, std::vector<FieldKind> kinds,
-                         const QString &where, const std::vector<QVariant> &params, const QString &orderBy)
+QuerySource::QuerySource(EngineConnection *db, const QString &table, const QStringList &columns,
+                         std::vector<FieldKind> kinds, const QString &where, const std::vector<QVariant> &params,
+                         const QString &orderBy)
     : m_kinds(std::move(kinds))
 {
     QString sql = QStringLiteral("SELECT rowid FROM %1").arg(table);
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
-    sql += QStringLiteral(" ORDER BY ") + (orderBy.isEmpty() ? QString() : orderBy + QStringLiteral(", ")) + QStringLiteral("rowid");
+    sql += QStringLiteral(" ORDER BY ") + (orderBy.isEmpty() ? QString() : orderBy + QStringLiteral(", "))
+           + QStringLiteral("rowid");
     SqlStatement ids(db, sql);
     ids.bindAll(params);
     while (ids.step())
@@ -23,7 +25,8 @@ QuerySource::QuerySource(EngineConnection *db, const QString &table, const QStri
     QStringList list;
     for (const QString &c : columns)
         list << TableColumns::quoted(c);
-    m_byRowid = std::make_unique<SqlStatement>(db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(list.join(u','), table));
+    m_byRowid = std::make_unique<SqlStatement>(
+        db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(list.join(u','), table));
 }
 
 QuerySource::~QuerySource() = default;

@@ -85,7 +85,8 @@ const CachedRow *RowCache::get(int pos, int total, RowSource &source)
 
 void RowCache::trimAround(int pos)
 {
-    auto b = std::find_if(m_blocks.begin(), m_blocks.end(), [&](const Block &o) { return pos >= o.start && pos < o.end(); });
+    auto b =
+        std::find_if(m_blocks.begin(), m_blocks.end(), [&](const Block &o) { return pos >= o.start && pos < o.end(); });
     if (b == m_blocks.end() || b->bytes <= maxBytesPerRead)
         return;
     // The rows nearest `pos`, taken on either side in turn while they fit one read's bytes.

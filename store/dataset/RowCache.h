@@ -1,8 +1,8 @@
 // The rows a data set has read lately, as blocks of consecutive positions. A missing row is
 // read next to a cached neighbour when one is near, from the nearer end of the table when that
-// is near, and otherwise a screen's worth around it by position; the blocks used least recently are dropped, so the memory
-// stays bounded however many rows are shown. The bound is in bytes as well as in rows: a table
-// whose cells hold megabytes of text reads fewer rows at a time and keeps fewer of them.
+// is near, and otherwise a screen's worth around it by position; the blocks used least recently are dropped, so the
+// memory stays bounded however many rows are shown. The bound is in bytes as well as in rows: a table whose cells hold
+// megabytes of text reads fewer rows at a time and keeps fewer of them.
 #pragma once
 
 #include "RowSource.h"

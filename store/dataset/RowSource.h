@@ -20,7 +20,8 @@ public:
     virtual int count() = 0;
     // Rows [start, start + n) of `total`. `before` is the row at start - 1 and `after` the row
     // at start + n when the caller knows them; the source steps from whichever it is given.
-    virtual std::vector<CachedRow> fetch(int start, int n, int total, const CachedRow *before, const CachedRow *after) = 0;
+    virtual std::vector<CachedRow> fetch(int start, int n, int total, const CachedRow *before,
+                                         const CachedRow *after) = 0;
     virtual std::optional<CachedRow> fetchRowid(qint64 rowid) = 0;
     // How many rows of the source come before `row` in its order (the row itself not counted,
     // whether or not it is still there). `total` is the number of rows now in the source.

@@ -482,14 +482,16 @@ void TDataSet::post()
         m_engine.noteWrite(d->writer->firesTriggers() ? QString() : d->schema);
         if (inserting)
             rowid = d->writer->insertRow(d->buffer);
-        else if (const RowWriter::Update update = d->writer->updateRow(rowid, d->buffer); update == RowWriter::Update::Deleted)
+        else if (const RowWriter::Update update = d->writer->updateRow(rowid, d->buffer);
+                 update == RowWriter::Update::Deleted)
             fail(QStringLiteral("Record has been deleted by another user."));
         else if (update == RowWriter::Update::Posted)
             fail(QStringLiteral("Record has been changed by another user."));
         tx.commit();
     }
     std::optional<CachedRow> written = d->writer->rowAsWritten(rowid, d->buffer);
-    CachedRow posted = written ? std::move(*written) : d->source->fetchRowid(rowid).value_or(CachedRow{rowid, {}, d->buffer});
+    CachedRow posted =
+        written ? std::move(*written) : d->source->fetchRowid(rowid).value_or(CachedRow{rowid, {}, d->buffer});
 
     if (!inserting && !d->curKnown)
         if (const auto cached = d->cache.positionOfRowid(rowid)) {

@@ -28,6 +28,7 @@ QVariant TFloatField::valueOfText(const QString &text) const
         return {};
     const auto number = TextForms::parseNumber(text);
     if (!number)
-        throw StoreError(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(quotedValue(text), fieldName()));
+        throw StoreError(QStringLiteral("'%1' is not a valid floating point value for field '%2'")
+                             .arg(quotedValue(text), fieldName()));
     return *number;
 }

@@ -69,7 +69,8 @@ QString fromClause(const Target &target)
 
 } // namespace
 
-TQuery::TQuery(Engine &engine, QString objectName) : TDataSet(engine, std::move(objectName)), q(std::make_unique<QueryImpl>())
+TQuery::TQuery(Engine &engine, QString objectName)
+    : TDataSet(engine, std::move(objectName)), q(std::make_unique<QueryImpl>())
 {
 }
 

@@ -92,9 +92,10 @@ struct TTable::TableImpl : RowWriter {
         if (b.stamp != stamp || rowid < b.from || rowid > b.until) {
             if (!readMarks)
                 readMarks = std::make_unique<SqlStatement>(
-                    engine.handle(), QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid >= ?1 ORDER BY rowid LIMIT %3")
-                                         .arg(TableColumns::quoted(markColumn), qualified)
-                                         .arg(markBlockRows));
+                    engine.handle(),
+                    QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid >= ?1 ORDER BY rowid LIMIT %3")
+                        .arg(TableColumns::quoted(markColumn), qualified)
+                        .arg(markBlockRows));
             b = {};
             readMarks->bind(1, QVariant(rowid));
             {
@@ -105,7 +106,8 @@ struct TTable::TableImpl : RowWriter {
                                          readMarks->column(1).isValid() && readMarks->columnInt(1) != 0);
             }
             b.from = rowid;
-            b.until = b.marks.size() < size_t(markBlockRows) ? std::numeric_limits<qint64>::max() : b.marks.back().first;
+            b.until =
+                b.marks.size() < size_t(markBlockRows) ? std::numeric_limits<qint64>::max() : b.marks.back().first;
             b.stamp = stamp;
         }
         const auto it = std::lower_bound(b.marks.begin(), b.marks.end(), std::pair(rowid, false));
@@ -170,7 +172,8 @@ QString TTable::currentRowName() const
     const CachedRow *row = const_cast<TTable *>(this)->currentStoredRow();
     QString name = QStringLiteral("%1, row %2").arg(file).arg(row ? row->rowid : 0);
     if (!declared.empty())
-        name += QStringLiteral(" (%1 '%2')").arg(declared.front()->fieldName(), quotedValue(declared.front()->displayText()));
+        name += QStringLiteral(" (%1 '%2')")
+                    .arg(declared.front()->fieldName(), quotedValue(declared.front()->displayText()));
     return name;
 }
 
@@ -204,7 +207,8 @@ void TTable::doOpen()
 
         QString keyColumn;
         if (!t->keyField.isEmpty())
-            if (const Column *c = find(columns, t->keyField); c && hasUniqueIndex(db, attached.schema, shape->name, c->name))
+            if (const Column *c = find(columns, t->keyField);
+                c && hasUniqueIndex(db, attached.schema, shape->name, c->name))
                 keyColumn = c->name;
         t->keyed = !keyColumn.isEmpty();
 
@@ -299,8 +303,9 @@ bool TTable::isPosted() const
     if (const quint64 stamp = engine().readStamp(t->tableName))
         return t->markInBlock(engine(), row->rowid, stamp);
     if (!t->readMark)
-        t->readMark = std::make_unique<SqlStatement>(engine().handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
-                                                                            .arg(TableColumns::quoted(t->markColumn), t->qualified));
+        t->readMark = std::make_unique<SqlStatement>(engine().handle(),
+                                                     QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+                                                         .arg(TableColumns::quoted(t->markColumn), t->qualified));
     SqlStatement &st = *t->readMark;
     st.bind(1, QVariant(row->rowid));
     const auto resetAfter = qScopeGuard([&] { st.reset(); });
@@ -325,7 +330,8 @@ bool TTable::hasUnposted() const
     checkActive();
     if (t->markColumn.isEmpty())
         return true;
-    return firstNumber(engine(), QStringLiteral("SELECT 1 %1 LIMIT 1").arg(unpostedRows(t->qualified, t->markColumn))) != 0;
+    return firstNumber(engine(), QStringLiteral("SELECT 1 %1 LIMIT 1").arg(unpostedRows(t->qualified, t->markColumn)))
+           != 0;
 }
 
 qint64 TTable::unpostedCount() const
@@ -366,8 +372,9 @@ void TTable::markPosted()
         fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
     RowWriteScope tx(engine(), *t);
     if (!t->writeMark)
-        t->writeMark = std::make_unique<SqlStatement>(engine().handle(), QStringLiteral("UPDATE %1 SET %2 = 1 WHERE rowid = ?1")
-                                                                             .arg(t->qualified, TableColumns::quoted(t->markColumn)));
+        t->writeMark = std::make_unique<SqlStatement>(engine().handle(),
+                                                      QStringLiteral("UPDATE %1 SET %2 = 1 WHERE rowid = ?1")
+                                                          .arg(t->qualified, TableColumns::quoted(t->markColumn)));
     t->writeMark->bind(1, QVariant(row->rowid));
     t->writeMark->run();
     if (t->firesTriggers())

@@ -8,8 +8,9 @@
 #include <algorithm>
 #include <limits>
 
-TableSource::TableSource(EngineConnection *db, QString table, QStringList columns, std::vector<FieldKind> kinds, QString keyColumn,
-                         bool hasTriggers, std::unique_ptr<EngineRowCensus> census, const QString &updatable)
+TableSource::TableSource(EngineConnection *db, QString table, QStringList columns, std::vector<FieldKind> kinds,
+                         QString keyColumn, bool hasTriggers, std::unique_ptr<EngineRowCensus> census,
+                         const QString &updatable)
     : m_db(db), m_table(std::move(table)), m_columns(std::move(columns)), m_kinds(std::move(kinds)),
       m_key(keyColumn.isEmpty() ? QString() : TableColumns::quoted(keyColumn)), m_hasTriggers(hasTriggers),
       m_census(std::move(census))
@@ -26,7 +27,8 @@ TableSource::TableSource(EngineConnection *db, QString table, QStringList column
     }
     m_byRowidSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(m_selectList, m_table);
     m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, names.join(u','), marks.join(u','));
-    m_updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(m_table, sets.join(u',')).arg(m_columns.size() + 1);
+    m_updateSql =
+        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(m_table, sets.join(u',')).arg(m_columns.size() + 1);
     if (!updatable.isEmpty())
         m_updateSql += QStringLiteral(" AND ") + updatable;
     m_deleteSql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(m_table);
@@ -158,15 +160,18 @@ int TableSource::count()
         const EngineRowCensus::Extent e = m_census->extent();
         m_firstRowid = e.firstRowid;
         m_lastRowid = e.lastRowid;
-        m_dense = m_key.isEmpty() && e.count > 0 && quint64(m_lastRowid) - quint64(m_firstRowid) == quint64(e.count) - 1;
+        m_dense =
+            m_key.isEmpty() && e.count > 0 && quint64(m_lastRowid) - quint64(m_firstRowid) == quint64(e.count) - 1;
         // Counts gone wrong (triggers bypassed) must not make a negative count.
         return int(std::clamp<qint64>(e.count, 0, std::numeric_limits<int>::max()));
     }
     // Each in a subquery of its own: SQLite counts fast only a count(*) standing alone, and
     // finds min and max of the rowid at once only one at a time.
-    SqlStatement &st = kept(m_count, m_key.isEmpty() ? QStringLiteral("SELECT (SELECT count(*) FROM %1), (SELECT min(rowid) FROM %1), "
-                                                                      "(SELECT max(rowid) FROM %1)").arg(m_table)
-                                                     : QStringLiteral("SELECT count(*) FROM %1").arg(m_table));
+    SqlStatement &st =
+        kept(m_count, m_key.isEmpty() ? QStringLiteral("SELECT (SELECT count(*) FROM %1), (SELECT min(rowid) FROM %1), "
+                                                       "(SELECT max(rowid) FROM %1)")
+                                            .arg(m_table)
+                                      : QStringLiteral("SELECT count(*) FROM %1").arg(m_table));
     int n = 0;
     {
         const auto resetAfter = qScopeGuard([&] { st.reset(); });
@@ -191,8 +196,9 @@ const std::vector<TableSource::Sample> &TableSource::samples()
     m_samples.clear();
     int before = 0;
     for (const Segment &seg : m_segments) {
-        SqlStatement &st = prepared(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 ORDER BY %4")
-                                        .arg(m_key.isEmpty() ? QStringLiteral("NULL") : m_key, m_table, seg.where, seg.order));
+        SqlStatement &st =
+            prepared(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 ORDER BY %4")
+                         .arg(m_key.isEmpty() ? QStringLiteral("NULL") : m_key, m_table, seg.where, seg.order));
         {
             const auto resetAfter = qScopeGuard([&] { st.reset(); });
             // The first row of each segment is among them, so a position's nearest sample lies in
@@ -271,13 +277,14 @@ std::vector<CachedRow> TableSource::fetch(int start, int n, int total, const Cac
     // Skip from the nearest sample at or before `start`, inside its segment, then on into the
     // segments after it.
     const auto &all = samples();
-    const auto next = std::upper_bound(all.begin(), all.end(), start, [](int pos, const Sample &s) { return pos < s.before; });
+    const auto next =
+        std::upper_bound(all.begin(), all.end(), start, [](int pos, const Sample &s) { return pos < s.before; });
     if (next == all.begin())
         return {};
     const Sample &from = *std::prev(next);
     const Segment &seg = m_segments[size_t(segmentOf(from.anchor))];
-    auto rows = select(QStringLiteral("%1 AND %2 >= ?1").arg(seg.where, seg.order), seg.order, n, {anchorOf(from.anchor, seg)},
-                       start - from.before);
+    auto rows = select(QStringLiteral("%1 AND %2 >= ?1").arg(seg.where, seg.order), seg.order, n,
+                       {anchorOf(from.anchor, seg)}, start - from.before);
     if (!rows.empty() && int(rows.size()) < n) {
         auto more = stepForward(&rows.back(), n - int(rows.size()));
         std::move(more.begin(), more.end(), std::back_inserter(rows));
@@ -353,8 +360,9 @@ std::optional<CachedRow> TableSource::findEqual(const QVariant &key)
     if (!key.isValid() || key.isNull() || key.toString().isEmpty())
         rows = select(QStringLiteral("%1 IS NULL OR %1 = ''").arg(m_key), fullOrder(false), 1, {});
     else
-        rows = readRows(kept(m_byKey, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1 LIMIT 1").arg(m_selectList, m_table, m_key)),
-                        {key});
+        rows = readRows(
+            kept(m_byKey, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1 LIMIT 1").arg(m_selectList, m_table, m_key)),
+            {key});
     if (rows.empty())
         return std::nullopt;
     return std::move(rows.front());

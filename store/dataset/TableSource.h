@@ -19,8 +19,9 @@ public:
     // `hasTriggers`: the file has triggers on the table, so a written row is read back.
     // `census`: the engine's own count of the table's rows, null when it keeps none.
     // `updatable`: a condition a row must meet to be updated; empty for none.
-    TableSource(EngineConnection *db, QString table, QStringList columns, std::vector<FieldKind> kinds, QString keyColumn,
-                bool hasTriggers, std::unique_ptr<EngineRowCensus> census = nullptr, const QString &updatable = {});
+    TableSource(EngineConnection *db, QString table, QStringList columns, std::vector<FieldKind> kinds,
+                QString keyColumn, bool hasTriggers, std::unique_ptr<EngineRowCensus> census = nullptr,
+                const QString &updatable = {});
     ~TableSource() override;
 
     int count() override;
@@ -51,7 +52,8 @@ private:
     SqlStatement &prepared(const QString &sql);
     SqlStatement &kept(std::unique_ptr<SqlStatement> &statement, const QString &sql);
     std::vector<CachedRow> readRows(SqlStatement &st, const std::vector<QVariant> &params);
-    std::vector<CachedRow> select(const QString &where, const QString &orderBy, int limit, const std::vector<QVariant> &params, int offset = 0);
+    std::vector<CachedRow> select(const QString &where, const QString &orderBy, int limit,
+                                  const std::vector<QVariant> &params, int offset = 0);
     std::vector<CachedRow> stepForward(const CachedRow *from, int n);
     std::vector<CachedRow> stepBackward(const CachedRow *from, int n);
     int segmentOf(const CachedRow &row) const;

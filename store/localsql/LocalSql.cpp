@@ -132,7 +132,8 @@ private:
                 t.type = Token::Type::String;
                 t.text = m_text.mid(start).section(u'\n', 0, 0).section(u'\r', 0, 0);
                 t.line = line;
-                refuse(quote == u'\'' ? QStringLiteral("Unterminated string.") : QStringLiteral("Unterminated name."), t);
+                refuse(quote == u'\'' ? QStringLiteral("Unterminated string.") : QStringLiteral("Unterminated name."),
+                       t);
             }
             const QChar c = m_text.at(m_pos);
             if (c == quote) {

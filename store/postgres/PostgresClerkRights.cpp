@@ -50,7 +50,8 @@ QStringList described()
     QStringList lines{QStringLiteral("USAGE on the tables' schema")};
     for (const Rights &r : list())
         lines << QStringLiteral("%1 on the %2%3 %4%5")
-                     .arg(r.privileges.join(QStringLiteral(", ")), lowered(r.kind), QString(r.objects.size() > 1 ? QStringLiteral("s") : QString()),
+                     .arg(r.privileges.join(QStringLiteral(", ")), lowered(r.kind),
+                          QString(r.objects.size() > 1 ? QStringLiteral("s") : QString()),
                           r.objects.join(QStringLiteral(", ")), QLatin1String(r.why));
     return lines;
 }
@@ -69,7 +70,8 @@ void grant(const QString &conninfo, const QString &role)
             for (const QString &object : r.objects)
                 objects << schema + u'.' + TableColumns::quoted(object);
             connection.exec(QStringLiteral("GRANT %1 ON %2 %3 TO %4")
-                                .arg(r.privileges.join(QStringLiteral(", ")), QLatin1String(r.kind), objects.join(QStringLiteral(", ")), grantee));
+                                .arg(r.privileges.join(QStringLiteral(", ")), QLatin1String(r.kind),
+                                     objects.join(QStringLiteral(", ")), grantee));
         }
         connection.exec(QStringLiteral("COMMIT"));
     } catch (const StoreError &e) {
@@ -77,17 +79,21 @@ void grant(const QString &conninfo, const QString &role)
             connection.exec(QStringLiteral("ROLLBACK"));
         } catch (const StoreError &) {
         }
-        throw StoreError(QStringLiteral("Cannot give role %1 a clerk's rights in database %2: %3").arg(grantee, connection.holderOf({}), e.message()));
+        throw StoreError(QStringLiteral("Cannot give role %1 a clerk's rights in database %2: %3")
+                             .arg(grantee, connection.holderOf({}), e.message()));
     }
 }
 
 QStringList lacks(EngineConnection &connection)
 {
     QStringList lines;
-    SqlStatement ask(&connection, QStringLiteral("SELECT current_user, CASE WHEN c.relkind = 'S' THEN has_sequence_privilege(c.oid, ?2::text) "
-                                                 "ELSE has_table_privilege(c.oid, ?2::text) END FROM pg_class c "
-                                                 "WHERE c.relnamespace = %1 AND lower(c.relname) = ?1 "
-                                                 "ORDER BY c.relname = ?1 DESC LIMIT 1").arg(PostgresTables::currentSchemaOid()));
+    SqlStatement ask(
+        &connection,
+        QStringLiteral("SELECT current_user, CASE WHEN c.relkind = 'S' THEN has_sequence_privilege(c.oid, ?2::text) "
+                       "ELSE has_table_privilege(c.oid, ?2::text) END FROM pg_class c "
+                       "WHERE c.relnamespace = %1 AND lower(c.relname) = ?1 "
+                       "ORDER BY c.relname = ?1 DESC LIMIT 1")
+            .arg(PostgresTables::currentSchemaOid()));
     for (const Rights &r : list()) {
         for (const QString &object : r.objects) {
             QStringList missing;
@@ -103,8 +109,10 @@ QStringList lacks(EngineConnection &connection)
                 ask.reset();
             }
             if (!missing.isEmpty())
-                lines << QStringLiteral("%1: role %2 lacks %3 on it; a Save or an edit that needs it fails with \"permission denied for %4 %5\"")
-                             .arg(connection.nameOf(object), TableColumns::quoted(role), missing.join(QStringLiteral(", ")), lowered(r.kind), object);
+                lines << QStringLiteral("%1: role %2 lacks %3 on it; a Save or an edit that needs it fails with "
+                                        "\"permission denied for %4 %5\"")
+                             .arg(connection.nameOf(object), TableColumns::quoted(role),
+                                  missing.join(QStringLiteral(", ")), lowered(r.kind), object);
         }
     }
     return lines;

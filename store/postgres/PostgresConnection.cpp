@@ -19,8 +19,9 @@ namespace {
 
 // Every session: the text forms the statements read and write, and the channel the tables'
 // triggers notify on. The waits are set at connect (connectTo), where the address may change them.
-const char *const sessionSetup = "SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 3; "
-                                 "SET application_name = 'inventory'; LISTEN inventory_changes";
+const char *const sessionSetup =
+    "SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 3; "
+    "SET application_name = 'inventory'; LISTEN inventory_changes";
 
 // The grace after the server's bound on a statement for its own cancel to come back; a
 // connection silent for both together counts as lost.
@@ -166,7 +167,8 @@ PGresult *PostgresConnection::Impl::exchange(const std::function<int()> &send)
         while (PGresult *result = nextResult()) {
             const ExecStatusType status = PQresultStatus(result);
             const bool failed = status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK;
-            if (kept && PQresultStatus(kept) != PGRES_COMMAND_OK && PQresultStatus(kept) != PGRES_TUPLES_OK && !failed) {
+            if (kept && PQresultStatus(kept) != PGRES_COMMAND_OK && PQresultStatus(kept) != PGRES_TUPLES_OK
+                && !failed) {
                 PQclear(result); // the first failure is the one to tell
                 continue;
             }
@@ -426,13 +428,18 @@ EngineConnection::Attached PostgresConnection::attach(const QString &tableName)
         return {d->schema, t->writable};
     }
     d->ensureConnected();
-    PostgresStatement st(*d, QStringLiteral(
-        "SELECT c.oid, c.relname, has_table_privilege(c.oid, 'INSERT') AND has_table_privilege(c.oid, 'UPDATE') "
-        "AND has_table_privilege(c.oid, 'DELETE') AND NOT pg_is_in_recovery(), "
-        "EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = c.oid AND a.attname = 'rowid' AND NOT a.attisdropped), ")
-        + PostgresRowCensus::keptCondition() + QStringLiteral(" "
-        "FROM pg_class c WHERE c.relnamespace = %1 AND c.relkind IN ('r', 'p') "
-        "AND lower(c.relname) = lower(?1) ORDER BY c.relname = ?1 DESC LIMIT 1").arg(PostgresTables::currentSchemaOid()));
+    PostgresStatement st(
+        *d,
+        QStringLiteral(
+            "SELECT c.oid, c.relname, has_table_privilege(c.oid, 'INSERT') AND has_table_privilege(c.oid, 'UPDATE') "
+            "AND has_table_privilege(c.oid, 'DELETE') AND NOT pg_is_in_recovery(), "
+            "EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = c.oid AND a.attname = 'rowid' AND NOT "
+            "a.attisdropped), ")
+            + PostgresRowCensus::keptCondition()
+            + QStringLiteral(" "
+                             "FROM pg_class c WHERE c.relnamespace = %1 AND c.relkind IN ('r', 'p') "
+                             "AND lower(c.relname) = lower(?1) ORDER BY c.relname = ?1 DESC LIMIT 1")
+                  .arg(PostgresTables::currentSchemaOid()));
     st.bind(1, tableName);
     if (!st.step())
         throw StoreError(QStringLiteral("Table '%1' does not exist.").arg(placeOf(tableName)));
@@ -441,7 +448,8 @@ EngineConnection::Attached PostgresConnection::attach(const QString &tableName)
     table.counted = st.columnInt(4) != 0;
     st.reset();
     if (!keyed)
-        throw StoreError(QStringLiteral("Cannot open table '%1':\nthe table has no row key column \"rowid\"").arg(placeOf(tableName)));
+        throw StoreError(QStringLiteral("Cannot open table '%1':\nthe table has no row key column \"rowid\"")
+                             .arg(placeOf(tableName)));
     // A table opened for writing gets the row counts it was made without, as it gets the
     // posting mark.
     if (table.writable && !table.counted)
@@ -494,10 +502,11 @@ std::optional<TableColumns::TableShape> PostgresConnection::describe(const QStri
 
 bool PostgresConnection::hasUniqueIndex(const QString &schema, const QString &table, const QString &column)
 {
-    PostgresStatement st(*d, QStringLiteral(
-        "SELECT 1 FROM pg_index i JOIN pg_class c ON c.oid = i.indrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
-        "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = i.indkey[0] "
-        "WHERE n.nspname = ?1 AND c.relname = ?2 AND i.indisunique AND i.indnatts = 1 AND lower(a.attname) = lower(?3)"));
+    PostgresStatement st(*d, QStringLiteral("SELECT 1 FROM pg_index i JOIN pg_class c ON c.oid = i.indrelid JOIN "
+                                            "pg_namespace n ON n.oid = c.relnamespace "
+                                            "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = i.indkey[0] "
+                                            "WHERE n.nspname = ?1 AND c.relname = ?2 AND i.indisunique AND i.indnatts "
+                                            "= 1 AND lower(a.attname) = lower(?3)"));
     st.bind(1, schema);
     st.bind(2, table);
     st.bind(3, column);

@@ -27,7 +27,8 @@ bool hasNumericAffinity(const Term &t)
 
 // A text SQLite reads as a number under numeric affinity: spaces around a decimal number with an
 // optional sign and exponent ("5", " 5 ", "5.", ".5e1", "+5"; not "1e", "0x5", "Inf").
-const char *const numberPattern = R"(E'^[ \\t\\n\\v\\f\\r]*[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?[ \\t\\n\\v\\f\\r]*$')";
+const char *const numberPattern =
+    R"(E'^[ \\t\\n\\v\\f\\r]*[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?[ \\t\\n\\v\\f\\r]*$')";
 
 // A number as SQLite writes it as text (printf "%!.15g"): 15 significant digits, trailing zeros
 // dropped but one after the point ("2.0"), exponent form below 1e-4 and from 1e15 on ("1.0e+15",
@@ -36,13 +37,17 @@ QString numberText(const QString &x)
 {
     const QString n = QStringLiteral("(%1)::numeric").arg(x);
     const QString e = QStringLiteral("floor(log(abs(NULLIF(%1, 0))))::int").arg(n);
-    const QString mantissa = QStringLiteral("trim_scale(CASE WHEN %2 < 0 THEN %1 * 10::numeric ^ (-%2) ELSE %1 / 10::numeric ^ %2 END)::text").arg(n, e);
+    const QString mantissa =
+        QStringLiteral(
+            "trim_scale(CASE WHEN %2 < 0 THEN %1 * 10::numeric ^ (-%2) ELSE %1 / 10::numeric ^ %2 END)::text")
+            .arg(n, e);
     const auto withPoint = [](const QString &t) {
         return QStringLiteral("(%1 || CASE WHEN strpos(%1, '.') = 0 THEN '.0' ELSE '' END)").arg(t);
     };
-    return QStringLiteral("(CASE WHEN %1 = 'Infinity' THEN 'Inf' WHEN %1 = '-Infinity' THEN '-Inf' WHEN %2 = 0 THEN '0.0' "
-                          "WHEN %3 < -4 OR %3 >= 15 THEN %4 || CASE WHEN %3 < 0 THEN 'e-' ELSE 'e+' END "
-                          "|| CASE WHEN abs(%3) < 10 THEN '0' ELSE '' END || abs(%3) ELSE %5 END)")
+    return QStringLiteral(
+               "(CASE WHEN %1 = 'Infinity' THEN 'Inf' WHEN %1 = '-Infinity' THEN '-Inf' WHEN %2 = 0 THEN '0.0' "
+               "WHEN %3 < -4 OR %3 >= 15 THEN %4 || CASE WHEN %3 < 0 THEN 'e-' ELSE 'e+' END "
+               "|| CASE WHEN abs(%3) < 10 THEN '0' ELSE '' END || abs(%3) ELSE %5 END)")
         .arg(x, n, e, withPoint(mantissa), withPoint(QStringLiteral("trim_scale(%1)::text").arg(n)));
 }
 
@@ -89,7 +94,8 @@ QString compareValues(const Value &a, const QString &op, const Value &b)
     if (!aNumber && !bNumber)
         return QStringLiteral("(%1 COLLATE \"C\" %2 %3)").arg(a.sql, op, b.sql);
     return QStringLiteral("(CASE WHEN %1 IS NULL OR %2 IS NULL THEN NULL ELSE %3 %4 %5 END)")
-        .arg(a.sql, b.sql, aNumber ? QStringLiteral("0") : QStringLiteral("1"), op, bNumber ? QStringLiteral("0") : QStringLiteral("1"));
+        .arg(a.sql, b.sql, aNumber ? QStringLiteral("0") : QStringLiteral("1"), op,
+             bNumber ? QStringLiteral("0") : QStringLiteral("1"));
 }
 
 // The ways a side may compare: one, or for a text that meets a DOUBLE or DATE column, as a
@@ -131,7 +137,8 @@ QString asNumberOrText(const Side &side, const std::function<QString(const Value
         return compareWith(side.value);
     return QStringLiteral("(CASE WHEN %1 ~ %2 THEN %3 ELSE %4 END)")
         .arg(side.value.sql, QLatin1String(numberPattern),
-             compareWith({Value::Kind::Number, QStringLiteral("(%1)::float8").arg(side.value.sql)}), compareWith(side.value));
+             compareWith({Value::Kind::Number, QStringLiteral("(%1)::float8").arg(side.value.sql)}),
+             compareWith(side.value));
 }
 
 } // namespace

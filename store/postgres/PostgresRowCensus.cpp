@@ -45,7 +45,8 @@ QString rangeOf(const QString &rowid)
 // A function body as a string literal: the schema's name, whatever it holds, cannot end it.
 QString function(const QString &name, const QString &body)
 {
-    return QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS %2").arg(name, literal(body));
+    return QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS %2")
+        .arg(name, literal(body));
 }
 
 QStringList commonStatements(const QString &schema)
@@ -56,30 +57,40 @@ QStringList commonStatements(const QString &schema)
         "INSERT INTO %1 SELECT TG_TABLE_NAME, %3count(*) FROM %4 HAVING count(*) > 0;\n"
         "INSERT INTO %2 SELECT TG_TABLE_NAME, %5, %3count(*) FROM %4 GROUP BY 2;\n");
     const QString body =
-        QStringLiteral("BEGIN\nIF TG_OP = 'INSERT' THEN\n") + delta.arg(counts, ranges, QString(), QStringLiteral("added"), rangeOf("rowid"))
-        + QStringLiteral("ELSIF TG_OP = 'DELETE' THEN\n") + delta.arg(counts, ranges, QStringLiteral("-"), QStringLiteral("gone"), rangeOf("rowid"))
-        + QStringLiteral("ELSE\nDELETE FROM %1 WHERE table_name = TG_TABLE_NAME;\nDELETE FROM %2 WHERE table_name = TG_TABLE_NAME;\n"
-                         "RETURN NULL;\nEND IF;\n"
-                         // Only what this statement deletes is summed: deltas another fold has
-                         // taken meanwhile are skipped, so none is counted twice.
-                         "IF mod(nextval(%3), %4) = 0 THEN\n"
-                         "WITH folded AS (DELETE FROM %1 WHERE table_name = TG_TABLE_NAME RETURNING n)\n"
-                         "INSERT INTO %1 SELECT TG_TABLE_NAME, sum(n) FROM folded HAVING count(*) > 0;\n"
-                         "WITH several AS (SELECT rowids_from FROM %2 WHERE table_name = TG_TABLE_NAME GROUP BY rowids_from "
-                         "HAVING count(*) > 1),\n"
-                         "folded AS (DELETE FROM %2 WHERE table_name = TG_TABLE_NAME AND rowids_from IN (SELECT rowids_from FROM several) "
-                         "RETURNING rowids_from, n)\n"
-                         "INSERT INTO %2 SELECT TG_TABLE_NAME, rowids_from, sum(n) FROM folded GROUP BY rowids_from HAVING sum(n) <> 0;\n"
-                         "END IF;\nRETURN NULL;\nEND")
+        QStringLiteral("BEGIN\nIF TG_OP = 'INSERT' THEN\n")
+        + delta.arg(counts, ranges, QString(), QStringLiteral("added"), rangeOf("rowid"))
+        + QStringLiteral("ELSIF TG_OP = 'DELETE' THEN\n")
+        + delta.arg(counts, ranges, QStringLiteral("-"), QStringLiteral("gone"), rangeOf("rowid"))
+        + QStringLiteral(
+              "ELSE\nDELETE FROM %1 WHERE table_name = TG_TABLE_NAME;\nDELETE FROM %2 WHERE table_name = "
+              "TG_TABLE_NAME;\n"
+              "RETURN NULL;\nEND IF;\n"
+              // Only what this statement deletes is summed: deltas another fold has
+              // taken meanwhile are skipped, so none is counted twice.
+              "IF mod(nextval(%3), %4) = 0 THEN\n"
+              "WITH folded AS (DELETE FROM %1 WHERE table_name = TG_TABLE_NAME RETURNING n)\n"
+              "INSERT INTO %1 SELECT TG_TABLE_NAME, sum(n) FROM folded HAVING count(*) > 0;\n"
+              "WITH several AS (SELECT rowids_from FROM %2 WHERE table_name = TG_TABLE_NAME GROUP BY rowids_from "
+              "HAVING count(*) > 1),\n"
+              "folded AS (DELETE FROM %2 WHERE table_name = TG_TABLE_NAME AND rowids_from IN (SELECT rowids_from FROM "
+              "several) "
+              "RETURNING rowids_from, n)\n"
+              "INSERT INTO %2 SELECT TG_TABLE_NAME, rowids_from, sum(n) FROM folded GROUP BY rowids_from HAVING sum(n) "
+              "<> 0;\n"
+              "END IF;\nRETURN NULL;\nEND")
               .arg(counts, ranges, literal(folds), QString::number(foldEvery));
-    const QString moved = QStringLiteral("BEGIN\nINSERT INTO %1 VALUES (TG_TABLE_NAME, %2, -1), (TG_TABLE_NAME, %3, 1);\nRETURN NULL;\nEND")
-                              .arg(ranges, rangeOf("OLD.rowid"), rangeOf("NEW.rowid"));
+    const QString moved =
+        QStringLiteral(
+            "BEGIN\nINSERT INTO %1 VALUES (TG_TABLE_NAME, %2, -1), (TG_TABLE_NAME, %3, 1);\nRETURN NULL;\nEND")
+            .arg(ranges, rangeOf("OLD.rowid"), rangeOf("NEW.rowid"));
     return {
         QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (table_name text NOT NULL, n bigint NOT NULL)").arg(counts),
         QStringLiteral("CREATE INDEX IF NOT EXISTS inventory_row_counts_table ON %1 (table_name)").arg(counts),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (table_name text NOT NULL, rowids_from bigint NOT NULL, n bigint NOT NULL)")
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS %1 (table_name text NOT NULL, rowids_from bigint NOT NULL, n bigint NOT NULL)")
             .arg(ranges),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS inventory_rowid_ranges_table ON %1 (table_name, rowids_from)").arg(ranges),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS inventory_rowid_ranges_table ON %1 (table_name, rowids_from)")
+            .arg(ranges),
         QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1").arg(folds),
         function(quoted(schema) + QStringLiteral(".inventory_count_rows"), body),
         function(quoted(schema) + QStringLiteral(".inventory_count_moved"), moved),
@@ -96,13 +107,19 @@ QStringList tableStatements(const QString &schema, const QString &table)
         QStringLiteral("DELETE FROM %1 WHERE table_name = %2").arg(counts, literal(table)),
         QStringLiteral("DELETE FROM %1 WHERE table_name = %2").arg(ranges, literal(table)),
         QStringLiteral("INSERT INTO %1 SELECT %2, count(*) FROM %3 HAVING count(*) > 0").arg(counts, literal(table), t),
-        QStringLiteral("INSERT INTO %1 SELECT %2, %3, count(*) FROM %4 GROUP BY 2").arg(ranges, literal(table), rangeOf("rowid"), t),
-        QStringLiteral("CREATE OR REPLACE TRIGGER inventory_count_insert AFTER INSERT ON %1 REFERENCING NEW TABLE AS added "
-                       "FOR EACH STATEMENT EXECUTE FUNCTION %2").arg(t, rows),
-        QStringLiteral("CREATE OR REPLACE TRIGGER inventory_count_delete AFTER DELETE ON %1 REFERENCING OLD TABLE AS gone "
-                       "FOR EACH STATEMENT EXECUTE FUNCTION %2").arg(t, rows),
+        QStringLiteral("INSERT INTO %1 SELECT %2, %3, count(*) FROM %4 GROUP BY 2")
+            .arg(ranges, literal(table), rangeOf("rowid"), t),
+        QStringLiteral(
+            "CREATE OR REPLACE TRIGGER inventory_count_insert AFTER INSERT ON %1 REFERENCING NEW TABLE AS added "
+            "FOR EACH STATEMENT EXECUTE FUNCTION %2")
+            .arg(t, rows),
+        QStringLiteral(
+            "CREATE OR REPLACE TRIGGER inventory_count_delete AFTER DELETE ON %1 REFERENCING OLD TABLE AS gone "
+            "FOR EACH STATEMENT EXECUTE FUNCTION %2")
+            .arg(t, rows),
         QStringLiteral("CREATE OR REPLACE TRIGGER inventory_count_truncate AFTER TRUNCATE ON %1 "
-                       "FOR EACH STATEMENT EXECUTE FUNCTION %2").arg(t, rows),
+                       "FOR EACH STATEMENT EXECUTE FUNCTION %2")
+            .arg(t, rows),
         // The row key is generated, but UPDATE ... SET rowid = DEFAULT still moves a row.
         QStringLiteral("CREATE OR REPLACE TRIGGER inventory_count_moved AFTER UPDATE OF rowid ON %1 FOR EACH ROW "
                        "WHEN (OLD.rowid IS DISTINCT FROM NEW.rowid) EXECUTE FUNCTION %2.inventory_count_moved()")
@@ -128,7 +145,8 @@ QStringList PostgresRowCensus::addStatements(const QString &schema, const QStrin
 {
     // First of all, so that two copies adding at once do not race; a writer at work makes it
     // fail at once rather than keep the opening waiting.
-    return QStringList{QStringLiteral("LOCK TABLE %1.%2 IN SHARE ROW EXCLUSIVE MODE NOWAIT").arg(quoted(schema), quoted(table))}
+    return QStringList{
+               QStringLiteral("LOCK TABLE %1.%2 IN SHARE ROW EXCLUSIVE MODE NOWAIT").arg(quoted(schema), quoted(table))}
            << commonStatements(schema) << tableStatements(schema, table);
 }
 
@@ -162,7 +180,8 @@ QStringList PostgresRowCensus::dropStatements(const QString &schema)
 QString PostgresRowCensus::keptCondition()
 {
     auto readable = [](const char *table) {
-        return QStringLiteral("coalesce(has_table_privilege(to_regclass(quote_ident(current_schema()) || '.%1'), 'SELECT'), false)")
+        return QStringLiteral("coalesce(has_table_privilege(to_regclass(quote_ident(current_schema()) || '.%1'), "
+                              "'SELECT'), false)")
             .arg(QLatin1String(table));
     };
     return QStringLiteral("(SELECT count(*) FROM pg_trigger WHERE tgrelid = c.oid AND tgenabled <> 'D' AND tgname IN "
@@ -224,9 +243,10 @@ EngineRowCensus::Extent PostgresRowCensus::extent()
 
 qint64 PostgresRowCensus::rowsBefore(qint64 rowid)
 {
-    const QString sql = QStringLiteral("SELECT coalesce((SELECT sum(n) FROM %1 WHERE table_name = ?1 AND rowids_from < %3), 0) "
-                                       "+ (SELECT count(*) FROM %2 WHERE rowid >= %3 AND rowid < ?2::bigint)")
-                            .arg(rangesTable(m_link.schema), m_qualified, rangeOf(QStringLiteral("?2::bigint")));
+    const QString sql =
+        QStringLiteral("SELECT coalesce((SELECT sum(n) FROM %1 WHERE table_name = ?1 AND rowids_from < %3), 0) "
+                       "+ (SELECT count(*) FROM %2 WHERE rowid >= %3 AND rowid < ?2::bigint)")
+            .arg(rangesTable(m_link.schema), m_qualified, rangeOf(QStringLiteral("?2::bigint")));
     PostgresStatement &st = made(m_before, m_link, sql);
     st.bind(1, m_tableName);
     st.bind(2, rowid);
@@ -239,13 +259,16 @@ std::optional<qint64> PostgresRowCensus::rowidAt(qint64 position)
     // most one range's rows through the row key's index, run once. Bounded by the range's end
     // too, so that the planner sees how little it costs whatever the table's size: a plan it
     // takes for dear is compiled first (JIT), which costs a hundred times the skip.
-    const QString sql = QStringLiteral(
-        "WITH ranges AS (SELECT rowids_from, sum(n) AS n FROM %1 WHERE table_name = ?1 GROUP BY rowids_from), "
-        "placed AS (SELECT rowids_from, n, sum(n) OVER (ORDER BY rowids_from) - n AS before FROM ranges) "
-        "SELECT (SELECT rowid FROM %2 WHERE rowid >= placed.rowids_from AND rowid <= placed.rowids_from + %3 ORDER BY rowid "
-        "OFFSET (?2::bigint - placed.before)::bigint LIMIT 1) "
-        "FROM (SELECT rowids_from, before FROM placed WHERE before <= ?2::bigint AND ?2::bigint < before + n LIMIT 1) AS placed")
-                            .arg(rangesTable(m_link.schema), m_qualified, QString::number((1 << rangeBits) - 1));
+    const QString sql =
+        QStringLiteral(
+            "WITH ranges AS (SELECT rowids_from, sum(n) AS n FROM %1 WHERE table_name = ?1 GROUP BY rowids_from), "
+            "placed AS (SELECT rowids_from, n, sum(n) OVER (ORDER BY rowids_from) - n AS before FROM ranges) "
+            "SELECT (SELECT rowid FROM %2 WHERE rowid >= placed.rowids_from AND rowid <= placed.rowids_from + %3 ORDER "
+            "BY rowid "
+            "OFFSET (?2::bigint - placed.before)::bigint LIMIT 1) "
+            "FROM (SELECT rowids_from, before FROM placed WHERE before <= ?2::bigint AND ?2::bigint < before + n LIMIT "
+            "1) AS placed")
+            .arg(rangesTable(m_link.schema), m_qualified, QString::number((1 << rangeBits) - 1));
     PostgresStatement &st = made(m_at, m_link, sql);
     st.bind(1, m_tableName);
     st.bind(2, position);

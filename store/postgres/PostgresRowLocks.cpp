@@ -134,10 +134,11 @@ std::vector<qint64> PostgresRowLocks::heldByOthers() const
     // database. A one-number key of another table gives a rowid of no row here, or keeps a row.
     if (!m_others)
         m_others = std::make_unique<PostgresStatement>(
-            m_link, QStringLiteral("SELECT objsubid, classid::int8, objid::int8 FROM pg_locks WHERE locktype = 'advisory'"
-                                   " AND granted AND pid <> pg_backend_pid()"
-                                   " AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"
-                                   " AND ((objsubid = 2 AND classid = ?1::int8::oid) OR objsubid = 1)"));
+            m_link,
+            QStringLiteral("SELECT objsubid, classid::int8, objid::int8 FROM pg_locks WHERE locktype = 'advisory'"
+                           " AND granted AND pid <> pg_backend_pid()"
+                           " AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"
+                           " AND ((objsubid = 2 AND classid = ?1::int8::oid) OR objsubid = 1)"));
     m_others->bind(1, qint64(m_oid));
     const auto resetAfter = qScopeGuard([&] { m_others->reset(); });
     std::vector<qint64> rowids;

@@ -91,7 +91,9 @@ void PostgresStatement::prepareOnServer()
     // After the savepoints waiting to be sent: preparing reads the tables' definitions, which
     // can fail (a table locked elsewhere), and a failure outside its row's savepoint would spoil
     // the whole transaction.
-    const auto send = [&] { return PQsendPrepare(m_link.conn, m_name.constData(), m_sql.constData(), m_paramCount, nullptr); };
+    const auto send = [&] {
+        return PQsendPrepare(m_link.conn, m_name.constData(), m_sql.constData(), m_paramCount, nullptr);
+    };
     PQclear(m_link.pending.empty() ? m_link.checked(m_link.exchange(send)) : m_link.withPending(send));
     m_preparedOn = m_link.generation;
 }
@@ -101,8 +103,10 @@ void PostgresStatement::bind(int index, const QVariant &value)
     if (index < 1 || index > m_paramCount)
         throw StoreError(QStringLiteral("column index out of range"));
     // A NaN is kept as NULL, as SQLite keeps it in the files.
-    const bool null = !value.isValid() || value.isNull() || (value.typeId() == QMetaType::QDate && !value.toDate().isValid())
-                      || ((value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) && std::isnan(value.toDouble()));
+    const bool null = !value.isValid() || value.isNull()
+                      || (value.typeId() == QMetaType::QDate && !value.toDate().isValid())
+                      || ((value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+                          && std::isnan(value.toDouble()));
     m_null[size_t(index - 1)] = null;
     m_values[size_t(index - 1)] = null ? QByteArray() : textOf(value);
 }
@@ -125,11 +129,13 @@ bool PostgresStatement::step()
     try {
         if (m_link.pending.empty())
             m_result = m_link.checked(m_link.exchange([&] {
-                return PQsendQueryPrepared(m_link.conn, m_name.constData(), m_paramCount, values.data(), nullptr, nullptr, 0);
+                return PQsendQueryPrepared(m_link.conn, m_name.constData(), m_paramCount, values.data(), nullptr,
+                                           nullptr, 0);
             }));
         else
             m_result = m_link.withPending([&] {
-                return PQsendQueryPrepared(m_link.conn, m_name.constData(), m_paramCount, values.data(), nullptr, nullptr, 0);
+                return PQsendQueryPrepared(m_link.conn, m_name.constData(), m_paramCount, values.data(), nullptr,
+                                           nullptr, 0);
             });
     } catch (...) {
         reset();

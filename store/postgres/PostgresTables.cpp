@@ -38,7 +38,8 @@ QString createStatement(const QString &tableName)
     if (StoreSchema::isEntryTable(tableName))
         columns << TableColumns::quoted(StoreSchema::postingMarkColumn()) + QStringLiteral(" integer");
     columns << QStringLiteral("rowid bigint GENERATED ALWAYS AS IDENTITY UNIQUE NOT NULL");
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(TableColumns::quoted(tableName), columns.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE %1 (%2)")
+        .arg(TableColumns::quoted(tableName), columns.join(QStringLiteral(", ")));
 }
 
 // The payload names the schema too, so copies working on other schemas of the database are
@@ -56,8 +57,10 @@ QString triggerStatement(const QString &tableName)
 
 QString existing(PostgresConnection &connection)
 {
-    SqlStatement st(&connection, QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = %1 AND lower(relname) = lower(?1)")
-                                                    .arg(currentSchemaOid()));
+    SqlStatement st(
+        &connection,
+        QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = %1 AND lower(relname) = lower(?1)")
+            .arg(currentSchemaOid()));
     for (const QString &table : StoreSchema::tableNames()) {
         st.bind(1, table);
         const bool found = st.step();
@@ -96,7 +99,8 @@ void createAll(const QString &conninfo)
             connection.exec(createStatement(table));
             connection.exec(triggerStatement(table));
         }
-        for (const QString &statement : PostgresRowCensus::createStatements(currentSchema(connection), StoreSchema::tableNames()))
+        for (const QString &statement :
+             PostgresRowCensus::createStatements(currentSchema(connection), StoreSchema::tableNames()))
             connection.exec(statement);
         connection.exec(QStringLiteral("COMMIT"));
     } catch (const StoreError &e) {
@@ -104,7 +108,8 @@ void createAll(const QString &conninfo)
             connection.exec(QStringLiteral("ROLLBACK"));
         } catch (const StoreError &) {
         }
-        throw StoreError(QStringLiteral("Cannot create the tables in database %1: %2").arg(connection.holderOf({}), e.message()));
+        throw StoreError(
+            QStringLiteral("Cannot create the tables in database %1: %2").arg(connection.holderOf({}), e.message()));
     }
 }
 

@@ -98,7 +98,10 @@ struct SqliteConnection::Impl {
     // counters costs nothing); none until someone watches.
     std::unique_ptr<QFileSystemWatcher> watcher;
 
-    QString pathOf(const QString &tableName) const { return QDir(directory).filePath(tableName + QStringLiteral(".db")); }
+    QString pathOf(const QString &tableName) const
+    {
+        return QDir(directory).filePath(tableName + QStringLiteral(".db"));
+    }
 
     void run(SqliteStatement &st)
     {
@@ -136,8 +139,9 @@ struct SqliteConnection::Impl {
     // not the one we compare with.
     std::optional<quint32> changeCounter(Schema &s) const
     {
-        if (!s.file && (sqlite3_file_control(db, s.schema.toUtf8().constData(), SQLITE_FCNTL_FILE_POINTER, &s.file) != SQLITE_OK
-                        || !s.file || !s.file->pMethods)) {
+        if (!s.file
+            && (sqlite3_file_control(db, s.schema.toUtf8().constData(), SQLITE_FCNTL_FILE_POINTER, &s.file) != SQLITE_OK
+                || !s.file || !s.file->pMethods)) {
             s.file = nullptr;
             return std::nullopt;
         }
@@ -157,7 +161,8 @@ struct SqliteConnection::Impl {
             return;
         s.counterAtPoll = counter;
         if (!s.versionQuery)
-            s.versionQuery = std::make_unique<SqliteStatement>(db, waits, QStringLiteral("PRAGMA %1.data_version").arg(TableColumns::quoted(s.schema)));
+            s.versionQuery = std::make_unique<SqliteStatement>(
+                db, waits, QStringLiteral("PRAGMA %1.data_version").arg(TableColumns::quoted(s.schema)));
         qint64 version = s.dataVersion;
         if (s.versionQuery->step())
             version = s.versionQuery->columnInt(0);
@@ -174,7 +179,8 @@ struct SqliteConnection::Impl {
             const QDir dir(directory);
             auto lock = std::make_unique<RowLock>();
             try {
-                lock->open(dir.filePath(QStringLiteral("tbpersediaan.lck")), dir.filePath(QStringLiteral("tbpersediaan.db")));
+                lock->open(dir.filePath(QStringLiteral("tbpersediaan.lck")),
+                           dir.filePath(QStringLiteral("tbpersediaan.db")));
                 folderHold = std::move(lock);
             } catch (const StoreError &) {
             }
@@ -190,7 +196,8 @@ struct SqliteConnection::Impl {
         if (!st) {
             static const char *const outer[] = {"BEGIN IMMEDIATE", "COMMIT", "ROLLBACK", nullptr};
             static const char *const inner[] = {"SAVEPOINT s%1", "RELEASE s%1", "ROLLBACK TO s%1", "RELEASE s%1"};
-            const QString sql = depth == 1 ? QString::fromLatin1(outer[int(step)]) : QString::fromLatin1(inner[int(step)]).arg(depth);
+            const QString sql =
+                depth == 1 ? QString::fromLatin1(outer[int(step)]) : QString::fromLatin1(inner[int(step)]).arg(depth);
             st = std::make_unique<SqliteStatement>(db, waits, sql);
         }
         return *st;
@@ -313,7 +320,8 @@ EngineConnection::Attached SqliteConnection::attach(const QString &tableName)
         d->waits.install(db);
         sqlite3_extended_result_codes(db, 0);
     } else {
-        SqliteStatement attachIt(d->db, d->waits, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(TableColumns::quoted(schema)));
+        SqliteStatement attachIt(d->db, d->waits,
+                                 QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(TableColumns::quoted(schema)));
         attachIt.bind(1, uri);
         try {
             d->run(attachIt);
@@ -388,12 +396,13 @@ QString SqliteConnection::schemaOf(const QString &tableName) const
 // such reads, each prepared and each taking the file's lock on its own.
 std::optional<TableColumns::TableShape> SqliteConnection::describe(const QString &schema, const QString &tableName)
 {
-    SqliteStatement st(d->db, d->waits, QStringLiteral("SELECT m.name, p.name, p.type, EXISTS (SELECT 1 FROM %1.sqlite_master "
-                                             "WHERE type = 'trigger' AND tbl_name = m.name COLLATE NOCASE), "
-                                             "p.\"notnull\" AND p.dflt_value IS NULL "
-                                             "FROM %1.sqlite_master AS m, pragma_table_info(m.name, ?2) AS p "
-                                             "WHERE m.type = 'table' AND m.name = ?1 COLLATE NOCASE ORDER BY p.cid")
-                                  .arg(TableColumns::quoted(schema)));
+    SqliteStatement st(d->db, d->waits,
+                       QStringLiteral("SELECT m.name, p.name, p.type, EXISTS (SELECT 1 FROM %1.sqlite_master "
+                                      "WHERE type = 'trigger' AND tbl_name = m.name COLLATE NOCASE), "
+                                      "p.\"notnull\" AND p.dflt_value IS NULL "
+                                      "FROM %1.sqlite_master AS m, pragma_table_info(m.name, ?2) AS p "
+                                      "WHERE m.type = 'table' AND m.name = ?1 COLLATE NOCASE ORDER BY p.cid")
+                           .arg(TableColumns::quoted(schema)));
     st.bind(1, tableName);
     st.bind(2, schema);
     std::optional<TableColumns::TableShape> shape;
@@ -408,9 +417,10 @@ std::optional<TableColumns::TableShape> SqliteConnection::describe(const QString
 
 bool SqliteConnection::hasUniqueIndex(const QString &schema, const QString &table, const QString &column)
 {
-    SqliteStatement st(d->db, d->waits, QStringLiteral("SELECT 1 FROM pragma_index_list(?1, ?2) AS i WHERE i.\"unique\" "
-                                             "AND (SELECT count(*) FROM pragma_index_info(i.name, ?2)) = 1 "
-                                             "AND (SELECT name FROM pragma_index_info(i.name, ?2)) = ?3 COLLATE NOCASE"));
+    SqliteStatement st(d->db, d->waits,
+                       QStringLiteral("SELECT 1 FROM pragma_index_list(?1, ?2) AS i WHERE i.\"unique\" "
+                                      "AND (SELECT count(*) FROM pragma_index_info(i.name, ?2)) = 1 "
+                                      "AND (SELECT name FROM pragma_index_info(i.name, ?2)) = ?3 COLLATE NOCASE"));
     st.bind(1, table);
     st.bind(2, schema);
     st.bind(3, column);
@@ -474,9 +484,13 @@ QStringList SqliteConnection::writeAccessLacks()
         const QString path = d->pathOf(s.tableName);
         if (!s.writable) {
             const bool fileWritable = FileAccess::canWriteFile(path);
-            lacks << QStringLiteral("%1 can only be read by this user (%2): it opens read-only, and Saves and edits of it fail")
-                         .arg(file, fileWritable ? QStringLiteral("the folder does not let this user make the journal %1-journal there").arg(file)
-                                                 : QStringLiteral("the file does not let this user write it"));
+            lacks << QStringLiteral(
+                         "%1 can only be read by this user (%2): it opens read-only, and Saves and edits of it fail")
+                         .arg(file, fileWritable
+                                        ? QStringLiteral(
+                                              "the folder does not let this user make the journal %1-journal there")
+                                              .arg(file)
+                                        : QStringLiteral("the file does not let this user write it"));
             continue;
         }
         // Writing the header page makes SQLite open the file's journal, as a Save's first write
@@ -488,9 +502,11 @@ QStringList SqliteConnection::writeAccessLacks()
             version.reset();
             d->exec(QStringLiteral("PRAGMA %1.user_version = %2").arg(schema).arg(value));
         } catch (const StoreError &e) {
-            lacks << QStringLiteral("a Save's first write to %1 fails with \"%2\": SQLite makes %1-journal beside it, which this user "
-                                    "must be able to create, write and remove (a folder this user may write, and no link or other "
-                                    "file in that name)")
+            lacks << QStringLiteral(
+                         "a Save's first write to %1 fails with \"%2\": SQLite makes %1-journal beside it, which this "
+                         "user "
+                         "must be able to create, write and remove (a folder this user may write, and no link or other "
+                         "file in that name)")
                          .arg(file, e.message());
         }
     }

@@ -13,7 +13,8 @@ QString SqliteDialect::compare(const Term &left, const QString &op, const Term &
 
 QString SqliteDialect::between(const Term &value, const Term &low, const Term &high, bool negated) const
 {
-    return QStringLiteral("(%1 %2BETWEEN %3 AND %4)").arg(value.sql, negated ? QStringLiteral("NOT ") : QString(), low.sql, high.sql);
+    return QStringLiteral("(%1 %2BETWEEN %3 AND %4)")
+        .arg(value.sql, negated ? QStringLiteral("NOT ") : QString(), low.sql, high.sql);
 }
 
 QString SqliteDialect::like(const Term &value, const Term &pattern, bool negated) const
@@ -23,7 +24,8 @@ QString SqliteDialect::like(const Term &value, const Term &pattern, bool negated
 
 QString SqliteDialect::isNull(const Term &value, bool negated) const
 {
-    return QStringLiteral("(%1 %2)").arg(value.sql, negated ? QStringLiteral("IS NOT NULL") : QStringLiteral("IS NULL"));
+    return QStringLiteral("(%1 %2)").arg(value.sql,
+                                         negated ? QStringLiteral("IS NOT NULL") : QStringLiteral("IS NULL"));
 }
 
 QString SqliteDialect::orderTerm(const OrderTerm &term) const

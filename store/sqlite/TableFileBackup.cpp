@@ -28,7 +28,8 @@ void copyTable(sqlite3 *source, const QString &schema, const QString &path, cons
 {
     const QString opened = makeEmptyFile(path, model);
     sqlite3 *target = nullptr;
-    int rc = sqlite3_open_v2(openName(opened).constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    int rc =
+        sqlite3_open_v2(openName(opened).constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, schema.toUtf8().constData());
         if (backup) {
@@ -56,7 +57,8 @@ void exec(sqlite3 *db, const QString &sql)
 
 QString readOnlyUri(const QString &path)
 {
-    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro");
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
+           + QStringLiteral("?mode=ro");
 }
 
 } // namespace

@@ -61,7 +61,8 @@ void createFile(const QString &path, const QString &tableName)
         const int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
         if (rc != SQLITE_OK)
             throw StoreError(QStringLiteral("Cannot create %1: %2")
-                                 .arg(QDir::toNativeSeparators(path), QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))));
+                                 .arg(QDir::toNativeSeparators(path),
+                                      QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))));
         // One transaction over several files is only atomic in rollback-journal mode.
         execOrThrow(db, QStringLiteral("PRAGMA journal_mode=DELETE"), path);
         execOrThrow(db, createStatement(tableName), path);
@@ -100,7 +101,8 @@ QString createStatement(const QString &tableName)
     }
     if (isEntryTable(tableName))
         columns << TableColumns::quoted(postingMarkColumn()) + QStringLiteral(" INTEGER");
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(TableColumns::quoted(tableName), columns.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE %1 (%2)")
+        .arg(TableColumns::quoted(tableName), columns.join(QStringLiteral(", ")));
 }
 
 // Makes the empty file itself, so that no existing file and no link's target is ever created

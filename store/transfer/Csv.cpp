@@ -54,7 +54,8 @@ bool Reader::atEnd()
 void Reader::checkLength(int line) const
 {
     if (m_dropped + m_position - m_recordStart > maxRecordLength)
-        throw StoreError(QStringLiteral("Line %1: more than %2 characters in one record").arg(line).arg(maxRecordLength));
+        throw StoreError(
+            QStringLiteral("Line %1: more than %2 characters in one record").arg(line).arg(maxRecordLength));
 }
 
 std::optional<Record> Reader::next()

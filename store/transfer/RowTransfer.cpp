@@ -54,7 +54,8 @@ QVariant interchangeValue(const TField &field, const QString &text)
     case FieldKind::String: {
         const QString stored = TextForms::textOfInterchange(text);
         if (stored.contains(QChar(0))) // other tools end the text there
-            throw StoreError(QStringLiteral("'%1' holds a NUL character, which no text field keeps").arg(quotedValue(stored)));
+            throw StoreError(
+                QStringLiteral("'%1' holds a NUL character, which no text field keeps").arg(quotedValue(stored)));
         if (characters(stored) > field.size())
             throw StoreError(QStringLiteral("'%1' is longer than the %2 characters of field '%3'")
                                  .arg(quotedValue(stored))
@@ -92,7 +93,9 @@ std::vector<const TField *> fieldsOfHeader(const TDataSet &dataSet, const Csv::R
     for (const QString &name : header.fields) {
         const TField *field = dataSet.findField(name);
         if (!field)
-            throw StoreError(QStringLiteral("Line %1: '%2' is no field of %3").arg(header.line).arg(quotedValue(name), dataSet.objectName()));
+            throw StoreError(QStringLiteral("Line %1: '%2' is no field of %3")
+                                 .arg(header.line)
+                                 .arg(quotedValue(name), dataSet.objectName()));
         if (seen.contains(field))
             throw StoreError(QStringLiteral("Line %1: field '%2' is named twice").arg(header.line).arg(name));
         seen.insert(field);
@@ -114,7 +117,8 @@ std::vector<QVariant> valuesOf(const std::vector<const TField *> &fields, const 
         try {
             values.push_back(interchangeValue(*fields[c], record.fields[qsizetype(c)]));
         } catch (const StoreError &e) {
-            throw StoreError(QStringLiteral("Line %1, field '%2': %3").arg(record.line).arg(fields[c]->fieldName(), e.message()));
+            throw StoreError(
+                QStringLiteral("Line %1, field '%2': %3").arg(record.line).arg(fields[c]->fieldName(), e.message()));
         }
     }
     return values;

@@ -89,7 +89,9 @@ qint64 copyTable(Engine &source, Engine &target, const SourceTable &table)
         try {
             one.run();
         } catch (const StoreError &e) {
-            throw StoreError(QStringLiteral("Cannot copy row %1 of %2:\n%3").arg(row.first).arg(source.placeOf(table.name), e.message()));
+            throw StoreError(QStringLiteral("Cannot copy row %1 of %2:\n%3")
+                                 .arg(row.first)
+                                 .arg(source.placeOf(table.name), e.message()));
         }
     };
     // A batch the target refuses is rolled back to its savepoint and copied again row by row,
@@ -117,8 +119,9 @@ qint64 copyTable(Engine &source, Engine &target, const SourceTable &table)
     };
 
     // In blocks by the row key, so that neither engine holds a large table's rows at once.
-    SqlStatement read(source.handle(), QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ?1 ORDER BY rowid LIMIT 10000")
-                                           .arg(table.selectList, table.qualified));
+    SqlStatement read(source.handle(),
+                      QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ?1 ORDER BY rowid LIMIT 10000")
+                          .arg(table.selectList, table.qualified));
     qint64 copied = 0;
     qint64 after = std::numeric_limits<qint64>::min();
     for (bool more = true; more;) {

@@ -82,9 +82,11 @@ void TestAppText::quotedValueBoundedAndEscaped_data()
     QTest::newRow("longer cut with an ellipsis") << forty + "yz" << forty + u'\u2026';
     QTest::newRow("100,000 characters") << QString(100000, u'7') << QString(40, u'7') + u'\u2026';
     QTest::newRow("terminal escape and bell") << "\x1b[2J\x1b]0;owned\x07" << "\\x1b[2J\\x1b]0;owned\\x07";
-    QTest::newRow("NUL, DEL, C1, line breaks") << QString("a") + QChar(0) + "b\x7f\r\n" + QChar(0x9b) << "a\\x00b\\x7f\\x0d\\x0a\\x9b";
+    QTest::newRow("NUL, DEL, C1, line breaks")
+        << QString("a") + QChar(0) + "b\x7f\r\n" + QChar(0x9b) << "a\\x00b\\x7f\\x0d\\x0a\\x9b";
     // A character beyond the first plane counts once and is never split by the cut.
-    QTest::newRow("emoji at the cut") << QString(39, u'x') + "\U0001F600\U0001F600" << QString(39, u'x') + "\U0001F600\u2026";
+    QTest::newRow("emoji at the cut") << QString(39, u'x') + "\U0001F600\U0001F600"
+                                      << QString(39, u'x') + "\U0001F600\u2026";
     QTest::newRow("accents and CJK kept") << "Sutra ünü 布" << "Sutra ünü 布";
 }
 

@@ -139,7 +139,8 @@ void TestDataControls::keys_data()
     QTest::newRow("up on the first row") << "Up" << "A,B,C" << 0 << 0 << "B" << arrow;
     QTest::newRow("down on the last row appends") << "C-End Down" << "A,B,C," << 3 << 0 << "I" << inserting;
     QTest::newRow("up drops an untouched new row") << "C-End Down Up" << "A,B,C" << 2 << 0 << "B" << arrow;
-    QTest::newRow("down on an untouched new row at the end") << "C-End Down Down" << "A,B,C," << 3 << 0 << "I" << inserting;
+    QTest::newRow("down on an untouched new row at the end") << "C-End Down Down"
+                                                             << "A,B,C," << 3 << 0 << "I" << inserting;
     QTest::newRow("typed new row posted by up") << "C-End Down 'D' Up" << "A,B,C,D" << 2 << 0 << "B" << arrow;
     QTest::newRow("insert before the current row") << "Down Ins" << "A,,B,C" << 1 << 0 << "I" << inserting;
     QTest::newRow("down drops an untouched inserted row") << "Down Ins Down" << "A,B,C" << 1 << 0 << "B" << arrow;
@@ -245,7 +246,9 @@ void TestDataControls::ctrlDeleteAsks()
 void TestDataControls::clickMakesRowCurrent()
 {
     Controls c;
-    auto cellCentre = [&](int row, int column) { return c.grid->visualRect(c.grid->model()->index(row, column)).center(); };
+    auto cellCentre = [&](int row, int column) {
+        return c.grid->visualRect(c.grid->model()->index(row, column)).center();
+    };
     QTest::mouseClick(c.grid->viewport(), Qt::LeftButton, {}, cellCentre(2, 1));
     QCOMPARE(c.table().currentDisplayRow(), 2);
     QCOMPARE(c.grid->currentColumn(), 1);

@@ -115,7 +115,8 @@ void TestDataFolder::qtOptionsTakenOut_data()
     QTest::addColumn<QStringList>("raw");
     QTest::addColumn<QStringList>("own");
     QTest::newRow("none") << QStringList{"inventory", "--server", "x"} << QStringList{"inventory", "--server", "x"};
-    QTest::newRow("value apart") << QStringList{"inventory", "-style", "Fusion", "/d"} << QStringList{"inventory", "/d"};
+    QTest::newRow("value apart") << QStringList{"inventory", "-style", "Fusion", "/d"}
+                                 << QStringList{"inventory", "/d"};
     QTest::newRow("two dashes, value joined")
         << QStringList{"inventory", "--platform=offscreen", "/d"} << QStringList{"inventory", "/d"};
     QTest::newRow("flag") << QStringList{"inventory", "-reverse", "/d"} << QStringList{"inventory", "/d"};

@@ -26,8 +26,9 @@ private slots:
 
 namespace {
 
-const QList<QStringList> receiptEntries = {{"K001", "Kain \"Putih\"", "F-1", "PT. Sinar", "20/12/2026", "2.5", "1000", ""},
-                                           {"K002", "Kain Blacu", "F-2", "CV. Maju", "21/12/2026", "3", "10", ""}};
+const QList<QStringList> receiptEntries = {
+    {"K001", "Kain \"Putih\"", "F-1", "PT. Sinar", "20/12/2026", "2.5", "1000", ""},
+    {"K002", "Kain Blacu", "F-2", "CV. Maju", "21/12/2026", "3", "10", ""}};
 const QList<QStringList> stock = {{"K001", "Kain Putih", "10", "4", "6"}};
 
 } // namespace
@@ -62,7 +63,8 @@ void TestGridClipboard::copiedFormulasAndDecimalsPasteBack()
     f->PenerimaanBarang1->trigger();
     f->DBGrid1->setFocus();
     typeIntoWindow(f.get(), "C-c");
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("K009\t'=2+5\t'@F\t'-x\t20/12/2026\t1.2340\t-2\t\r\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("K009\t'=2+5\t'@F\t'-x\t20/12/2026\t1.2340\t-2\t\r\n"));
     BoxAnswerer answerer;
     typeIntoWindow(f.get(), "C-v");
     QCOMPARE(answerer.texts, QStringList());
@@ -124,10 +126,12 @@ void TestGridClipboard::refusedPasteChangesNothing_data()
     QTest::addColumn<bool>("stockGrid");
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("message");
-    QTest::newRow("number") << false << "K003\tBenang\tF-3\tUD\t22/12/2026\t4\t2.5\nK004\tKapas\tF-4\tUD\t22/12/2026\tempat\t1\n"
+    QTest::newRow("number") << false
+                            << "K003\tBenang\tF-3\tUD\t22/12/2026\t4\t2.5\nK004\tKapas\tF-4\tUD\t22/12/2026\tempat\t1\n"
                             << "Line 2, field 'Banyak Barang Masuk': 'empat' is not a valid floating point value for "
                                "field 'Banyak Barang Masuk'";
-    QTest::newRow("date") << false << "K003\tBenang\tF-3\tUD\t31/02/2026\n" << "Line 1, field 'Tgl.Penerimaan': '31/02/2026' is not a valid date.";
+    QTest::newRow("date") << false << "K003\tBenang\tF-3\tUD\t31/02/2026\n"
+                          << "Line 1, field 'Tgl.Penerimaan': '31/02/2026' is not a valid date.";
     QTest::newRow("too many values") << true << "Z001\tBaru\t1\t2\t3\t4\n" << "Line 1: 6 values where 5 are expected.";
     QTest::newRow("item in the stock") << true << "Z001\tBaru\nK001\tLama\n"
                                        << "Line 2, field 'Kode Barang': item 'K001' is in the stock already.";

@@ -50,8 +50,9 @@ void showView(TForm1 &f, const QString &view)
 void checkGridAgrees(TForm1 &f, TDBGrid *grid)
 {
     QWidget *focus = f.focusWidget();
-    QVERIFY2(focus == grid || (focus == grid->cellEditor() && grid->isEditorOpen()),
-             qPrintable(focus ? focus->objectName() + u' ' + focus->metaObject()->className() : QStringLiteral("none")));
+    QVERIFY2(
+        focus == grid || (focus == grid->cellEditor() && grid->isEditorOpen()),
+        qPrintable(focus ? focus->objectName() + u' ' + focus->metaObject()->className() : QStringLiteral("none")));
     QCOMPARE(grid->currentIndex().row(), grid->dataSet().currentDisplayRow());
     QCOMPARE(grid->currentIndex().column(), grid->currentColumn());
     if (grid->isEditorOpen())
@@ -208,10 +209,12 @@ void TestKeyboard::shownViewGridHasFocus()
     folder.addRows(&InventoryStore::TPersedian, stockRows);
     folder.addRows(&InventoryStore::TPenerimaan, {{"A1", "Kain", "F1", "Sup", "01/03/2026", "5", "20", "100"},
                                                   {"A2", "Kain", "F2", "Sup", "02/03/2026", "5", "20", "100"}});
-    folder.addRows(&InventoryStore::TPengeluaran, {{"A1", "Kain", "01/03/2026", "1"}, {"A2", "Kain", "02/03/2026", "1"}});
+    folder.addRows(&InventoryStore::TPengeluaran,
+                   {{"A1", "Kain", "01/03/2026", "1"}, {"A2", "Kain", "02/03/2026", "1"}});
     folder.addRows(&InventoryStore::TPenerimaan_, {{"A1", "Kain", "F1", "Sup", "01/03/2026", "5", "20", "100"},
                                                    {"A2", "Kain", "F2", "Sup", "02/03/2026", "5", "20", "100"}});
-    folder.addRows(&InventoryStore::TPengeluaran_, {{"A1", "Kain", "01/03/2026", "1"}, {"A2", "Kain", "02/03/2026", "1"}});
+    folder.addRows(&InventoryStore::TPengeluaran_,
+                   {{"A1", "Kain", "01/03/2026", "1"}, {"A2", "Kain", "02/03/2026", "1"}});
     auto f = makeWindow(folder);
     auto *g = f->findChild<TDBGrid *>(grid);
     g->dataSet().last();
@@ -307,7 +310,8 @@ void TestKeyboard::navigatorFocusAtEnds_data()
     // Every button the row leaves enabled.
     for (int b = 0; b < TDBNavigator::ButtonCount; ++b) {
         for (auto [row, place] : {std::pair{0, "first"}, {1, "middle"}, {2, "last"}}) {
-            const bool disabled = (b <= TDBNavigator::Prior && row == 0) || ((b == TDBNavigator::Next || b == TDBNavigator::Last) && row == 2);
+            const bool disabled = (b <= TDBNavigator::Prior && row == 0)
+                                  || ((b == TDBNavigator::Next || b == TDBNavigator::Last) && row == 2);
             if (!disabled)
                 QTest::newRow(qPrintable(QStringLiteral("%1 at the %2 row").arg(names[b], place))) << b << row;
         }
@@ -359,8 +363,10 @@ void TestKeyboard::failureBoxOverWindow()
     bool brokenInQuotes = false;
     answerer.onBox = [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        QVERIFY2((box->frameGeometry().center() - f->frameGeometry().center()).manhattanLength() <= 2,
-                 qPrintable(QStringLiteral("box %1,%2 %3x%4").arg(box->x()).arg(box->y()).arg(box->width()).arg(box->height())));
+        QVERIFY2(
+            (box->frameGeometry().center() - f->frameGeometry().center()).manhattanLength() <= 2,
+            qPrintable(
+                QStringLiteral("box %1,%2 %3x%4").arg(box->x()).arg(box->y()).arg(box->width()).arg(box->height())));
         const QString text = QString(box->text()).replace(QChar::Nbsp, u' ');
         const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
         const QList<int> starts = lineStarts(label);
@@ -371,7 +377,8 @@ void TestKeyboard::failureBoxOverWindow()
     typeIntoWindow(f.get(), "Down Tab Tab Tab");
     for (int length = 20; length <= 60; length += 4) {
         QApplication::setActiveWindow(nullptr);
-        typeIntoWindow(f.get(), QStringLiteral("'") + QStringLiteral("1e").repeated(length / 2) + QStringLiteral("' Enter Esc"));
+        typeIntoWindow(f.get(),
+                       QStringLiteral("'") + QStringLiteral("1e").repeated(length / 2) + QStringLiteral("' Enter Esc"));
         QTRY_COMPARE(answerer.texts.size(), (length - 20) / 4 + 1);
         QTRY_VERIFY(!QApplication::activeModalWidget());
     }
@@ -408,7 +415,11 @@ void TestKeyboard::boxesFitAndGiveBackFocus()
         const QRect screen = box->screen()->availableGeometry();
         const QRect frame = box->frameGeometry();
         QVERIFY2((frame.center() - f->frameGeometry().center()).manhattanLength() <= 2,
-                 qPrintable(QStringLiteral("box %1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+                 qPrintable(QStringLiteral("box %1,%2 %3x%4")
+                                .arg(frame.x())
+                                .arg(frame.y())
+                                .arg(frame.width())
+                                .arg(frame.height())));
         QVERIFY2(frame.left() >= screen.left() + 16 && frame.right() <= screen.right() - 16,
                  qPrintable(QStringLiteral("box %1 to %2").arg(frame.left()).arg(frame.right())));
         const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
@@ -481,11 +492,13 @@ void TestKeyboard::keypadDecimalInNumberCells_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QStringList>("rows");
     QTest::newRow("Indonesian: the keypad's key types a comma")
-        << "id_ID" << "Down 'K001' Tab Tab '01/03/2026' Tab '2' KPDecimal '5' Down" << QStringList{"K001||01/03/2026|2,5"};
+        << "id_ID"
+        << "Down 'K001' Tab Tab '01/03/2026' Tab '2' KPDecimal '5' Down" << QStringList{"K001||01/03/2026|2,5"};
     QTest::newRow("Indonesian: the main keyboard's full stop is refused")
         << "id_ID" << "Down 'K001' Tab Tab '01/03/2026' Tab '2.5' Down" << QStringList{"K001||01/03/2026|25"};
     QTest::newRow("British: the keypad's key types a full stop")
-        << "en_GB" << "Down 'K001' Tab Tab '01/03/2026' Tab '2' KPDecimal '5' Down" << QStringList{"K001||01/03/2026|2.5"};
+        << "en_GB"
+        << "Down 'K001' Tab Tab '01/03/2026' Tab '2' KPDecimal '5' Down" << QStringList{"K001||01/03/2026|2.5"};
     QTest::newRow("Indonesian: a text cell takes the keypad's key as it is")
         << "id_ID" << "Down 'K0' KPDecimal '1' Down" << QStringList{"K0.1|||"};
 }

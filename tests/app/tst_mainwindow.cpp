@@ -176,7 +176,8 @@ void TestMainWindow::everyControlNamed()
         names << f->DBNavigator1->button(TDBNavigator::Button(b))->accessibleName();
         QVERIFY(f->DBNavigator1->button(TDBNavigator::Button(b))->toolTip().isEmpty());
     }
-    QCOMPARE(names, (QStringList{"First", "Prior", "Next", "Last", "Insert", "Delete", "Edit", "Post", "Cancel", "Refresh"}));
+    QCOMPARE(names,
+             (QStringList{"First", "Prior", "Next", "Last", "Insert", "Delete", "Edit", "Post", "Cancel", "Refresh"}));
     // The captions as shown: each marks its first letter for the keyboard ("&").
     QStringList captions;
     for (QAction *a : f->menuBar()->actions()) {
@@ -210,8 +211,10 @@ void TestMainWindow::layoutFitsSubstituteFont()
     folder.addRows(&InventoryStore::TPengeluaran_, issues);
     auto f = makeWindow(folder);
     for (auto [label, width] : {std::pair{f->Label1, 19}, {f->Label2, 35}, {f->Label3, 19}, {f->Label4, 35}})
-        QVERIFY2(std::abs(label->width() - width) <= 1, qPrintable(label->objectName() + u' ' + QString::number(label->width())));
-    for (QAction *view : {f->PenerimaanBarang1, f->PengeluaranBarang1, f->Persediaan1, f->Penerimaan1, f->Pengeluaran1}) {
+        QVERIFY2(std::abs(label->width() - width) <= 1,
+                 qPrintable(label->objectName() + u' ' + QString::number(label->width())));
+    for (QAction *view :
+         {f->PenerimaanBarang1, f->PengeluaranBarang1, f->Persediaan1, f->Penerimaan1, f->Pengeluaran1}) {
         view->trigger();
         QApplication::processEvents();
         auto *grid = qobject_cast<TDBGrid *>(QApplication::focusWidget());
@@ -228,7 +231,8 @@ void TestMainWindow::layoutFitsSubstituteFont()
 // The suite runs once at 96 DPI and once on a screen of 192 DPI, which TEST_SCREEN_SCALE names.
 void TestMainWindow::scalesWithScreen()
 {
-    const qreal factor = qEnvironmentVariableIsSet("TEST_SCREEN_SCALE") ? qEnvironmentVariableIntValue("TEST_SCREEN_SCALE") : 1;
+    const qreal factor =
+        qEnvironmentVariableIsSet("TEST_SCREEN_SCALE") ? qEnvironmentVariableIntValue("TEST_SCREEN_SCALE") : 1;
     TestTables folder;
     auto f = makeWindow(folder);
     f->PenerimaanBarang1->trigger();
@@ -494,9 +498,11 @@ void TestMainWindow::othersCommitsShown_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("stock row") << "Persediaan1" << "tbpersediaan"
                                << "UPDATE tbpersediaan SET \"Stock Akhir\" = 17 WHERE \"Kode Barang\" = 'A1'" << "17";
-    QTest::newRow("stock row added") << "PersediaanBarang1" << "tbpersediaan"
-                                     << "INSERT INTO tbpersediaan (\"Kode Barang\", \"Nama Barang\") VALUES ('B2', 'Sutera')"
-                                     << "Sutera";
+    QTest::newRow("stock row added")
+        << "PersediaanBarang1"
+        << "tbpersediaan"
+        << "INSERT INTO tbpersediaan (\"Kode Barang\", \"Nama Barang\") VALUES ('B2', 'Sutera')"
+        << "Sutera";
     QTest::newRow("receipt history row") << "Penerimaan1" << "tbpenerimaan"
                                          << "UPDATE tbpenerimaan SET \"Nama Suplier\" = 'CV Benang'" << "CV Benang";
     // An empty grid paints no row whose read would find the change.
@@ -549,7 +555,8 @@ void TestMainWindow::typingGoesOnWhileOthersCommit()
     f->DBGrid1->setFocus();
     typeIntoWindow(f.get(), QStringLiteral("Ins Home 'A1' Tab 'Ka'"));
     QVERIFY(f->DBGrid1->isEditorOpen());
-    folder.sql(QStringLiteral("tbpenerimaan_"), QStringLiteral("INSERT INTO tbpenerimaan_ (\"Kode Barang\") VALUES ('B2')"));
+    folder.sql(QStringLiteral("tbpenerimaan_"),
+               QStringLiteral("INSERT INTO tbpenerimaan_ (\"Kode Barang\") VALUES ('B2')"));
     QTRY_COMPARE(f->DBGrid1->model()->rowCount(), 2);
     typeIntoWindow(f.get(), QStringLiteral("'in' Tab"));
     QCOMPARE(f->store().TPenerimaan_NamaBarang->text(), QStringLiteral("Kain"));

@@ -210,10 +210,12 @@ void TstTextForms::ambiguousNumbers_data()
         QTest::addRow("%s 1.000", name) << name << "1.000" << thousand.arg("1.000");
         QTest::addRow("%s 1,000", name) << name << "1,000" << thousand.arg("1,000");
         QTest::addRow("%s three decimals", name)
-            << name << "-12.345" << "'-12.345' could mean -12345 or -12.345: write -12345 or -12.3450, without thousands separators";
+            << name << "-12.345"
+            << "'-12.345' could mean -12345 or -12.345: write -12345 or -12.3450, without thousands separators";
         QTest::addRow("%s zeros dropped", name)
             << name << "2,500" << "'2,500' could mean 2500 or 2,5: write 2500 or 2,5, without thousands separators";
-        for (const char *plain : {"2,5", "2.5", "1000", "1.5E3", "1.000E3", "0.125", "1.2340", "1234.567", ".125", "1.000.000"})
+        for (const char *plain :
+             {"2,5", "2.5", "1000", "1.5E3", "1.000E3", "0.125", "1.2340", "1234.567", ".125", "1.000.000"})
             QTest::addRow("%s %s", name, plain) << name << plain << "";
     }
     // A locale that groups with neither (a narrow space in French) has nothing to confuse.
@@ -231,7 +233,8 @@ void TstTextForms::ambiguousNumbers()
     const double value = QLocale::c().toDouble(QString(text).replace(u',', u'.'));
     if (value != 0) {
         QCOMPARE(TextForms::ambiguousNumberRefusal(TextForms::interchangeNumber(value)), std::nullopt);
-        QCOMPARE(TextForms::ambiguousNumberRefusal(TextForms::unambiguousNumber(TextForms::formatNumber(value))), std::nullopt);
+        QCOMPARE(TextForms::ambiguousNumberRefusal(TextForms::unambiguousNumber(TextForms::formatNumber(value))),
+                 std::nullopt);
     }
 }
 

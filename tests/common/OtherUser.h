@@ -23,7 +23,8 @@ inline Run run(const QString &program, const QStringList &arguments, const QStri
     if (user.isEmpty())
         p.start(program, arguments);
     else
-        p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), user, QStringLiteral("--"), program} + arguments);
+        p.start(QStringLiteral("runuser"),
+                QStringList{QStringLiteral("-u"), user, QStringLiteral("--"), program} + arguments);
     if (!p.waitForFinished(120000))
         return {};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
@@ -35,7 +36,8 @@ inline Run run(const QString &program, const QStringList &arguments, const QStri
 inline bool canPlay(const QString &user, const QString &program, const QStringList &probe)
 {
     return UserIdentity::isSuperuser() && UserIdentity::userExists(user)
-           && !QStandardPaths::findExecutable(QStringLiteral("runuser")).isEmpty() && run(program, probe, user).exitCode == 0;
+           && !QStandardPaths::findExecutable(QStringLiteral("runuser")).isEmpty()
+           && run(program, probe, user).exitCode == 0;
 }
 
 } // namespace OtherUser

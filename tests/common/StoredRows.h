@@ -39,7 +39,8 @@ inline std::vector<QVariantList> selectOnServer(const QString &conninfo, const Q
                     continue;
                 if (PQgetisnull(result, r, c))
                     row << QVariant();
-                else if (type == 20 || type == 21 || type == 23 || type == 700 || type == 701 || type == 1700) // numbers
+                else if (type == 20 || type == 21 || type == 23 || type == 700 || type == 701
+                         || type == 1700) // numbers
                     row << QByteArray(PQgetvalue(result, r, c)).toDouble();
                 else
                     row << QString::fromUtf8(PQgetvalue(result, r, c));
@@ -92,7 +93,8 @@ inline std::vector<QVariantList> selectOnFile(const QString &path, const QString
     return rows;
 }
 
-inline std::vector<QVariantList> select(const StoreLocation &place, const QString &table, const QString &sql, bool hideRowKey)
+inline std::vector<QVariantList> select(const StoreLocation &place, const QString &table, const QString &sql,
+                                        bool hideRowKey)
 {
     if (place.isServer)
         return selectOnServer(place.conninfo, sql, hideRowKey);

@@ -25,7 +25,9 @@ public:
     {
         if (!onServer())
             return;
-        m_schema = schema.isEmpty() ? QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate())
+        m_schema = schema.isEmpty() ? QStringLiteral("t%1_%2")
+                                          .arg(QCoreApplication::applicationPid())
+                                          .arg(QRandomGenerator::global()->generate())
                                     : schema;
         run(serverAddress(), QStringLiteral("CREATE SCHEMA %1").arg(identifier(m_schema)));
     }
@@ -52,7 +54,10 @@ public:
         return StoreLocation::server(serverAddress() + QStringLiteral(" options='%1'").arg(option));
     }
     // The location as one argument for another copy of the test program, and back.
-    QString argument() const { return m_schema.isEmpty() ? m_dir.path() : QStringLiteral("server:") + location().conninfo; }
+    QString argument() const
+    {
+        return m_schema.isEmpty() ? m_dir.path() : QStringLiteral("server:") + location().conninfo;
+    }
     static StoreLocation locationOf(const QString &argument)
     {
         if (argument.startsWith(QLatin1String("server:")))
@@ -96,7 +101,9 @@ public:
     static void sqlOnFile(const QString &path, const QString &text)
     {
         sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                 nullptr),
+                 SQLITE_OK);
         char *error = nullptr;
         const int rc = sqlite3_exec(db, text.toUtf8().constData(), nullptr, nullptr, &error);
         const QString message = QString::fromUtf8(error ? error : "");
@@ -109,14 +116,18 @@ public:
     // the other four tables, and the address of these tables for that role; dropRole drops it.
     QString addressForReader(const QString &role) const
     {
-        run(location().conninfo, QStringLiteral("CREATE ROLE %1 LOGIN; DO $$BEGIN EXECUTE format('GRANT USAGE ON SCHEMA %I TO %1', "
-                                                "current_schema()); END$$; GRANT SELECT ON tbpenerimaan TO %1; "
-                                                "GRANT SELECT, INSERT, UPDATE, DELETE ON tbpersediaan, tbpengeluaran, "
-                                                "tbpenerimaan_, tbpengeluaran_ TO %1")
-                                     .arg(role));
+        run(location().conninfo,
+            QStringLiteral("CREATE ROLE %1 LOGIN; DO $$BEGIN EXECUTE format('GRANT USAGE ON SCHEMA %I TO %1', "
+                           "current_schema()); END$$; GRANT SELECT ON tbpenerimaan TO %1; "
+                           "GRANT SELECT, INSERT, UPDATE, DELETE ON tbpersediaan, tbpengeluaran, "
+                           "tbpenerimaan_, tbpengeluaran_ TO %1")
+                .arg(role));
         return location().conninfo + QStringLiteral(" user=") + role;
     }
-    void dropRole(const QString &role) const { run(location().conninfo, QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(role)); }
+    void dropRole(const QString &role) const
+    {
+        run(location().conninfo, QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(role));
+    }
 
     // The address of the run's server, as its start script wrote it: its socket, or for a
     // Windows build under Wine, which cannot reach this machine's sockets, its TCP port.
@@ -134,7 +145,10 @@ public:
     }
 
 private:
-    static QString identifier(const QString &name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+    static QString identifier(const QString &name)
+    {
+        return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    }
     static void run(const QString &conninfo, const QString &text)
     {
         PGconn *conn = PQconnectdb(conninfo.toUtf8().constData());

@@ -84,11 +84,16 @@ private slots:
 
         for (const bool receipts : {true, false}) {
             const char *kind = receipts ? "receipts" : "issues";
-            QTest::addRow("%s: edit, post, Save, close", kind) << receipts << QStringList{"edit", "post", "save", "close"} << false << false << 9;
-            QTest::addRow("%s: edit, Save, post, close", kind) << receipts << QStringList{"edit", "save", "post", "close"} << true << false << 9;
-            QTest::addRow("%s: edit, Save, close, post", kind) << receipts << QStringList{"edit", "save", "close", "post"} << true << false << 9;
-            QTest::addRow("%s: Save, edit, post, close", kind) << receipts << QStringList{"save", "edit", "post", "close"} << false << true << 5;
-            QTest::addRow("%s: Save, edit, close, post", kind) << receipts << QStringList{"save", "edit", "close", "post"} << false << true << 5;
+            QTest::addRow("%s: edit, post, Save, close", kind)
+                << receipts << QStringList{"edit", "post", "save", "close"} << false << false << 9;
+            QTest::addRow("%s: edit, Save, post, close", kind)
+                << receipts << QStringList{"edit", "save", "post", "close"} << true << false << 9;
+            QTest::addRow("%s: edit, Save, close, post", kind)
+                << receipts << QStringList{"edit", "save", "close", "post"} << true << false << 9;
+            QTest::addRow("%s: Save, edit, post, close", kind)
+                << receipts << QStringList{"save", "edit", "post", "close"} << false << true << 5;
+            QTest::addRow("%s: Save, edit, close, post", kind)
+                << receipts << QStringList{"save", "edit", "close", "post"} << false << true << 5;
         }
     }
 

@@ -100,8 +100,8 @@ void create(const QString &dir, int rows)
                                   TextForms::formatNumber(it->issued), TextForms::formatNumber(it->onHand)});
     const QString day = TextForms::formatDate(QDate(2026, 12, 20));
     for (int i = 0; i < rows; ++i) {
-        addRow(store.TPenerimaan_, {receiptItem(i), QStringLiteral("Kain"), invoice(i), QStringLiteral("CV Benang"), day,
-                                    QString::number(i % 5 + 1), QStringLiteral("3")});
+        addRow(store.TPenerimaan_, {receiptItem(i), QStringLiteral("Kain"), invoice(i), QStringLiteral("CV Benang"),
+                                    day, QString::number(i % 5 + 1), QStringLiteral("3")});
         addRow(store.TPengeluaran_, {issueItem(i), issueName(i), day, QString::number(i % 3 + 1)});
     }
     bulk.commit();
@@ -140,12 +140,16 @@ QString partialProblems(const QString &dir, int rows)
             all.removeOne(v);
         return all;
     };
-    if (QString p = sameSet(QStringLiteral("receipts"), Ledger::column(dir, QStringLiteral("tbpenerimaan"), QStringLiteral("No.Faktur")),
-                            posted(invoices, entryValues(dir, QStringLiteral("tbpenerimaan_"), QStringLiteral("No.Faktur"), false)));
+    if (QString p = sameSet(
+            QStringLiteral("receipts"),
+            Ledger::column(dir, QStringLiteral("tbpenerimaan"), QStringLiteral("No.Faktur")),
+            posted(invoices, entryValues(dir, QStringLiteral("tbpenerimaan_"), QStringLiteral("No.Faktur"), false)));
         !p.isEmpty())
         return p;
-    if (QString p = sameSet(QStringLiteral("issues"), Ledger::column(dir, QStringLiteral("tbpengeluaran"), QStringLiteral("Nama Barang")),
-                            posted(names, entryValues(dir, QStringLiteral("tbpengeluaran_"), QStringLiteral("Nama Barang"), false)));
+    if (QString p = sameSet(
+            QStringLiteral("issues"),
+            Ledger::column(dir, QStringLiteral("tbpengeluaran"), QStringLiteral("Nama Barang")),
+            posted(names, entryValues(dir, QStringLiteral("tbpengeluaran_"), QStringLiteral("Nama Barang"), false)));
         !p.isEmpty())
         return p;
     return Ledger::sumProblems(dir, initialStock());
@@ -161,10 +165,12 @@ QString completeProblems(const QString &dir, int rows)
         if (issueItem(i) != unknownItem)
             names << issueName(i);
     }
-    if (QString p = sameSet(QStringLiteral("receipts"), Ledger::column(dir, QStringLiteral("tbpenerimaan"), QStringLiteral("No.Faktur")), invoices);
+    if (QString p = sameSet(QStringLiteral("receipts"),
+                            Ledger::column(dir, QStringLiteral("tbpenerimaan"), QStringLiteral("No.Faktur")), invoices);
         !p.isEmpty())
         return p;
-    if (QString p = sameSet(QStringLiteral("issues"), Ledger::column(dir, QStringLiteral("tbpengeluaran"), QStringLiteral("Nama Barang")), names);
+    if (QString p = sameSet(QStringLiteral("issues"),
+                            Ledger::column(dir, QStringLiteral("tbpengeluaran"), QStringLiteral("Nama Barang")), names);
         !p.isEmpty())
         return p;
     const QStringList receiptsLeft = Ledger::column(dir, QStringLiteral("tbpenerimaan_"), QStringLiteral("No.Faktur"));
@@ -172,7 +178,8 @@ QString completeProblems(const QString &dir, int rows)
         return QStringLiteral("receipt entry rows left after the clear-down: ") + receiptsLeft.join(u' ');
     const QStringList issuesLeft = Ledger::column(dir, QStringLiteral("tbpengeluaran_"), QStringLiteral("Kode Barang"));
     if (issuesLeft != QStringList{unknownItem} && !(rows <= 3 && issuesLeft.isEmpty()))
-        return QStringLiteral("issue entry rows left after the clear-down: [%1], only %2 expected").arg(issuesLeft.join(u' '), unknownItem);
+        return QStringLiteral("issue entry rows left after the clear-down: [%1], only %2 expected")
+            .arg(issuesLeft.join(u' '), unknownItem);
     return Ledger::sumProblems(dir, initialStock());
 }
 

@@ -57,7 +57,8 @@ QByteArray storeDigest(const TestStore &place)
         return folderDigest(place.path());
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const QString &table : StoreSchema::tableNames())
-        for (const QVariantList &row : Ledger::select(place.argument(), table, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table)))
+        for (const QVariantList &row :
+             Ledger::select(place.argument(), table, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table)))
             for (const QVariant &cell : row)
                 hash.addData(cell.toString().toUtf8() + (cell.isNull() ? "\1" : "\0"));
     return hash.result();
@@ -92,10 +93,12 @@ void createFilled(const TestStore &place)
     store.open();
     Engine::Transaction bulk(store.engine);
     for (int i = 0; i < 300; ++i)
-        addRow(store.TPersedian, {QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Kain tenun %1").arg(i),
-                                  QStringLiteral("10"), QStringLiteral("4"), QStringLiteral("6")});
-    addRow(store.TPenerimaan, {QStringLiteral("K001"), QStringLiteral("Kain"), QStringLiteral("F-1"), QStringLiteral("CV"),
-                               TextForms::formatDate(QDate(2026, 12, 1)), QStringLiteral("5"), QStringLiteral("2"), QStringLiteral("10")});
+        addRow(store.TPersedian,
+               {QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Kain tenun %1").arg(i),
+                QStringLiteral("10"), QStringLiteral("4"), QStringLiteral("6")});
+    addRow(store.TPenerimaan,
+           {QStringLiteral("K001"), QStringLiteral("Kain"), QStringLiteral("F-1"), QStringLiteral("CV"),
+            TextForms::formatDate(QDate(2026, 12, 1)), QStringLiteral("5"), QStringLiteral("2"), QStringLiteral("10")});
     bulk.commit();
 }
 
@@ -129,7 +132,11 @@ qint64 backendOf(InventoryStore &store)
 // it is gone.
 void endSession(const TestStore &place, qint64 pid)
 {
-    QCOMPARE(Ledger::select(place.argument(), {}, QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)).front().value(0).toString(), u"t");
+    QCOMPARE(Ledger::select(place.argument(), {}, QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid))
+                 .front()
+                 .value(0)
+                 .toString(),
+             u"t");
     const QString gone = QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = %1)").arg(pid);
     QTRY_VERIFY(Ledger::select(place.argument(), {}, gone).front().value(0).toString() == u"t");
 }
@@ -149,8 +156,12 @@ private slots:
         QTest::addColumn<QString>("message"); // the failure box's text; %1, where there, the file's path
         QTest::newRow("missing") << "tbpengeluaran_" << "missing" << "Table '%1' does not exist.";
         QTest::newRow("empty") << "tbpenerimaan" << "empty" << "Cannot open table '%1':\nfile is empty.";
-        QTest::newRow("random bytes") << "tbpersediaan" << "random" << "Cannot open table '%1':\nfile is not a database.";
-        QTest::newRow("cut in half") << "tbpersediaan" << "half" << "Cannot open table '%1':\ndatabase disk image is malformed.";
+        QTest::newRow("random bytes") << "tbpersediaan"
+                                      << "random"
+                                      << "Cannot open table '%1':\nfile is not a database.";
+        QTest::newRow("cut in half") << "tbpersediaan"
+                                     << "half"
+                                     << "Cannot open table '%1':\ndatabase disk image is malformed.";
         QTest::newRow("folder") << "tbpengeluaran" << "folder" << "Table '%1' is not a file.";
         QTest::newRow("missing column") << "tbpenerimaan" << "no Harga"
                                         << "TPenerimaan: Field 'Harga' not found.";
@@ -196,12 +207,17 @@ private slots:
                                  "\"Nama Suplier\" VARCHAR(20), \"Tgl.Penerimaan\" DATE, \"Banyak Barang Masuk\" %1, "
                                  "\"Harga\" VARCHAR(10), \"Total Harga\" %1");
             if (TestStore::onServer()) {
-                place.sql(table, QStringLiteral("DROP TABLE %1; CREATE TABLE %1 (%2, rowid bigint GENERATED ALWAYS AS IDENTITY UNIQUE)")
-                                     .arg(table, columns.arg(QStringLiteral("double precision"))));
+                place.sql(table,
+                          QStringLiteral(
+                              "DROP TABLE %1; CREATE TABLE %1 (%2, rowid bigint GENERATED ALWAYS AS IDENTITY UNIQUE)")
+                              .arg(table, columns.arg(QStringLiteral("double precision"))));
             } else {
                 QVERIFY(QFile::remove(path));
-                ForeignWrites::exec(path, damage == u"other table" ? QStringLiteral("CREATE TABLE barang (\"Kode Barang\" VARCHAR(5))")
-                                                       : QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns.arg(QStringLiteral("DOUBLE"))));
+                ForeignWrites::exec(
+                    path,
+                    damage == u"other table"
+                        ? QStringLiteral("CREATE TABLE barang (\"Kode Barang\" VARCHAR(5))")
+                        : QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns.arg(QStringLiteral("DOUBLE"))));
             }
         }
         const QByteArray before = storeDigest(place);
@@ -241,7 +257,8 @@ private slots:
                 store.TPersedian.edit();
                 QFAIL("a read-only stock table went into edit");
             } catch (const StoreError &error) {
-                QCOMPARE(failureText(error.message()), QStringLiteral("TPersedian: Cannot modify a read-only dataset."));
+                QCOMPARE(failureText(error.message()),
+                         QStringLiteral("TPersedian: Cannot modify a read-only dataset."));
             }
         }
         QCOMPARE(folderDigest(place.path()), before);
@@ -252,13 +269,21 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("letters after digits") << "Harga" << "12x" << "'12x' is not a valid floating point value for field 'Harga'";
-        QTest::newRow("point in a comma locale") << "Harga" << "1.5" << "'1.5' is not a valid floating point value for field 'Harga'";
-        QTest::newRow("thousands separator") << "Banyak Barang Masuk" << "1.000,5"
-                                             << "'1.000,5' is not a valid floating point value for field 'Banyak Barang Masuk'";
+        QTest::newRow("letters after digits") << "Harga"
+                                              << "12x"
+                                              << "'12x' is not a valid floating point value for field 'Harga'";
+        QTest::newRow("point in a comma locale") << "Harga"
+                                                 << "1.5"
+                                                 << "'1.5' is not a valid floating point value for field 'Harga'";
+        QTest::newRow("thousands separator")
+            << "Banyak Barang Masuk"
+            << "1.000,5"
+            << "'1.000,5' is not a valid floating point value for field 'Banyak Barang Masuk'";
         QTest::newRow("no such day") << "Tgl.Penerimaan" << "31/02/2026" << "'31/02/2026' is not a valid date";
         QTest::newRow("month 13") << "Tgl.Penerimaan" << "01/13/2026" << "'01/13/2026' is not a valid date";
-        QTest::newRow("quote and SQL") << "Tgl.Penerimaan" << "1/1/26' OR '1'='1" << "'1/1/26' OR '1'='1' is not a valid date";
+        QTest::newRow("quote and SQL") << "Tgl.Penerimaan"
+                                       << "1/1/26' OR '1'='1"
+                                       << "'1/1/26' OR '1'='1' is not a valid date";
     }
 
     void refusedTextKeepsTheValue()
@@ -291,10 +316,12 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("stored"); // "Nama Barang" holds 20 characters
         QTest::newRow("25 ASCII") << QString(25, u'k') << QString(20, u'k');
-        QTest::newRow("accents") << QStringLiteral("Kain batik ñ é ü ø å ç tenun") << QStringLiteral("Kain batik ñ é ü ø å");
+        QTest::newRow("accents") << QStringLiteral("Kain batik ñ é ü ø å ç tenun")
+                                 << QStringLiteral("Kain batik ñ é ü ø å");
         QTest::newRow("CJK") << QStringLiteral("布布布布布布布布布布布布布布布布布布布布布布") << QStringLiteral("布布布布布布布布布布布布布布布布布布布布");
         // Characters outside the Basic Multilingual Plane take two UTF-16 units each.
-        QTest::newRow("emoji across the cut") << QString(19, u'a') + QStringLiteral("🧵🧵") << QString(19, u'a') + QStringLiteral("🧵");
+        QTest::newRow("emoji across the cut")
+            << QString(19, u'a') + QStringLiteral("🧵🧵") << QString(19, u'a') + QStringLiteral("🧵");
         QTest::newRow("all emoji") << QStringLiteral("🧶").repeated(22) << QStringLiteral("🧶").repeated(20);
     }
 
@@ -324,7 +351,9 @@ private slots:
         QTest::addColumn<QString>("message"); // empty: the selection runs
         QTest::addColumn<int>("rows");
         QTest::newRow("plain") << "1/12/2026" << "31/12/2026" << "" << 1;
-        QTest::newRow("always true") << "1/12/2026' OR '1'='1" << "31/12/2026" << "'1/12/2026' OR '1'='1' is not a valid date." << 0;
+        QTest::newRow("always true") << "1/12/2026' OR '1'='1"
+                                     << "31/12/2026"
+                                     << "'1/12/2026' OR '1'='1' is not a valid date." << 0;
         QTest::newRow("drop table") << "1/12/2026" << "'; DROP TABLE tbpenerimaan; --"
                                     << "''; DROP TABLE tbpenerimaan; --' is not a valid date." << 0;
         QTest::newRow("quote only") << "'" << "31/12/2026" << "''' is not a valid date." << 0;
@@ -365,8 +394,9 @@ private slots:
         {
             InventoryStore store(place.location());
             store.open();
-            for (const QString &text : {QStringLiteral("'; DROP TABLE tbpersediaan; --"), QStringLiteral("K1' OR '1'='1"),
-                                        QStringLiteral("\"K"), QStringLiteral("%"), QStringLiteral("K0\\")}) {
+            for (const QString &text :
+                 {QStringLiteral("'; DROP TABLE tbpersediaan; --"), QStringLiteral("K1' OR '1'='1"),
+                  QStringLiteral("\"K"), QStringLiteral("%"), QStringLiteral("K0\\")}) {
                 store.TPersedian.findNearest(text);
                 QVERIFY(!store.TPersedian.eof() || store.TPersedian.recordCount() > 0);
             }
@@ -402,8 +432,9 @@ private slots:
             BoxAnswerer answerer;
             QTest::mouseClick(f->Button1, Qt::LeftButton);
             QTRY_COMPARE(answerer.texts.size(), 1);
-            QVERIFY2(answerer.texts[0].startsWith(QStringLiteral("The connection to the database server was lost; the action "
-                                                                 "was undone and the next one connects again.")),
+            QVERIFY2(answerer.texts[0].startsWith(
+                         QStringLiteral("The connection to the database server was lost; the action "
+                                        "was undone and the next one connects again.")),
                      qPrintable(answerer.texts[0]));
         }
         QVERIFY(ended);
@@ -466,9 +497,15 @@ private slots:
         }
         QCOMPARE(secondFailure, failure);
         QCOMPARE(clerk.TPersedian.isPending(), !failure.isEmpty());
-        QCOMPARE(Ledger::select(place.argument(), {}, QStringLiteral("SELECT concat_ws('|', \"Kode Barang\", \"Nama Barang\", "
-                                                                     "\"Banyak Barang Masuk\", \"Banyak Barang Keluar\", \"Stock Akhir\") FROM tbpersediaan"))
-                     .front().value(0).toString(), stored);
+        QCOMPARE(
+            Ledger::select(
+                place.argument(), {},
+                QStringLiteral("SELECT concat_ws('|', \"Kode Barang\", \"Nama Barang\", "
+                               "\"Banyak Barang Masuk\", \"Banyak Barang Keluar\", \"Stock Akhir\") FROM tbpersediaan"))
+                .front()
+                .value(0)
+                .toString(),
+            stored);
         if (failure.isEmpty())
             return;
         // Cancelled, the clerk sees the other copy's row and may edit it again.

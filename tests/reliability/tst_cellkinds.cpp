@@ -30,7 +30,8 @@ QString scalar(const QString &dir, const QString &table, const QString &sql)
                     SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt *st = nullptr;
     QString out;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW)
         out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
     sqlite3_close(db);
@@ -47,7 +48,8 @@ QStringList tablesDump(const QString &dir)
         sqlite3_open_v2(QFile::encodeName(QDir(dir).filePath(TableFiles::fileName(table))).constData(), &db,
                         SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, QStringLiteral("SELECT rowid, * FROM %1").arg(table).toUtf8().constData(), -1, &st, nullptr);
+        sqlite3_prepare_v2(db, QStringLiteral("SELECT rowid, * FROM %1").arg(table).toUtf8().constData(), -1, &st,
+                           nullptr);
         while (st && sqlite3_step(st) == SQLITE_ROW) {
             QString row = table;
             for (int i = 0; i < sqlite3_column_count(st); ++i)
@@ -65,9 +67,12 @@ QStringList tablesDump(const QString &dir)
 void createFolder(const QString &dir)
 {
     TableFiles::createAll(dir);
-    ForeignWrites::exec(dir, QStringLiteral("tbpersediaan"), QStringLiteral("INSERT INTO tbpersediaan VALUES ('K002', 'Kain Blacu', 10, 4, 6)"));
-    ForeignWrites::exec(dir, QStringLiteral("tbpenerimaan_"),
-            QStringLiteral("INSERT INTO tbpenerimaan_ VALUES ('K002', 'Kain Blacu', 'F-1', 'CV', '2026-12-01', 5, 2, 10, NULL)"));
+    ForeignWrites::exec(dir, QStringLiteral("tbpersediaan"),
+                        QStringLiteral("INSERT INTO tbpersediaan VALUES ('K002', 'Kain Blacu', 10, 4, 6)"));
+    ForeignWrites::exec(
+        dir, QStringLiteral("tbpenerimaan_"),
+        QStringLiteral(
+            "INSERT INTO tbpenerimaan_ VALUES ('K002', 'Kain Blacu', 'F-1', 'CV', '2026-12-01', 5, 2, 10, NULL)"));
     ForeignWrites::exec(dir, QStringLiteral("tbpengeluaran_"),
             QStringLiteral("INSERT INTO tbpengeluaran_ VALUES ('K002', 'Kain Blacu', '2026-12-02', 1, NULL)"));
 }
@@ -100,22 +105,46 @@ private slots:
         QTest::addColumn<bool>("receipts");  // which Save reads it
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("text in stock double") << "tbpersediaan" << "Stock Akhir" << "'12,5'" << true
-                                              << "TPersedian: tbpersediaan.db, row 'K002': field 'Stock Akhir' holds '12,5', which is not a Float value";
-        QTest::newRow("infinite stock") << "tbpersediaan" << "Banyak Barang Keluar" << "-9e999" << false
-                                        << "TPersedian: tbpersediaan.db, row 'K002': field 'Banyak Barang Keluar' holds '-Inf', which is not a Float value";
-        QTest::newRow("blob in entry quantity") << "tbpenerimaan_" << "Banyak Barang Masuk" << "X'00FF'" << true
-                                                << "TPenerimaan_: tbpenerimaan_.db, row 1 (Kode Barang 'K002'): field 'Banyak Barang Masuk' holds 'X'00FF'', which is not a Float value";
-        QTest::newRow("text in entry price") << "tbpenerimaan_" << "Harga" << "'dua'" << true
-                                             << "TPenerimaan_: tbpenerimaan_.db, row 1 (Kode Barang 'K002'): field 'Harga' holds 'dua', which is not a Float value";
-        QTest::newRow("text that is no date") << "tbpengeluaran_" << "Tgl Barang Keluar" << "'notadate'" << false
-                                              << "TPengeluaran_: tbpengeluaran_.db, row 1 (Kode Barang 'K002'): field 'Tgl Barang Keluar' holds 'notadate', which is not a Date value";
-        QTest::newRow("ISO text of no day") << "tbpengeluaran_" << "Tgl Barang Keluar" << "'2026-13-45'" << false
-                                            << "TPengeluaran_: tbpengeluaran_.db, row 1 (Kode Barang 'K002'): field 'Tgl Barang Keluar' holds '2026-13-45', which is not a Date value";
-        QTest::newRow("integer in date") << "tbpenerimaan_" << "Tgl.Penerimaan" << "20260101" << true
-                                         << "TPenerimaan_: tbpenerimaan_.db, row 1 (Kode Barang 'K002'): field 'Tgl.Penerimaan' holds '20260101', which is not a Date value";
-        QTest::newRow("blob in text") << "tbpengeluaran_" << "Kode Barang" << "X'4B303032'" << false
-                                      << "TPengeluaran_: tbpengeluaran_.db, row 1 (Kode Barang '\u00ABK002\u00BB'): field 'Kode Barang' holds 'K002', which is not a String value";
+        QTest::newRow("text in stock double")
+            << "tbpersediaan"
+            << "Stock Akhir"
+            << "'12,5'" << true
+            << "TPersedian: tbpersediaan.db, row 'K002': field 'Stock Akhir' holds '12,5', which is not a Float value";
+        QTest::newRow("infinite stock") << "tbpersediaan"
+                                        << "Banyak Barang Keluar"
+                                        << "-9e999" << false
+                                        << "TPersedian: tbpersediaan.db, row 'K002': field 'Banyak Barang Keluar' "
+                                           "holds '-Inf', which is not a Float value";
+        QTest::newRow("blob in entry quantity") << "tbpenerimaan_"
+                                                << "Banyak Barang Masuk"
+                                                << "X'00FF'" << true
+                                                << "TPenerimaan_: tbpenerimaan_.db, row 1 (Kode Barang 'K002'): field "
+                                                   "'Banyak Barang Masuk' holds 'X'00FF'', which is not a Float value";
+        QTest::newRow("text in entry price") << "tbpenerimaan_"
+                                             << "Harga"
+                                             << "'dua'" << true
+                                             << "TPenerimaan_: tbpenerimaan_.db, row 1 (Kode Barang 'K002'): field "
+                                                "'Harga' holds 'dua', which is not a Float value";
+        QTest::newRow("text that is no date") << "tbpengeluaran_"
+                                              << "Tgl Barang Keluar"
+                                              << "'notadate'" << false
+                                              << "TPengeluaran_: tbpengeluaran_.db, row 1 (Kode Barang 'K002'): field "
+                                                 "'Tgl Barang Keluar' holds 'notadate', which is not a Date value";
+        QTest::newRow("ISO text of no day") << "tbpengeluaran_"
+                                            << "Tgl Barang Keluar"
+                                            << "'2026-13-45'" << false
+                                            << "TPengeluaran_: tbpengeluaran_.db, row 1 (Kode Barang 'K002'): field "
+                                               "'Tgl Barang Keluar' holds '2026-13-45', which is not a Date value";
+        QTest::newRow("integer in date") << "tbpenerimaan_"
+                                         << "Tgl.Penerimaan"
+                                         << "20260101" << true
+                                         << "TPenerimaan_: tbpenerimaan_.db, row 1 (Kode Barang 'K002'): field "
+                                            "'Tgl.Penerimaan' holds '20260101', which is not a Date value";
+        QTest::newRow("blob in text") << "tbpengeluaran_"
+                                      << "Kode Barang"
+                                      << "X'4B303032'" << false
+                                      << "TPengeluaran_: tbpengeluaran_.db, row 1 (Kode Barang '\u00ABK002\u00BB'): "
+                                         "field 'Kode Barang' holds 'K002', which is not a String value";
     }
     void unreadableCellStopsSaveAndWritesNothing()
     {
@@ -126,7 +155,8 @@ private slots:
         QFETCH(QString, message);
         QTemporaryDir dir;
         createFolder(dir.path());
-        ForeignWrites::exec(dir.path(), table, QStringLiteral("UPDATE %1 SET %2 = %3").arg(table, TableColumns::quoted(column), stored));
+        ForeignWrites::exec(dir.path(), table,
+                            QStringLiteral("UPDATE %1 SET %2 = %3").arg(table, TableColumns::quoted(column), stored));
         const QStringList before = tablesDump(dir.path());
 
         InventoryStore store(dir.path());
@@ -149,7 +179,8 @@ private slots:
     {
         QTemporaryDir dir;
         createFolder(dir.path());
-        ForeignWrites::exec(dir.path(), QStringLiteral("tbpersediaan"), QStringLiteral("UPDATE tbpersediaan SET \"Stock Akhir\" = '12,5'"));
+        ForeignWrites::exec(dir.path(), QStringLiteral("tbpersediaan"),
+                            QStringLiteral("UPDATE tbpersediaan SET \"Stock Akhir\" = '12,5'"));
         InventoryStore store(dir.path());
         store.open();
         TField &onHand = *store.TPersedianStockAkhir;
@@ -166,7 +197,8 @@ private slots:
         store.TPersedianNamaBarang->setText(QStringLiteral("Kain Blacu Baru"));
         store.TPersedian.post();
         QCOMPARE(scalar(dir.path(), QStringLiteral("tbpersediaan"),
-                        QStringLiteral("SELECT typeof(\"Stock Akhir\") || ':' || \"Stock Akhir\" || ':' || \"Nama Barang\" FROM tbpersediaan")),
+                        QStringLiteral("SELECT typeof(\"Stock Akhir\") || ':' || \"Stock Akhir\" || ':' || \"Nama "
+                                       "Barang\" FROM tbpersediaan")),
                  QStringLiteral("text:12,5:Kain Blacu Baru"));
     }
 
@@ -184,19 +216,24 @@ private slots:
         store.TPenerimaan_KodeBarang->setText(QStringLiteral("K009"));
         store.TPenerimaan_BanyakBarangMasuk->setText(QStringLiteral("1e308"));
         store.TPenerimaan_Harga->setText(QStringLiteral("1E308"));
-        QCOMPARE(failureOf([&] { store.TPenerimaan_.post(); }), QStringLiteral("Total Harga: 1E308 \u00D7 1E308 is out of range"));
+        QCOMPARE(failureOf([&] { store.TPenerimaan_.post(); }),
+                 QStringLiteral("Total Harga: 1E308 \u00D7 1E308 is out of range"));
         store.TPenerimaan_.cancel();
         QCOMPARE(failureOf([&] { store.TPenerimaan_.edit(); store.TPenerimaan_Harga->setNumber(qInf()); }),
                  QStringLiteral("Harga: INF is out of range"));
-        QCOMPARE(failureOf([&] { store.TPenerimaan_Harga->setNumber(qQNaN()); }), QStringLiteral("Harga: NAN is out of range"));
+        QCOMPARE(failureOf([&] { store.TPenerimaan_Harga->setNumber(qQNaN()); }),
+                 QStringLiteral("Harga: NAN is out of range"));
         store.TPenerimaan_.cancel();
         store.close();
 
-        ForeignWrites::exec(dir.path(), QStringLiteral("tbpersediaan"), QStringLiteral("UPDATE tbpersediaan SET \"Banyak Barang Masuk\" = 1.7e308"));
-        ForeignWrites::exec(dir.path(), QStringLiteral("tbpenerimaan_"), QStringLiteral("UPDATE tbpenerimaan_ SET \"Banyak Barang Masuk\" = 1e308"));
+        ForeignWrites::exec(dir.path(), QStringLiteral("tbpersediaan"),
+                            QStringLiteral("UPDATE tbpersediaan SET \"Banyak Barang Masuk\" = 1.7e308"));
+        ForeignWrites::exec(dir.path(), QStringLiteral("tbpenerimaan_"),
+                            QStringLiteral("UPDATE tbpenerimaan_ SET \"Banyak Barang Masuk\" = 1e308"));
         const QStringList before = tablesDump(dir.path());
         store.open();
-        QCOMPARE(failureOf([&] { postReceipts(store, [] {}); }), QStringLiteral("Banyak Barang Masuk: 1.7E308 + 1E308 is out of range"));
+        QCOMPARE(failureOf([&] { postReceipts(store, [] {}); }),
+                 QStringLiteral("Banyak Barang Masuk: 1.7E308 + 1E308 is out of range"));
         store.close();
         QCOMPARE(tablesDump(dir.path()), before);
     }

@@ -24,7 +24,8 @@ QStringList everything(const TestStore &place)
         held << place.rows(table);
         if (!TestStore::onServer()) {
             QFile file(QDir(place.path()).filePath(TableFiles::fileName(table)));
-            held << (file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().toHex()) : QStringLiteral("unreadable"));
+            held << (file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().toHex())
+                                                    : QStringLiteral("unreadable"));
         }
     }
     return held;
@@ -43,7 +44,8 @@ QString lastFailure(const CliRun &run)
 // name an administrator may give; dropped again at the end.
 class TestRole {
 public:
-    explicit TestRole(const TestStore &place) : m_place(place), m_name(QStringLiteral("Kasir \"%1\"").arg(place.schema()))
+    explicit TestRole(const TestStore &place)
+        : m_place(place), m_name(QStringLiteral("Kasir \"%1\"").arg(place.schema()))
     {
         m_place.sql({}, QStringLiteral("CREATE ROLE %1 LOGIN").arg(quoted()));
     }
@@ -58,7 +60,9 @@ public:
     {
         QString value = m_name;
         value.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
-        return before + QStringList{QStringLiteral("--server"), m_place.location().conninfo + QStringLiteral(" user='%1'").arg(value)};
+        return before
+               + QStringList{QStringLiteral("--server"),
+                             m_place.location().conninfo + QStringLiteral(" user='%1'").arg(value)};
     }
 
 private:
@@ -83,46 +87,65 @@ private slots:
         const QString onlyFiles = "-";
         QTest::newRow("demo tables") << "tbpersediaan" << "SELECT 1" << "" << "";
         QTest::newRow("text in a double")
-            << "tbpersediaan" << "UPDATE tbpersediaan SET \"Stock Akhir\" = '12,5' WHERE \"Kode Barang\" = 'K002'" << onlyFiles
+            << "tbpersediaan"
+            << "UPDATE tbpersediaan SET \"Stock Akhir\" = '12,5' WHERE \"Kode Barang\" = 'K002'" << onlyFiles
             << "TPersedian: tbpersediaan.db, row 'K002': field 'Stock Akhir' holds '12,5', which is not a Float value.";
         QTest::newRow("date that is no date")
-            << "tbpengeluaran" << "UPDATE tbpengeluaran SET \"Tgl Barang Keluar\" = '2026-13-45' WHERE rowid = 1" << onlyFiles
-            << "TPengeluaran: tbpengeluaran.db, row 1 (Kode Barang 'B001'): field 'Tgl Barang Keluar' holds '2026-13-45', which is not a Date value.";
+            << "tbpengeluaran"
+            << "UPDATE tbpengeluaran SET \"Tgl Barang Keluar\" = '2026-13-45' WHERE rowid = 1" << onlyFiles
+            << "TPengeluaran: tbpengeluaran.db, row 1 (Kode Barang 'B001'): field 'Tgl Barang Keluar' holds "
+               "'2026-13-45', which is not a Date value.";
         QTest::newRow("stock on hand off")
-            << "tbpersediaan" << "UPDATE tbpersediaan SET \"Stock Akhir\" = 1 WHERE \"Kode Barang\" = 'K003'" << ""
-            << "tbpersediaan.db, row 'K003': \"Stock Akhir\" 1 is not \"Banyak Barang Masuk\" 180 minus \"Banyak Barang Keluar\" 60.";
+            << "tbpersediaan"
+            << "UPDATE tbpersediaan SET \"Stock Akhir\" = 1 WHERE \"Kode Barang\" = 'K003'"
+            << ""
+            << "tbpersediaan.db, row 'K003': \"Stock Akhir\" 1 is not \"Banyak Barang Masuk\" 180 minus \"Banyak "
+               "Barang Keluar\" 60.";
         // Whoever writes a cell must not drive the terminal that shows it, nor flood it.
         QTest::newRow("date of 100,000 characters with control characters")
             << "tbpengeluaran"
-            << "UPDATE tbpengeluaran SET \"Tgl Barang Keluar\" = char(27) || '[31m' || hex(zeroblob(50000)) || char(7) WHERE rowid = 1"
+            << "UPDATE tbpengeluaran SET \"Tgl Barang Keluar\" = char(27) || '[31m' || hex(zeroblob(50000)) || char(7) "
+               "WHERE rowid = 1"
             << onlyFiles
-            << "field 'Tgl Barang Keluar' holds '\\x1b[31m00000000000000000000000000000000000\u2026', which is not a Date value.";
+            << "field 'Tgl Barang Keluar' holds '\\x1b[31m00000000000000000000000000000000000\u2026', which is not a "
+               "Date value.";
         QTest::newRow("item code with control characters")
-            << "tbpersediaan" << "UPDATE tbpersediaan SET \"Kode Barang\" = char(27) || '[2J' || char(7), \"Stock Akhir\" = 1 WHERE \"Kode Barang\" = 'K003'"
-            << "UPDATE tbpersediaan SET \"Kode Barang\" = chr(27) || '[2J' || chr(7), \"Stock Akhir\" = 1 WHERE \"Kode Barang\" = 'K003'"
-            << "tbpersediaan.db, row '\\x1b[2J\\x07': \"Stock Akhir\" 1 is not \"Banyak Barang Masuk\" 180 minus \"Banyak Barang Keluar\" 60.";
+            << "tbpersediaan"
+            << "UPDATE tbpersediaan SET \"Kode Barang\" = char(27) || '[2J' || char(7), \"Stock Akhir\" = 1 WHERE "
+               "\"Kode Barang\" = 'K003'"
+            << "UPDATE tbpersediaan SET \"Kode Barang\" = chr(27) || '[2J' || chr(7), \"Stock Akhir\" = 1 WHERE \"Kode "
+               "Barang\" = 'K003'"
+            << "tbpersediaan.db, row '\\x1b[2J\\x07': \"Stock Akhir\" 1 is not \"Banyak Barang Masuk\" 180 minus "
+               "\"Banyak Barang Keluar\" 60.";
         QTest::newRow("stock and history disagree")
             << "tbpenerimaan" << "DELETE FROM tbpenerimaan WHERE \"No.Faktur\" = 'F-0101'" << ""
             << "the stock's \"Banyak Barang Masuk\" total 1865 is not the receipt history's total 1665.";
         QTest::newRow("stock without key, codes twice")
             << "tbpersediaan"
-            << "DROP TABLE tbpersediaan; CREATE TABLE tbpersediaan (\"Kode Barang\" VARCHAR(5), \"Nama Barang\" VARCHAR(20), "
+            << "DROP TABLE tbpersediaan; CREATE TABLE tbpersediaan (\"Kode Barang\" VARCHAR(5), \"Nama Barang\" "
+               "VARCHAR(20), "
                "\"Banyak Barang Masuk\" DOUBLE, \"Banyak Barang Keluar\" DOUBLE, \"Stock Akhir\" DOUBLE); "
                "INSERT INTO tbpersediaan VALUES ('A1', 'a', 1, 0, 1), ('A1', 'b', 2, 0, 2)"
-            << "DROP TABLE tbpersediaan; CREATE TABLE tbpersediaan (\"Kode Barang\" varchar(5), \"Nama Barang\" varchar(20), "
-               "\"Banyak Barang Masuk\" double precision, \"Banyak Barang Keluar\" double precision, \"Stock Akhir\" double precision, "
+            << "DROP TABLE tbpersediaan; CREATE TABLE tbpersediaan (\"Kode Barang\" varchar(5), \"Nama Barang\" "
+               "varchar(20), "
+               "\"Banyak Barang Masuk\" double precision, \"Banyak Barang Keluar\" double precision, \"Stock Akhir\" "
+               "double precision, "
                "rowid bigint GENERATED ALWAYS AS IDENTITY UNIQUE); "
                "INSERT INTO tbpersediaan VALUES ('A1', 'a', 1, 0, 1), ('A1', 'b', 2, 0, 2)"
-            << "tbpersediaan.db has no unique index on \"Kode Barang\"; a Save fails with \"TPersedian: No index currently active\"\n"
+            << "tbpersediaan.db has no unique index on \"Kode Barang\"; a Save fails with \"TPersedian: No index "
+               "currently active\"\n"
                "tbpersediaan.db: item code 'A1' is on more than one row.";
         QTest::newRow("history with an extra NOT NULL column")
             << "tbpengeluaran"
-            << "DROP TABLE tbpengeluaran; CREATE TABLE tbpengeluaran (\"Kode Barang\" VARCHAR(5), \"Nama Barang\" VARCHAR(20), "
+            << "DROP TABLE tbpengeluaran; CREATE TABLE tbpengeluaran (\"Kode Barang\" VARCHAR(5), \"Nama Barang\" "
+               "VARCHAR(20), "
                "\"Tgl Barang Keluar\" DATE, \"Banyak Barang Keluar\" DOUBLE, \"Gudang\" VARCHAR(5) NOT NULL)"
-            << "DROP TABLE tbpengeluaran; CREATE TABLE tbpengeluaran (\"Kode Barang\" varchar(5), \"Nama Barang\" varchar(20), "
+            << "DROP TABLE tbpengeluaran; CREATE TABLE tbpengeluaran (\"Kode Barang\" varchar(5), \"Nama Barang\" "
+               "varchar(20), "
                "\"Tgl Barang Keluar\" date, \"Banyak Barang Keluar\" double precision, \"Gudang\" varchar(5) NOT NULL, "
                "rowid bigint GENERATED ALWAYS AS IDENTITY UNIQUE)"
-            << "tbpengeluaran.db: column \"Gudang\" is NOT NULL without a default; every row a Save writes leaves it empty and is refused.";
+            << "tbpengeluaran.db: column \"Gudang\" is NOT NULL without a default; every row a Save writes leaves it "
+               "empty and is refused.";
     }
     void checkNamesWhatSaveWouldFailOn()
     {
@@ -165,20 +188,27 @@ private slots:
             << "tbpenerimaan"
             << "CREATE TRIGGER tutup BEFORE INSERT ON tbpenerimaan WHEN NEW.\"Kode Barang\" = 'K002' "
                "BEGIN SELECT RAISE(ABORT, 'Gudang K002 tutup'); END"
-            << "CREATE FUNCTION tutup() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF NEW.\"Kode Barang\" = 'K002' THEN "
+            << "CREATE FUNCTION tutup() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF NEW.\"Kode Barang\" = 'K002' "
+               "THEN "
                "RAISE EXCEPTION 'Gudang K002 tutup'; END IF; RETURN NEW; END$$; "
                "CREATE TRIGGER tutup BEFORE INSERT ON tbpenerimaan FOR EACH ROW EXECUTE FUNCTION tutup()"
-            << "" << "receipts" << "tbpenerimaan_.db, row 1 (Kode Barang 'K002')" << "tbpenerimaan_.db, row 2 (Kode Barang 'B003')";
-        const QString overdrawn = "INSERT INTO tbpengeluaran_ (\"Kode Barang\", \"Nama Barang\", \"Tgl Barang Keluar\", "
-                                  "\"Banyak Barang Keluar\") VALUES ('K007', 'Kain Sutra Alam', '2026-03-19', 100)";
+            << ""
+            << "receipts"
+            << "tbpenerimaan_.db, row 1 (Kode Barang 'K002')"
+            << "tbpenerimaan_.db, row 2 (Kode Barang 'B003')";
+        const QString overdrawn =
+            "INSERT INTO tbpengeluaran_ (\"Kode Barang\", \"Nama Barang\", \"Tgl Barang Keluar\", "
+            "\"Banyak Barang Keluar\") VALUES ('K007', 'Kain Sutra Alam', '2026-03-19', 100)";
         QTest::newRow("CHECK refuses an issue beyond the stock")
             << "tbpersediaan"
-            << "ALTER TABLE tbpersediaan RENAME TO lama; CREATE TABLE tbpersediaan (\"Kode Barang\" VARCHAR(5) PRIMARY KEY, "
+            << "ALTER TABLE tbpersediaan RENAME TO lama; CREATE TABLE tbpersediaan (\"Kode Barang\" VARCHAR(5) PRIMARY "
+               "KEY, "
                "\"Nama Barang\" VARCHAR(20), \"Banyak Barang Masuk\" DOUBLE, \"Banyak Barang Keluar\" DOUBLE, "
                "\"Stock Akhir\" DOUBLE CONSTRAINT cukup CHECK (\"Stock Akhir\" >= 0)); "
                "INSERT INTO tbpersediaan SELECT * FROM lama; DROP TABLE lama"
-            << "ALTER TABLE tbpersediaan ADD CONSTRAINT cukup CHECK (\"Stock Akhir\" >= 0)" << overdrawn
-            << "issues" << "tbpengeluaran_.db, row 3 (Kode Barang 'K007')" << "tbpengeluaran_.db, row 2 (Kode Barang 'B002')";
+            << "ALTER TABLE tbpersediaan ADD CONSTRAINT cukup CHECK (\"Stock Akhir\" >= 0)" << overdrawn << "issues"
+            << "tbpengeluaran_.db, row 3 (Kode Barang 'K007')"
+            << "tbpengeluaran_.db, row 2 (Kode Barang 'B002')";
     }
     void checkTriesEveryPendingRow()
     {
@@ -205,7 +235,8 @@ private slots:
 
         const CliRun post = cli(place.commandLine({"post", entries}));
         QCOMPARE(post.exitCode, 1);
-        const QString named = QStringLiteral("%1: a Save fails on this row with \"%2\"").arg(failing, lastFailure(post));
+        const QString named =
+            QStringLiteral("%1: a Save fails on this row with \"%2\"").arg(failing, lastFailure(post));
         QVERIFY2(check.err.contains(named), qPrintable(check.err + "\nwanted: " + named));
     }
 
@@ -225,8 +256,10 @@ private slots:
         QCOMPARE(check.exitCode, 1);
         const CliRun post = cli(place.commandLine({"post", "receipts"}));
         QCOMPARE(post.exitCode, 1);
-        QVERIFY2(check.err.contains(QStringLiteral("a Save's first write to tbpersediaan.db fails with \"%1\"").arg(lastFailure(post))),
-                 qPrintable(check.err));
+        QVERIFY2(
+            check.err.contains(
+                QStringLiteral("a Save's first write to tbpersediaan.db fails with \"%1\"").arg(lastFailure(post))),
+            qPrintable(check.err));
         QVERIFY(!QFileInfo::exists(target));
     }
 
@@ -238,7 +271,8 @@ private slots:
         QTest::addColumn<int>("fileMode");
         QTest::addColumn<QString>("why");
         QTest::newRow("files 0644") << 0777 << 0644 << "the file does not let this user write it";
-        QTest::newRow("folder 0755") << 0755 << 0666 << "the folder does not let this user make the journal tbpersediaan.db-journal there";
+        QTest::newRow("folder 0755")
+            << 0755 << 0666 << "the folder does not let this user make the journal tbpersediaan.db-journal there";
     }
     void checkNamesTablesThisUserCannotWrite()
     {
@@ -262,7 +296,8 @@ private slots:
         const CliRun check = cliAs("nobody", place.commandLine({"check"}));
         QCOMPARE(everything(place), before);
         QCOMPARE(check.exitCode, 1);
-        QVERIFY2(check.err.contains(QStringLiteral("tbpersediaan.db can only be read by this user (%1)").arg(why)), qPrintable(check.err));
+        QVERIFY2(check.err.contains(QStringLiteral("tbpersediaan.db can only be read by this user (%1)").arg(why)),
+                 qPrintable(check.err));
         QCOMPARE(cliAs("nobody", place.commandLine({"post", "receipts"})).exitCode, 1);
     }
 
@@ -280,13 +315,15 @@ private slots:
                            "SCHEMA.inventory_row_counts: role ROLE lacks SELECT, INSERT, DELETE on it"};
         QTest::newRow("the four rights on the five tables")
             << "GRANT USAGE ON SCHEMA SCHEMA TO ROLE; GRANT SELECT, INSERT, UPDATE, DELETE ON " + five + " TO ROLE"
-            << QStringList{"SCHEMA.inventory_row_counts: role ROLE lacks SELECT, INSERT, DELETE on it; a Save or an edit that "
-                           "needs it fails with \"permission denied for table inventory_row_counts\"",
-                           "SCHEMA.inventory_count_folds: role ROLE lacks USAGE on it"};
+            << QStringList{
+                   "SCHEMA.inventory_row_counts: role ROLE lacks SELECT, INSERT, DELETE on it; a Save or an edit that "
+                   "needs it fails with \"permission denied for table inventory_row_counts\"",
+                   "SCHEMA.inventory_count_folds: role ROLE lacks USAGE on it"};
         QTest::newRow("granted, then UPDATE taken from the stock")
             << "GRANT; REVOKE UPDATE ON tbpersediaan FROM ROLE"
-            << QStringList{"SCHEMA.tbpersediaan: role ROLE lacks UPDATE on it; a Save or an edit that needs it fails with "
-                           "\"permission denied for table tbpersediaan\""};
+            << QStringList{
+                   "SCHEMA.tbpersediaan: role ROLE lacks UPDATE on it; a Save or an edit that needs it fails with "
+                   "\"permission denied for table tbpersediaan\""};
         QTest::newRow("granted") << "GRANT" << QStringList{};
     }
     void checkNamesMissingGrants()
@@ -304,7 +341,8 @@ private slots:
                 QVERIFY2(granted.exitCode == 0, qPrintable(granted.err));
                 continue;
             }
-            place.sql({}, statement.replace("SCHEMA TO", TableColumns::quoted(place.schema()) + " TO").replace("ROLE", role.quoted()));
+            place.sql({}, statement.replace("SCHEMA TO", TableColumns::quoted(place.schema()) + " TO")
+                              .replace("ROLE", role.quoted()));
         }
         const QStringList before = everything(place);
         const CliRun check = cli(role.commandLine({"check"}));
@@ -329,7 +367,8 @@ private slots:
         const QStringList before = everything(place);
         const CliRun granted = cli(place.commandLine({"grant", "x\" TO PUBLIC; DROP TABLE tbpersediaan; --"}));
         QCOMPARE(granted.exitCode, 1);
-        QVERIFY2(granted.err.contains("TO PUBLIC; DROP TABLE tbpersediaan; --\" does not exist"), qPrintable(granted.err));
+        QVERIFY2(granted.err.contains("TO PUBLIC; DROP TABLE tbpersediaan; --\" does not exist"),
+                 qPrintable(granted.err));
         QCOMPARE(everything(place), before);
     }
 };

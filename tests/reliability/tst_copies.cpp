@@ -1,9 +1,8 @@
-// Two copies of the program on the same tables at once (files, or the run's test server): one keeps typing receipts and issues
-// and saving them, the other keeps editing stock rows by hand through the store. Neither may
-// lose the other's update, and neither may be told "database is locked" where a short wait
-// would have done; a row held by the other copy ("Record locked by another user.") is the one
-// refusal expected. And two windows typing receipts and saving them while the command-line tool
-// posts the same entry table: every row posted once, no failure box at all.
+// Two copies of the program on the same tables at once (files, or the run's test server): one keeps typing receipts and
+// issues and saving them, the other keeps editing stock rows by hand through the store. Neither may lose the other's
+// update, and neither may be told "database is locked" where a short wait would have done; a row held by the other copy
+// ("Record locked by another user.") is the one refusal expected. And two windows typing receipts and saving them while
+// the command-line tool posts the same entry table: every row posted once, no failure box at all.
 // INVENTORY_COPIES_ROUNDS scales the rounds each copy does (default 1).
 #include "AppFixture.h"
 #include "ChildProcess.h"
@@ -99,7 +98,8 @@ int poster(InventoryStore &s, int saves)
             Engine::Transaction typing(s.engine);
             for (int i = 0; i < 4; ++i, ++n) {
                 const QString item = items[n % items.size()];
-                addRow(s.TPenerimaan_, {item, "Kain", QStringLiteral("F%1").arg(n), "CV", day, QString::number(n % 3 + 1), "1"});
+                addRow(s.TPenerimaan_,
+                       {item, "Kain", QStringLiteral("F%1").arg(n), "CV", day, QString::number(n % 3 + 1), "1"});
                 addRow(s.TPengeluaran_, {item, "Kain", day, QString::number(n % 2 + 1)});
                 tally.received[item] += n % 3 + 1;
                 tally.issued[item] += n % 2 + 1;
@@ -272,15 +272,18 @@ private slots:
         const int saves = 12 * rounds();
         QList<QProcess *> windows;
         for (const char *name : {"A", "B"})
-            windows << startChild(this, {QStringLiteral("clerk"), dir, QString::number(saves), QString::fromLatin1(name)});
+            windows << startChild(this,
+                                  {QStringLiteral("clerk"), dir, QString::number(saves), QString::fromLatin1(name)});
         const QStringList tool = TestStore::onServer()
-            ? QStringList{QStringLiteral("post"), QStringLiteral("receipts"), QStringLiteral("--server"), place.location().conninfo}
-            : QStringList{QStringLiteral("post"), QStringLiteral("receipts"), dir};
+                                     ? QStringList{QStringLiteral("post"), QStringLiteral("receipts"),
+                                                   QStringLiteral("--server"), place.location().conninfo}
+                                     : QStringList{QStringLiteral("post"), QStringLiteral("receipts"), dir};
         QStringList toolFailures;
         int toolRuns = 0;
         auto running = [&] {
             QCoreApplication::processEvents();
-            return std::any_of(windows.begin(), windows.end(), [](QProcess *w) { return w->state() != QProcess::NotRunning; });
+            return std::any_of(windows.begin(), windows.end(),
+                               [](QProcess *w) { return w->state() != QProcess::NotRunning; });
         };
         while (running()) {
             QProcess post;
@@ -293,7 +296,8 @@ private slots:
 
         QStringList typed, boxes;
         for (QProcess *window : windows) {
-            QVERIFY2(window->exitStatus() == QProcess::NormalExit && window->exitCode() == 0, window->readAllStandardError().constData());
+            QVERIFY2(window->exitStatus() == QProcess::NormalExit && window->exitCode() == 0,
+                     window->readAllStandardError().constData());
             for (const QByteArray &line : window->readAllStandardOutput().split('\n')) {
                 if (line.startsWith("typed "))
                     typed << QString::fromUtf8(line.split(' ').value(1));

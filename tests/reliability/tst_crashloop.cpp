@@ -111,9 +111,12 @@ private slots:
 
     void killedPostingLosesNothing()
     {
-        const int runs = qEnvironmentVariableIsSet("INVENTORY_CRASH_RUNS") ? qEnvironmentVariableIntValue("INVENTORY_CRASH_RUNS") : 30;
-        const quint32 seed = qEnvironmentVariableIsSet("INVENTORY_CRASH_SEED") ? quint32(qEnvironmentVariableIntValue("INVENTORY_CRASH_SEED"))
-                                                                               : 20261220u;
+        const int runs = qEnvironmentVariableIsSet("INVENTORY_CRASH_RUNS")
+                             ? qEnvironmentVariableIntValue("INVENTORY_CRASH_RUNS")
+                             : 30;
+        const quint32 seed = qEnvironmentVariableIsSet("INVENTORY_CRASH_SEED")
+                                 ? quint32(qEnvironmentVariableIntValue("INVENTORY_CRASH_SEED"))
+                                 : 20261220u;
         QRandomGenerator random(seed);
 
         // One undisturbed run gives the number of write steps and the time a Save takes.
@@ -161,7 +164,8 @@ private slots:
                 ++finishedAnyway;
             } else if (byRestart) {
                 const QString failure = QString::fromUtf8(child->readAllStandardError());
-                QVERIFY2(child->exitStatus() == QProcess::NormalExit && child->exitCode() == 2 && lostTheServer(failure),
+                QVERIFY2(child->exitStatus() == QProcess::NormalExit && child->exitCode() == 2
+                             && lostTheServer(failure),
                          qPrintable(context + QStringLiteral(": ") + failure));
                 ++restarts;
             } else {

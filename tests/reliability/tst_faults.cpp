@@ -99,7 +99,8 @@ private slots:
             }
             if (failed) {
                 ++failures;
-                QVERIFY2(messages.contains(message), qPrintable(context + QStringLiteral(": unclear message: ") + message));
+                QVERIFY2(messages.contains(message),
+                         qPrintable(context + QStringLiteral(": unclear message: ") + message));
                 const QString partial = Scenario::partialProblems(dir.path(), entryRows);
                 QVERIFY2(partial.isEmpty(), qPrintable(context + QStringLiteral(": ") + partial));
                 const QString stale = staleStock(store, dir.path());
@@ -107,7 +108,8 @@ private slots:
                 try {
                     save(store);
                 } catch (const StoreError &error) {
-                    QFAIL(qPrintable(context + QStringLiteral(": the Save after the fault failed: ") + error.message()));
+                    QFAIL(
+                        qPrintable(context + QStringLiteral(": the Save after the fault failed: ") + error.message()));
                 }
             }
             // A fault the engine rides out (a retried lock, say) must leave a Save that did it all.

@@ -65,9 +65,11 @@ private slots:
 
         int leftPartial = 0;
         for (int point = 1; point <= syncs; ++point) {
-            for (const QString tear : {QString(), QStringLiteral("tear")}) {
+            for (const QString &tear : {QString(), QStringLiteral("tear")}) {
                 const QString context = QStringLiteral("power lost after sync %1 of %2%3")
-                                            .arg(point).arg(syncs).arg(tear.isEmpty() ? QString() : QStringLiteral(", last sector torn"));
+                                            .arg(point)
+                                            .arg(syncs)
+                                            .arg(tear.isEmpty() ? QString() : QStringLiteral(", last sector torn"));
                 QTemporaryDir dir;
                 Scenario::copy(origin.path(), dir.path());
                 QProcess *child = startChild(this, {QStringLiteral("post"), dir.path(), QString::number(point), tear});
@@ -86,7 +88,8 @@ private slots:
                 try {
                     Scenario::save(dir.path());
                 } catch (const StoreError &error) {
-                    QFAIL(qPrintable(context + QStringLiteral(": the Save after the reboot failed: ") + error.message()));
+                    QFAIL(
+                        qPrintable(context + QStringLiteral(": the Save after the reboot failed: ") + error.message()));
                 }
                 const QString complete = Scenario::completeProblems(dir.path(), entryRows);
                 QVERIFY2(complete.isEmpty(), qPrintable(context + QStringLiteral(" then a Save: ") + complete));

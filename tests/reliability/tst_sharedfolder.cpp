@@ -93,9 +93,12 @@ private slots:
         const QString dir = top.filePath(QStringLiteral("t"));
         createShared(top, dir);
         QCOMPARE(cli({QStringLiteral("check"), dir}).exitCode, 0);
-        ForeignWrites::exec(QDir(dir).filePath(QStringLiteral("tbpenerimaan_.db")),
-                QStringLiteral("INSERT INTO tbpenerimaan_ VALUES ('K002', 'Kain', 'F-1', 'CV', '2026-12-01', 5, 2, 10, NULL)"));
-        const CliRun posted = cliAs(QStringLiteral("nobody"), {QStringLiteral("post"), QStringLiteral("receipts"), dir});
+        ForeignWrites::exec(
+            QDir(dir).filePath(QStringLiteral("tbpenerimaan_.db")),
+            QStringLiteral(
+                "INSERT INTO tbpenerimaan_ VALUES ('K002', 'Kain', 'F-1', 'CV', '2026-12-01', 5, 2, 10, NULL)"));
+        const CliRun posted =
+            cliAs(QStringLiteral("nobody"), {QStringLiteral("post"), QStringLiteral("receipts"), dir});
         QVERIFY2(posted.exitCode == 0, qPrintable(posted.err));
         const CliRun checked = cliAs(QStringLiteral("nobody"), {QStringLiteral("check"), dir});
         QVERIFY2(checked.exitCode == 0, qPrintable(checked.err));
@@ -111,12 +114,14 @@ private slots:
         const QString dir = top.filePath(QStringLiteral("t"));
         createShared(top, dir);
         QCOMPARE(cli({QStringLiteral("check"), dir}).exitCode, 0);
-        QVERIFY(::chmod(QFile::encodeName(QDir(dir).filePath(QStringLiteral("tbpersediaan.lck"))).constData(), 0644) == 0);
+        QVERIFY(::chmod(QFile::encodeName(QDir(dir).filePath(QStringLiteral("tbpersediaan.lck"))).constData(), 0644)
+                == 0);
         for (const QStringList &arguments : {QStringList{QStringLiteral("check"), dir},
                                              QStringList{QStringLiteral("post"), QStringLiteral("receipts"), dir}}) {
             const CliRun run = cliAs(QStringLiteral("nobody"), arguments);
             QCOMPARE(run.exitCode, 1);
-            QVERIFY2(run.err.contains(QStringLiteral("cannot lock rows of tbpersediaan.db: Permission denied")), qPrintable(run.err));
+            QVERIFY2(run.err.contains(QStringLiteral("cannot lock rows of tbpersediaan.db: Permission denied")),
+                     qPrintable(run.err));
         }
     }
 
@@ -125,7 +130,9 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("link to a missing file") << "link" << "cannot lock rows of tbpersediaan.db: tbpersediaan.lck is a symbolic link";
+        QTest::newRow("link to a missing file")
+            << "link"
+            << "cannot lock rows of tbpersediaan.db: tbpersediaan.lck is a symbolic link";
         QTest::newRow("directory") << "directory" << "cannot lock rows of tbpersediaan.db: Is a directory";
         QTest::newRow("pipe") << "pipe" << "cannot lock rows of tbpersediaan.db: tbpersediaan.lck is not a plain file";
     }
@@ -179,7 +186,8 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), QByteArray("precious"));
         }
-        QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList{QStringLiteral("tbpengeluaran_.db")});
+        QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                 QStringList{QStringLiteral("tbpengeluaran_.db")});
     }
 
     // Links among the folders of the path are followed, as every program follows them.
@@ -231,7 +239,8 @@ private slots:
             QVERIFY(::chmod(file.constData(), 0640) == 0);
         }
         const mode_t oldMask = ::umask(022);
-        const CliRun run = user.isEmpty() ? cli({QStringLiteral("backup"), dir, copy}) : cliAs(user, {QStringLiteral("backup"), dir, copy});
+        const CliRun run = user.isEmpty() ? cli({QStringLiteral("backup"), dir, copy})
+                                          : cliAs(user, {QStringLiteral("backup"), dir, copy});
         ::umask(oldMask);
         QCOMPARE(run.err, QString());
         QCOMPARE(run.exitCode, 0);
@@ -254,12 +263,14 @@ private slots:
         QProcess p;
         p.setWorkingDirectory(top.path());
         // QProcess takes arguments as text, so the raw bytes go through a shell.
-        p.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("\"$0\" create \"$(printf 'bad\\377\\376name')\""),
-                                      QStringLiteral(INVENTORY_CLI)});
+        p.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"), QStringLiteral("\"$0\" create \"$(printf 'bad\\377\\376name')\""),
+                 QStringLiteral(INVENTORY_CLI)});
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 2);
         QVERIFY2(QString::fromUtf8(p.readAllStandardError())
-                     .contains(QStringLiteral("the path 'bad\\xFF\\xFEname' cannot be represented exactly in this locale's encoding")),
+                     .contains(QStringLiteral(
+                         "the path 'bad\\xFF\\xFEname' cannot be represented exactly in this locale's encoding")),
                  "the refusal names the bytes");
         QCOMPARE(QDir(top.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }

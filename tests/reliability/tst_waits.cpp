@@ -19,8 +19,9 @@
 namespace {
 
 const QString receipt = QStringLiteral("A1|Kain|F1|Sup|01/12/2026|5|2|10");
-const QString lostStart = QStringLiteral("The connection to the database server was lost; the action was undone and the "
-                                         "next one connects again.");
+const QString lostStart =
+    QStringLiteral("The connection to the database server was lost; the action was undone and the "
+                   "next one connects again.");
 
 // One statement through a connection of its own; the first value of its first row.
 QString serverValue(const QString &conninfo, const QString &sql)
@@ -56,8 +57,9 @@ public:
             exec(wholeTable ? "BEGIN; LOCK TABLE tbpersediaan IN ACCESS EXCLUSIVE MODE"
                             : "SELECT pg_advisory_lock(0, hashtext(current_schema()))");
         } else {
-            QVERIFY(sqlite3_open(QFile::encodeName(QDir(place.path()).filePath(QStringLiteral("tbpersediaan.db"))), &m_db)
-                    == SQLITE_OK);
+            QVERIFY(
+                sqlite3_open(QFile::encodeName(QDir(place.path()).filePath(QStringLiteral("tbpersediaan.db"))), &m_db)
+                == SQLITE_OK);
             exec(wholeTable ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE");
         }
     }
@@ -183,12 +185,14 @@ private slots:
         QTest::addColumn<bool>("wholeTable");
         QTest::addColumn<QString>("line"); // what the window says it waits for
         const bool server = TestStore::onServer();
-        QTest::newRow("stock table locked") << true
-                                            << (server ? "Waiting for the database server\u2026"
-                                                       : "Waiting for another workstation that is using the tables\u2026");
-        QTest::newRow("a Save elsewhere") << false
-                                          << (server ? "Waiting for a Save on another workstation to finish\u2026"
-                                                     : "Waiting for another workstation that is using the tables\u2026");
+        QTest::newRow("stock table locked")
+            << true
+            << (server ? "Waiting for the database server\u2026"
+                       : "Waiting for another workstation that is using the tables\u2026");
+        QTest::newRow("a Save elsewhere")
+            << false
+            << (server ? "Waiting for a Save on another workstation to finish\u2026"
+                       : "Waiting for another workstation that is using the tables\u2026");
     }
 
     // The wait paints, shows the busy cursor and its line, and ends in the clerk's words with
@@ -209,7 +213,8 @@ private slots:
             PreviewCloser closer; // a Save that does not wait would show its listing
             QTest::mouseClick(window->Button1, Qt::LeftButton);
             QTRY_COMPARE(answerer.texts.size() + closer.closed, 1);
-            QCOMPARE(answerer.texts, QStringList{"Another workstation is using the table; try again when it has finished."});
+            QCOMPARE(answerer.texts,
+                     QStringList{"Another workstation is using the table; try again when it has finished."});
         }
         QCOMPARE(watcher.lines, QStringList{line});
         QVERIFY(watcher.busyCursor);
@@ -254,7 +259,8 @@ private slots:
         QCOMPARE(place.rows(&InventoryStore::TPenerimaan), QStringList());
         QCOMPARE(place.rows(&InventoryStore::TPersedian), QStringList{"A1|Kain|10|4|6"});
         // The stopped process sees its connection closed once it runs again, and lets its locks go.
-        const QString gone = QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = %1)").arg(pid);
+        const QString gone =
+            QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = %1)").arg(pid);
         QTRY_COMPARE(serverValue(address, gone), QStringLiteral("t"));
         saveGoesThrough(*window);
         QCOMPARE(place.rows(&InventoryStore::TPenerimaan), QStringList{receipt});
@@ -273,7 +279,8 @@ private slots:
         const QString database = QStringLiteral("w%1").arg(QCoreApplication::applicationPid());
         serverValue(server, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
         serverValue(server, QStringLiteral("CREATE DATABASE %1").arg(database));
-        const auto dropAfter = qScopeGuard([&] { serverValue(server, QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(database)); });
+        const auto dropAfter =
+            qScopeGuard([&] { serverValue(server, QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(database)); });
         const StoreLocation location = StoreLocation::server(server + QStringLiteral(" dbname=") + database);
         StoreTables::create(location);
         addReceipt(location);
@@ -285,7 +292,8 @@ private slots:
                 return;
             serverValue(server, QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(database));
             serverValue(server, QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
-            const QString gone = QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = %1)").arg(pid);
+            const QString gone =
+                QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = %1)").arg(pid);
             QTRY_COMPARE(serverValue(server, gone), QStringLiteral("t"));
         };
         {

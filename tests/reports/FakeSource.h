@@ -24,7 +24,7 @@ class FakeSource : public ReportSource {
 public:
     using Row = QHash<QString, QString>;
 
-    explicit FakeSource(std::vector<Row> rows = {}, bool open = true) : rows(std::move(rows)), open(open) {}
+    explicit FakeSource(std::vector<Row> given = {}, bool opens = true) : rows(std::move(given)), open(opens) {}
 
     // `count` rows whose `field` holds "<prefix><n>", n from 1.
     static std::vector<Row> numbered(int count, const QString &field = QStringLiteral("Kode Barang"),

@@ -125,7 +125,8 @@ void TestReportOutput::costlyPageFileRefused_data()
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    QTest::newRow("20,000 texts of 2,000 characters at 1,000 pixels") << textPage(20000, 2000, 1000) << "holds more than a report page can";
+    QTest::newRow("20,000 texts of 2,000 characters at 1,000 pixels")
+        << textPage(20000, 2000, 1000) << "holds more than a report page can";
     QTest::newRow("a font of 1,000 pixels") << textPage(1, 10, 1000) << "page 2 has a font of more than 200 pixels";
     QTest::newRow("a text of 2,000 characters") << textPage(1, 2000, 13) << "a text of more than 1000 characters";
     QTest::newRow("20,000 primitives") << textPage(20000, 1, 13) << "more than 10000 primitives";

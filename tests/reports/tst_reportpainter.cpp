@@ -135,8 +135,10 @@ void TestReportPainter::whiteBoxesMatchPlainPainting_data()
     QTest::addColumn<ReportPage>("page");
     QTest::newRow("white box over side lines")
         << pageOf({{K::SideLines, {100, 100, 400, 60}}, {K::WhiteFill, {90, 110, 200, 30}}});
-    QTest::newRow("white box over a rule") << pageOf({{K::Rule, {100, 100, 400, 4}}, {K::WhiteFill, {150, 90, 50, 30}}});
-    QTest::newRow("white box over text") << pageOf({{K::Text, {100, 100, 400, 45}}, {K::WhiteFill, {120, 110, 30, 10}}});
+    QTest::newRow("white box over a rule")
+        << pageOf({{K::Rule, {100, 100, 400, 4}}, {K::WhiteFill, {150, 90, 50, 30}}});
+    QTest::newRow("white box over text") << pageOf(
+        {{K::Text, {100, 100, 400, 45}}, {K::WhiteFill, {120, 110, 30, 10}}});
     QTest::newRow("white box over an outline")
         << pageOf({{K::Rectangle, {100, 100, 400, 200}}, {K::WhiteFill, {80, 150, 40, 40}}});
     QTest::newRow("white box then text on blank paper")

@@ -18,7 +18,8 @@
 
 namespace {
 
-const QStringList kNumberFields = {"Harga", "Banyak Barang Masuk", "Total Harga", "Banyak Barang Keluar", "Stock Akhir"};
+const QStringList kNumberFields = {"Harga", "Banyak Barang Masuk", "Total Harga", "Banyak Barang Keluar",
+                                   "Stock Akhir"};
 
 // What a poppler tool prints for `arguments`; fails the test when the tool is missing.
 QString poppler(const QString &tool, const QStringList &arguments)
@@ -42,7 +43,8 @@ QList<double> designNumberWidths()
         auto design = factory(std::make_unique<FakeSource>());
         for (const auto *band : {&design->detail, &design->summary})
             for (const ReportElement &e : (*band)->elements)
-                if ((e.kind == ElementKind::Expression || kNumberFields.contains(e.fieldName)) && !widths.contains(e.box.width()))
+                if ((e.kind == ElementKind::Expression || kNumberFields.contains(e.fieldName))
+                    && !widths.contains(e.box.width()))
                     widths << e.box.width();
     }
     return widths;
@@ -79,7 +81,8 @@ int significantDigits(const QString &text)
 QHash<QString, double> wordHeights(const QString &pdf)
 {
     QHash<QString, double> heights;
-    static const QRegularExpression word(QStringLiteral(R"re(yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]+)<)re"));
+    static const QRegularExpression word(
+        QStringLiteral(R"re(yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]+)<)re"));
     for (const auto &m : word.globalMatch(poppler("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"})))
         heights.insert(m.captured(3), m.captured(2).toDouble() - m.captured(1).toDouble());
     return heights;
@@ -118,7 +121,8 @@ void TestReportPdf::numbersRoundedToTheirBoxes()
     QTemporaryDir dir;
     const QString pdf = dir.filePath("numbers.pdf");
     writeReportPdf(*numberColumn(values, width), pdf);
-    const QStringList printed = poppler("pdftotext", {pdf, "-"}).split(u'\n', Qt::SkipEmptyParts).filter(QRegularExpression("\\S"));
+    const QStringList printed =
+        poppler("pdftotext", {pdf, "-"}).split(u'\n', Qt::SkipEmptyParts).filter(QRegularExpression("\\S"));
     QCOMPARE(printed.size(), values.size());
 
     ReportTextMetrics metrics;
@@ -128,9 +132,10 @@ void TestReportPdf::numbersRoundedToTheirBoxes()
         QVERIFY2(metrics.fits(text, ReportFont::base(), width), qPrintable(text));
         if (text.count(u'#') == text.size()) {
             for (const QString &oneDigit : {QString::number(value, 'g', 1), QString::number(value, 'e', 0)}) {
-                const QString spelled = oneDigit.contains(u'e') ? oneDigit.section(u'e', 0, 0) + u'E'
-                                                                      + QString::number(oneDigit.section(u'e', 1).toInt())
-                                                                : oneDigit;
+                const QString spelled =
+                    oneDigit.contains(u'e')
+                        ? oneDigit.section(u'e', 0, 0) + u'E' + QString::number(oneDigit.section(u'e', 1).toInt())
+                        : oneDigit;
                 QVERIFY2(!metrics.fits(spelled, ReportFont::base(), width), qPrintable(spelled));
             }
             continue;
@@ -138,7 +143,8 @@ void TestReportPdf::numbersRoundedToTheirBoxes()
         const std::optional<double> read = TextForms::parseNumber(text);
         QVERIFY2(read, qPrintable(text));
         const double rounded = QString::number(value, 'e', significantDigits(text) - 1).toDouble();
-        QVERIFY2(qAbs(*read - rounded) <= qAbs(rounded) * 1e-14, qPrintable(QStringLiteral("%1 printed as %2").arg(value).arg(text)));
+        QVERIFY2(qAbs(*read - rounded) <= qAbs(rounded) * 1e-14,
+                 qPrintable(QStringLiteral("%1 printed as %2").arg(value).arg(text)));
     }
     // The cases reported: a grand total a thousand times too small and a stock cut at its point.
     if (width == 243.4)
@@ -195,7 +201,9 @@ void TestReportPdf::sheetIsExactlyA4()
     document.pages[0].addText(QRectF(100, 100, 500, 40), QStringLiteral("A4"), ReportFont::base(), false);
     writePagesPdf(document, pdf);
     const QString info = poppler("pdfinfo", {"-f", "1", "-l", "2", pdf});
-    QCOMPARE(info.count(QRegularExpression(QStringLiteral("Page +\\d+ size: +%1 pts").arg(QRegularExpression::escape(points)))), 2);
+    QCOMPARE(info.count(QRegularExpression(
+                 QStringLiteral("Page +\\d+ size: +%1 pts").arg(QRegularExpression::escape(points)))),
+             2);
     QCOMPARE(poppler("pdftotext", {pdf, "-"}).trimmed(), QStringLiteral("A4"));
 }
 

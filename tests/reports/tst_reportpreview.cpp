@@ -310,8 +310,9 @@ void TestReportPreview::previewByKeyboard()
     QCOMPARE(tips.value("Zoom100"), QStringLiteral("Zoom 100 % (Ctrl+0)"));
     QCOMPARE(tips.value("ZoomWidth"), QStringLiteral("Zoom to width (Ctrl++)"));
     QCOMPARE(tips.value("PrinterSetup"), QStringLiteral("Printer setup (Ctrl+Shift+P)"));
-    QCOMPARE(reached, (QStringList{"Zoom to fit", "Zoom 100 %", "Zoom to width", "First page", "Prior page", "Next page", "Last page",
-                                   "Printer setup", "Print", "Save", "Load", "Export PDF", "Close", "Pages"}));
+    QCOMPARE(reached,
+             (QStringList{"Zoom to fit", "Zoom 100 %", "Zoom to width", "First page", "Prior page", "Next page",
+                          "Last page", "Printer setup", "Print", "Save", "Load", "Export PDF", "Close", "Pages"}));
     QCOMPARE(back, QStringList{"Close"});
     QVERIFY(setupOpened);
 }
@@ -323,7 +324,8 @@ void TestReportPreview::printerSetupByKeyboard_data()
     QTest::addColumn<bool>("landscape");
     // From the printer: Tab to the copies, Up twice, Tab over Portrait to Landscape, Space.
     QTest::newRow("copies and landscape, Enter is OK")
-        << QList<int>{Qt::Key_Tab, Qt::Key_Up, Qt::Key_Up, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Return} << 3 << true;
+        << QList<int>{Qt::Key_Tab, Qt::Key_Up, Qt::Key_Up, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Return} << 3
+        << true;
     QTest::newRow("Esc is Cancel")
         << QList<int>{Qt::Key_Tab, Qt::Key_Up, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Escape}
                                    << 1 << false;

@@ -100,7 +100,8 @@ private slots:
         int beforePostRuns = 0;
         t.beforePost = [&](TDataSet &) {
             ++beforePostRuns;
-            store->TPenerimaan_TotalHarga->setNumber(store->TPenerimaan_Harga->number() * store->TPenerimaan_BanyakBarangMasuk->number());
+            store->TPenerimaan_TotalHarga->setNumber(store->TPenerimaan_Harga->number()
+                                                     * store->TPenerimaan_BanyakBarangMasuk->number());
         };
         t.append();
         store->TPenerimaan_KodeBarang->setText("A1");
@@ -181,8 +182,10 @@ private slots:
         QTest::newRow("duplicate key") << QString() << QString() << "A1";
         QTest::newRow("trigger fails after a change")
             << "CREATE TRIGGER refuse BEFORE INSERT ON tbpersediaan WHEN new.\"Kode Barang\" = 'ZZ' BEGIN "
-               "UPDATE tbpersediaan SET \"Stock Akhir\" = -1 WHERE \"Kode Barang\" = 'A1'; SELECT RAISE(FAIL, 'refused'); END"
-            << "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF NEW.\"Kode Barang\" = 'ZZ' THEN "
+               "UPDATE tbpersediaan SET \"Stock Akhir\" = -1 WHERE \"Kode Barang\" = 'A1'; SELECT RAISE(FAIL, "
+               "'refused'); END"
+            << "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF NEW.\"Kode Barang\" = 'ZZ' "
+               "THEN "
                "UPDATE tbpersediaan SET \"Stock Akhir\" = -1 WHERE \"Kode Barang\" = 'A1'; RAISE EXCEPTION 'refused'; "
                "END IF; RETURN NEW; END$$; CREATE TRIGGER refuse BEFORE INSERT ON tbpersediaan FOR EACH ROW EXECUTE "
                "FUNCTION refuse()"
@@ -230,7 +233,9 @@ private slots:
         QTest::newRow("not found, nearest after") << three << "B" << false << "A1" << "C3";
         QTest::newRow("after every code") << three << "ZZ" << false << "A1" << "E5";
         QTest::newRow("empty text") << three << "" << false << "A1" << "A1";
-        QTest::newRow("cut to five characters") << "('A1','a',1,0,1),('ABCDE','x',1,0,1)" << "ABCDEF" << true << "ABCDE" << "ABCDE";
+        QTest::newRow("cut to five characters") << "('A1','a',1,0,1),('ABCDE','x',1,0,1)"
+                                                << "ABCDEF" << true << "ABCDE"
+                                                << "ABCDE";
     }
     void seeks()
     {
@@ -261,8 +266,9 @@ private slots:
     {
         place = std::make_unique<TestStore>();
         place->createAll();
-        const QString columns = "\"Kode Barang\" VARCHAR(5), \"Nama Barang\" VARCHAR(20), \"Banyak Barang Masuk\" DOUBLE "
-                                "PRECISION, \"Banyak Barang Keluar\" DOUBLE PRECISION, \"Stock Akhir\" DOUBLE PRECISION";
+        const QString columns =
+            "\"Kode Barang\" VARCHAR(5), \"Nama Barang\" VARCHAR(20), \"Banyak Barang Masuk\" DOUBLE "
+            "PRECISION, \"Banyak Barang Keluar\" DOUBLE PRECISION, \"Stock Akhir\" DOUBLE PRECISION";
         if (!TestStore::onServer())
             QFile::remove(path(place->path(), "tbpersediaan"));
         place->sql("tbpersediaan", "CREATE TABLE tbpersediaan (" + columns + ")",
@@ -282,7 +288,8 @@ private slots:
 
     void insertPlacesTheRowBeforeTheCurrentOneUntilPosted()
     {
-        openWith("('B2','b',2,0,2),('D4','d',4,0,4)", "('A1','a','F1','s','2026-01-05',1,1,1),('B2','b','F2','s','2026-01-06',1,1,1)");
+        openWith("('B2','b',2,0,2),('D4','d',4,0,4)",
+                 "('A1','a','F1','s','2026-01-05',1,1,1),('B2','b','F2','s','2026-01-06',1,1,1)");
         TTable &stock = store->TPersedian;
         stock.last();
         stock.insert();
@@ -323,10 +330,11 @@ private slots:
         openWith("('B2','b',2,0,2)");
         store.reset();
         for (const char *event : {"INSERT", "UPDATE"})
-            place->sql("tbpersediaan", QStringLiteral("CREATE TRIGGER t_%1 AFTER %1 ON tbpersediaan BEGIN UPDATE tbpersediaan "
-                                                      "SET \"Kode Barang\" = lower(new.\"Kode Barang\"), \"Nama Barang\" = "
-                                                      "upper(new.\"Nama Barang\") WHERE rowid = new.rowid; END")
-                                           .arg(event),
+            place->sql("tbpersediaan",
+                       QStringLiteral("CREATE TRIGGER t_%1 AFTER %1 ON tbpersediaan BEGIN UPDATE tbpersediaan "
+                                      "SET \"Kode Barang\" = lower(new.\"Kode Barang\"), \"Nama Barang\" = "
+                                      "upper(new.\"Nama Barang\") WHERE rowid = new.rowid; END")
+                           .arg(event),
                        QStringLiteral("CREATE OR REPLACE FUNCTION keep() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
                                       "NEW.\"Kode Barang\" := lower(NEW.\"Kode Barang\"); NEW.\"Nama Barang\" := "
                                       "upper(NEW.\"Nama Barang\"); RETURN NEW; END$$; CREATE TRIGGER t_%1 BEFORE %1 ON "
@@ -359,8 +367,8 @@ private slots:
         QTest::addColumn<bool>("editFirst");    // the first row's code changed, else a row added
         QTest::addColumn<QString>("posted");
         QTest::addColumn<QStringList>("order"); // the codes shown after the post
-        const QString astral = QString::fromUcs4(U"𝐀");
-        const QString privateUse = QString::fromUcs4(U""), fullWidth = QString::fromUcs4(U"Ａ");
+        const QString astral = QString::fromUcs4(U"\U0001D400");
+        const QString privateUse = QString::fromUcs4(U"\uE000"), fullWidth = QString::fromUcs4(U"\uFF21");
         QTest::newRow("capital among small letters") << QStringList{"a", "b", "B"} << false << "C"
                                                      << QStringList{"B", "C", "a", "b"};
         QTest::newRow("small letter after every capital") << QStringList{"A", "Z"} << false << "b"
@@ -391,10 +399,12 @@ private slots:
             place = std::make_unique<TestStore>();
             place->createAll();
             // A file made by another tool, whose key takes NULL.
-            place->sql("tbpersediaan", "DROP TABLE tbpersediaan; CREATE TABLE tbpersediaan (\"Kode Barang\" VARCHAR(5) "
-                                       "PRIMARY KEY, \"Nama Barang\" VARCHAR(20), \"Banyak Barang Masuk\" DOUBLE, "
-                                       "\"Banyak Barang Keluar\" DOUBLE, \"Stock Akhir\" DOUBLE); INSERT INTO tbpersediaan "
-                                       "VALUES (" + values.join("),(") + ")");
+            place->sql("tbpersediaan",
+                       "DROP TABLE tbpersediaan; CREATE TABLE tbpersediaan (\"Kode Barang\" VARCHAR(5) "
+                       "PRIMARY KEY, \"Nama Barang\" VARCHAR(20), \"Banyak Barang Masuk\" DOUBLE, "
+                       "\"Banyak Barang Keluar\" DOUBLE, \"Stock Akhir\" DOUBLE); INSERT INTO tbpersediaan "
+                       "VALUES ("
+                           + values.join("),(") + ")");
             store = std::make_unique<InventoryStore>(place->location());
             store->open();
         } else {
@@ -467,9 +477,12 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<QStringList>("codes");
         QTest::addColumn<QString>("current");
-        QTest::newRow("row added") << "INSERT INTO tbpersediaan VALUES ('A0','x',0,0,0)" << QStringList{"A0", "B2", "D4", "F6"} << "D4";
-        QTest::newRow("current row removed") << "DELETE FROM tbpersediaan WHERE \"Kode Barang\"='D4'" << QStringList{"B2", "F6"} << "F6";
-        QTest::newRow("last row removed while current") << "DELETE FROM tbpersediaan WHERE \"Kode Barang\" IN ('D4','F6')" << QStringList{"B2"} << "B2";
+        QTest::newRow("row added") << "INSERT INTO tbpersediaan VALUES ('A0','x',0,0,0)"
+                                   << QStringList{"A0", "B2", "D4", "F6"} << "D4";
+        QTest::newRow("current row removed")
+            << "DELETE FROM tbpersediaan WHERE \"Kode Barang\"='D4'" << QStringList{"B2", "F6"} << "F6";
+        QTest::newRow("last row removed while current")
+            << "DELETE FROM tbpersediaan WHERE \"Kode Barang\" IN ('D4','F6')" << QStringList{"B2"} << "B2";
     }
     void refreshShowsWhatOthersChangedAndKeepsTheRow()
     {
@@ -518,10 +531,14 @@ private slots:
         TDataSource &s = store->DataSource1;
         QObject listener; // lives as long as `told`
         connect(&s, &TDataSource::dataSetChanged, &listener, [&] { told << "reset"; });
-        connect(&s, &TDataSource::rowsInserted, &listener, [&](int f, int n) { told << QString("+%1:%2").arg(f).arg(n); });
-        connect(&s, &TDataSource::rowsRemoved, &listener, [&](int f, int n) { told << QString("-%1:%2").arg(f).arg(n); });
-        connect(&s, &TDataSource::rowsChanged, &listener, [&](int f, int l) { told << QString("~%1-%2").arg(f).arg(l); });
-        connect(&s, &TDataSource::currentRowChanged, &listener, [&] { told << QString("@%1").arg(t.currentDisplayRow()); });
+        connect(&s, &TDataSource::rowsInserted, &listener,
+                [&](int f, int n) { told << QString("+%1:%2").arg(f).arg(n); });
+        connect(&s, &TDataSource::rowsRemoved, &listener,
+                [&](int f, int n) { told << QString("-%1:%2").arg(f).arg(n); });
+        connect(&s, &TDataSource::rowsChanged, &listener,
+                [&](int f, int l) { told << QString("~%1-%2").arg(f).arg(l); });
+        connect(&s, &TDataSource::currentRowChanged, &listener,
+                [&] { told << QString("@%1").arg(t.currentDisplayRow()); });
         connect(&s, &TDataSource::stateChanged, &listener, [&] { told << "state"; });
         auto take = [&] { const QString out = told.join(u' '); told.clear(); return out; };
 
@@ -669,7 +686,8 @@ private slots:
         QFETCH(int, unposted);
         openWith({});
         for (const QString &mark : marks)
-            place->sql("tbpenerimaan_", "INSERT INTO tbpenerimaan_ (\"Kode Barang\", \"Diposting\") VALUES ('A1', " + mark + ")");
+            place->sql("tbpenerimaan_",
+                       "INSERT INTO tbpenerimaan_ (\"Kode Barang\", \"Diposting\") VALUES ('A1', " + mark + ")");
         TTable &entry = store->TPenerimaan_;
         entry.refresh();
         QCOMPARE(entry.hasUnposted(), unposted > 0);
@@ -700,8 +718,9 @@ private slots:
         QFETCH(QString, codeAfter);
         QFETCH(int, rowAfter);
         openWith({});
-        place->sql("tbpersediaan", "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
-                                   "INSERT INTO tbpersediaan SELECT substr(CAST(100000 + i AS TEXT), 2), 'item', i, 0, i FROM n");
+        place->sql("tbpersediaan",
+                   "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
+                   "INSERT INTO tbpersediaan SELECT substr(CAST(100000 + i AS TEXT), 2), 'item', i, 0, i FROM n");
         TTable &t = store->TPersedian;
         t.refresh();
         QCOMPARE(t.displayText(0, 0), QString("00000"));
@@ -759,8 +778,10 @@ private slots:
         QStringList expected;
         for (const qint64 rowid : rowids) {
             expected << QStringLiteral("F%1").arg(expected.size());
-            place->sql("tbpenerimaan", QStringLiteral("INSERT INTO tbpenerimaan (rowid, \"No.Faktur\") VALUES (%1, '%2')")
-                                          .arg(rowid).arg(expected.last()));
+            place->sql("tbpenerimaan",
+                       QStringLiteral("INSERT INTO tbpenerimaan (rowid, \"No.Faktur\") VALUES (%1, '%2')")
+                           .arg(rowid)
+                           .arg(expected.last()));
         }
         TTable &t = store->TPenerimaan;
         t.refresh();
@@ -786,8 +807,9 @@ private slots:
     void keyedBigTableFindsPositionsWithoutReadingItAll()
     {
         openWith({});
-        place->sql("tbpersediaan", "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999) "
-                                   "INSERT INTO tbpersediaan SELECT substr(CAST(100000 + i AS TEXT), 2), 'item', i, 0, i FROM n");
+        place->sql("tbpersediaan",
+                   "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999) "
+                   "INSERT INTO tbpersediaan SELECT substr(CAST(100000 + i AS TEXT), 2), 'item', i, 0, i FROM n");
         TTable &t = store->TPersedian;
         t.refresh();
         QVERIFY(t.findKey("54321"));

@@ -117,7 +117,8 @@ void TstLocalSql::statements_data()
         << "select * from tbpersediaan where (\"Stock Akhir\" not between 0 and 10 or \"Nama Barang\" not like 'K%')"
            " and \"Kode Barang\" is not null;"
         << false << "tbpersediaan"
-        << "(((\"Stock Akhir\" NOT BETWEEN ?1 AND ?2) OR (\"Nama Barang\" NOT LIKE ?3)) AND (\"Kode Barang\" IS NOT NULL))"
+        << "(((\"Stock Akhir\" NOT BETWEEN ?1 AND ?2) OR (\"Nama Barang\" NOT LIKE ?3)) AND (\"Kode Barang\" IS NOT "
+           "NULL))"
         << QVariantList{0.0, 10.0, "K%"};
     QTest::newRow("delete with a condition") << "delete from tbpengeluaran_ where \"Banyak Barang Keluar\" = 0"
                                              << true << "tbpengeluaran_" << "(\"Banyak Barang Keluar\" = ?1)"
@@ -141,8 +142,9 @@ void TstLocalSql::statements()
 
 void TstLocalSql::selectListAndOrder()
 {
-    const Statement s = parse(lines({"select \"kode barang\", tbpenerimaan.HARGA, \"No.Faktur\"",
-                                     "from TbPenerimaan order by \"tgl.penerimaan\" desc, harga asc, \"Kode Barang\""}));
+    const Statement s =
+        parse(lines({"select \"kode barang\", tbpenerimaan.HARGA, \"No.Faktur\"",
+                     "from TbPenerimaan order by \"tgl.penerimaan\" desc, harga asc, \"Kode Barang\""}));
     QCOMPARE(s.columns, (QStringList{"Kode Barang", "Harga", "No.Faktur"}));
     QVERIFY(s.where.isEmpty());
     QCOMPARE(s.orderBy.size(), 3u);
@@ -267,8 +269,8 @@ void TstLocalSql::rangeSelectsBothEnds()
 void TstLocalSql::sqlInLiteralStaysData()
 {
     Fixture f;
-    const Statement s = parse(
-        "select * from tbpengeluaran where \"Nama Barang\" = 'x''; DELETE FROM tbpengeluaran; --' or \"Kode Barang\" like 'K0%'");
+    const Statement s = parse("select * from tbpengeluaran where \"Nama Barang\" = 'x''; DELETE FROM tbpengeluaran; "
+                              "--' or \"Kode Barang\" like 'K0%'");
     QCOMPARE(s.params.front().toString(), u"x'; DELETE FROM tbpengeluaran; --");
     QCOMPARE(countRows(f.db, s), 6);
     QCOMPARE(countRows(f.db, parse("select * from tbpengeluaran where \"Nama Barang\" = 'Benang'' OR ''1''=''1'")), 0);

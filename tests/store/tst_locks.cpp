@@ -147,8 +147,9 @@ private slots:
     {
         QFETCH(qint64, rowid);
         // The server gives a row its key itself unless told otherwise.
-        const QString insert = QStringLiteral("DELETE FROM tbpersediaan; INSERT INTO tbpersediaan (rowid, \"Kode Barang\", "
-                                              "\"Stock Akhir\") %1 VALUES (%2, 'A1', 1)");
+        const QString insert =
+            QStringLiteral("DELETE FROM tbpersediaan; INSERT INTO tbpersediaan (rowid, \"Kode Barang\", "
+                           "\"Stock Akhir\") %1 VALUES (%2, 'A1', 1)");
         place->sql("tbpersediaan", insert.arg(QString()).arg(rowid), insert.arg("OVERRIDING SYSTEM VALUE").arg(rowid));
         InventoryStore store(place->location());
         store.open();
@@ -195,8 +196,9 @@ private slots:
     {
         QFETCH(qint64, held);
         QFETCH(qint64, edited);
-        const QString insert = QStringLiteral("DELETE FROM tbpersediaan; INSERT INTO tbpersediaan (rowid, \"Kode Barang\", "
-                                              "\"Stock Akhir\") %1 VALUES (%2, 'A1', 1), (%3, 'B2', 2)");
+        const QString insert =
+            QStringLiteral("DELETE FROM tbpersediaan; INSERT INTO tbpersediaan (rowid, \"Kode Barang\", "
+                           "\"Stock Akhir\") %1 VALUES (%2, 'A1', 1), (%3, 'B2', 2)");
         place->sql("tbpersediaan", insert.arg(QString()).arg(held).arg(edited),
                    insert.arg("OVERRIDING SYSTEM VALUE").arg(held).arg(edited));
         QProcess holder; // holds A1, the first row
@@ -233,8 +235,9 @@ private slots:
     void rowsHeldByOtherCopiesAreListed()
     {
         QFETCH(qint64, held);
-        const QString insert = QStringLiteral("DELETE FROM tbpersediaan; INSERT INTO tbpersediaan (rowid, \"Kode Barang\", "
-                                              "\"Stock Akhir\") %1 VALUES (%2, 'A1', 1), (7, 'B2', 2)");
+        const QString insert =
+            QStringLiteral("DELETE FROM tbpersediaan; INSERT INTO tbpersediaan (rowid, \"Kode Barang\", "
+                           "\"Stock Akhir\") %1 VALUES (%2, 'A1', 1), (7, 'B2', 2)");
         place->sql("tbpersediaan", insert.arg(QString()).arg(held), insert.arg("OVERRIDING SYSTEM VALUE").arg(held));
         QProcess holder; // holds A1, the first row
         holder.start(QCoreApplication::applicationFilePath(), {"hold", place->argument()});

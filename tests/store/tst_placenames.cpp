@@ -19,12 +19,18 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("onFiles");  // %1: the tables' folder
         QTest::addColumn<QString>("onServer"); // %1: the test's schema
-        QTest::newRow("stock row by its key") << "key" << "tbpersediaan.db, row 'K002'" << "%1.tbpersediaan, row 'K002'";
-        QTest::newRow("entry row by row key and first field")
-            << "rowid" << "tbpenerimaan_.db, row 1 (Kode Barang 'K002')" << "%1.tbpenerimaan_, row 1 (Kode Barang 'K002')";
-        QTest::newRow("entry row being inserted") << "new" << "tbpenerimaan_.db, new row" << "%1.tbpenerimaan_, new row";
-        QTest::newRow("table that cannot be written")
-            << "unwritable" << "Table file cannot be written: %1/tbpenerimaan.db." << "Table cannot be written: postgres/%1.tbpenerimaan.";
+        QTest::newRow("stock row by its key") << "key"
+                                              << "tbpersediaan.db, row 'K002'"
+                                              << "%1.tbpersediaan, row 'K002'";
+        QTest::newRow("entry row by row key and first field") << "rowid"
+                                                              << "tbpenerimaan_.db, row 1 (Kode Barang 'K002')"
+                                                              << "%1.tbpenerimaan_, row 1 (Kode Barang 'K002')";
+        QTest::newRow("entry row being inserted") << "new"
+                                                  << "tbpenerimaan_.db, new row"
+                                                  << "%1.tbpenerimaan_, new row";
+        QTest::newRow("table that cannot be written") << "unwritable"
+                                                      << "Table file cannot be written: %1/tbpenerimaan.db."
+                                                      << "Table cannot be written: postgres/%1.tbpenerimaan.";
     }
     void messagesNameTheEnginesPlace()
     {
@@ -37,7 +43,8 @@ private slots:
         place.sql("tbpenerimaan_", "INSERT INTO tbpenerimaan_ (\"Kode Barang\") VALUES ('K002')");
         const QString expected = TestStore::onServer() ? onServer.arg(place.schema()) : onFiles.arg(place.path());
         if (how == "unwritable") {
-            QStringList arguments = place.commandLine({"generate"}, {"--items", "1", "--receipts", "0", "--issues", "0"});
+            QStringList arguments =
+                place.commandLine({"generate"}, {"--items", "1", "--receipts", "0", "--issues", "0"});
             const QString reader = QStringLiteral("reader_%1").arg(QCoreApplication::applicationPid());
             const auto dropReader = qScopeGuard([&] {
                 if (TestStore::onServer())

@@ -45,14 +45,16 @@ private slots:
                                  "('C3','c','F3','s','2026-01-15',1,2,2),"
                                  "('D4','d','F4','s','2026-01-31',1,2,2),"
                                  "('E5','e','F5','s','2026-02-01',1,2,2)");
-        place.sql("tbpengeluaran", "INSERT INTO tbpengeluaran VALUES ('A1','a','2026-01-10',1),('B2','b','2026-03-10',1)");
+        place.sql("tbpengeluaran",
+                  "INSERT INTO tbpengeluaran VALUES ('A1','a','2026-01-10',1),('B2','b','2026-03-10',1)");
         store = std::make_unique<InventoryStore>(place.location());
         store->open();
 
         mixedPlace.createAll();
-        const QString rows = "INSERT INTO tbpenerimaan VALUES ('A1','Kain','10',' 5 ','2026-01-15',2,0.5,1),"
-                             "('a2','kain merah','9','x','2026-02-01',9,1e20,NULL),"
-                             "('B%',NULL,'2.0','\u00C4',NULL,NULL,1.5e-7,2.5),('b_','KAIN','a\\bc','6','2025-12-31',7,%1,100)";
+        const QString rows =
+            "INSERT INTO tbpenerimaan VALUES ('A1','Kain','10',' 5 ','2026-01-15',2,0.5,1),"
+            "('a2','kain merah','9','x','2026-02-01',9,1e20,NULL),"
+            "('B%',NULL,'2.0','\u00C4',NULL,NULL,1.5e-7,2.5),('b_','KAIN','a\\bc','6','2025-12-31',7,%1,100)";
         mixedPlace.sql("tbpenerimaan", rows.arg("9e999-9e999"), rows.arg("'NaN'"));
         mixed = std::make_unique<InventoryStore>(mixedPlace.location());
         mixed->open();
@@ -68,16 +70,25 @@ private slots:
         QTest::addColumn<bool>("issues");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QStringList>("codes");
-        QTest::newRow("start-up text") << false << QStringList{"Select * From tbPenerimaan"} << QStringList{"A1", "B2", "C3", "D4", "E5"};
+        QTest::newRow("start-up text") << false << QStringList{"Select * From tbPenerimaan"}
+                                       << QStringList{"A1", "B2", "C3", "D4", "E5"};
         QTest::newRow("receipt range, both ends included")
-            << false << QStringList{"Select * From tbPenerimaan", "Where tbPenerimaan.\"Tgl.Penerimaan\" Between '01/01/2026'", "and '31/01/2026'"}
+            << false
+            << QStringList{"Select * From tbPenerimaan", "Where tbPenerimaan.\"Tgl.Penerimaan\" Between '01/01/2026'",
+                           "and '31/01/2026'"}
             << QStringList{"B2", "C3", "D4"};
         QTest::newRow("issue range, quote right after Between")
-            << true << QStringList{"Select * From tbPengeluaran", "Where tbPengeluaran.\"tgl barang keluar\" Between'01/01/2026'", "and '31/01/2026'"}
+            << true
+            << QStringList{"Select * From tbPengeluaran",
+                           "Where tbPengeluaran.\"tgl barang keluar\" Between'01/01/2026'", "and '31/01/2026'"}
             << QStringList{"A1"};
         QTest::newRow("quote inside a literal")
-            << false << QStringList{"Select * From tbPenerimaan", "Where \"Nama Suplier\" = 'O''Brien'"} << QStringList{"A1"};
-        QTest::newRow("empty range") << false << QStringList{"Select * From tbPenerimaan", "Where tbPenerimaan.\"Tgl.Penerimaan\" Between '01/03/2026'", "and '31/01/2026'"}
+            << false << QStringList{"Select * From tbPenerimaan", "Where \"Nama Suplier\" = 'O''Brien'"}
+            << QStringList{"A1"};
+        QTest::newRow("empty range") << false
+                                     << QStringList{"Select * From tbPenerimaan",
+                                                    "Where tbPenerimaan.\"Tgl.Penerimaan\" Between '01/03/2026'",
+                                                    "and '31/01/2026'"}
                                      << QStringList{};
     }
     void reportSelections()
@@ -129,7 +140,7 @@ private slots:
     void clearDownRemovesOnlyPostedEntryRowsWhenAskedTo()
     {
         TTable &entry = store->TPenerimaan_;
-        for (const QString &code : {"A1", "B2", "C3"}) {
+        for (const char *code : {"A1", "B2", "C3"}) {
             entry.append();
             store->TPenerimaan_KodeBarang->setText(code);
             entry.post();
@@ -163,25 +174,35 @@ private slots:
         QTest::newRow("LIKE on a fraction") << from + "Harga Like '0.5'" << QStringList{"A1"};
         QTest::newRow("LIKE on a number literal") << from + "2 Like '2.0'" << QStringList{"A1", "a2", "B%", "b_"};
         QTest::newRow("LIKE on a date's ISO text") << from + "\"Tgl.Penerimaan\" Like '2026-01%'" << QStringList{"A1"};
-        QTest::newRow("LIKE folds ASCII letters") << from + "\"Nama Barang\" Like 'kain%'" << QStringList{"A1", "a2", "b_"};
+        QTest::newRow("LIKE folds ASCII letters")
+            << from + "\"Nama Barang\" Like 'kain%'" << QStringList{"A1", "a2", "b_"};
         QTest::newRow("LIKE folds no other letter") << from + "\"Nama Suplier\" Like '\u00E4'" << QStringList{};
         QTest::newRow("LIKE has no escape") << from + "\"No.Faktur\" Like 'a\\%'" << QStringList{"b_"};
         QTest::newRow("LIKE's _ and letter case") << from + "\"Kode Barang\" Like 'b_'" << QStringList{"B%", "b_"};
         QTest::newRow("NOT LIKE skips NULL") << from + "\"Nama Barang\" Not Like 'kain'" << QStringList{"a2"};
         QTest::newRow("numbers compare as numbers") << from + "2 < 10" << QStringList{"A1", "a2", "B%", "b_"};
-        QTest::newRow("texts compare byte by byte") << from + "'B' < 'a' And '2' > '10'" << QStringList{"A1", "a2", "B%", "b_"};
+        QTest::newRow("texts compare byte by byte")
+            << from + "'B' < 'a' And '2' > '10'" << QStringList{"A1", "a2", "B%", "b_"};
         QTest::newRow("a number is no text") << from + "1 = '1'" << QStringList{};
-        QTest::newRow("text column read as a number") << from + "\"No.Faktur\" = \"Banyak Barang Masuk\"" << QStringList{"a2"};
-        QTest::newRow("a text sorts after a number") << from + "\"Nama Suplier\" > Harga" << QStringList{"A1", "a2", "B%"};
+        QTest::newRow("text column read as a number")
+            << from + "\"No.Faktur\" = \"Banyak Barang Masuk\"" << QStringList{"a2"};
+        QTest::newRow("a text sorts after a number")
+            << from + "\"Nama Suplier\" > Harga" << QStringList{"A1", "a2", "B%"};
         QTest::newRow("a date sorts after a number") << from + "\"Tgl.Penerimaan\" > Harga" << QStringList{"A1", "a2"};
-        QTest::newRow("date against a text column") << from + "\"Tgl.Penerimaan\" > \"Nama Suplier\"" << QStringList{"A1", "b_"};
-        QTest::newRow("number meets a text column") << from + "1 Between Harga And \"No.Faktur\"" << QStringList{"A1", "B%"};
-        QTest::newRow("text literal meets a number column") << from + "'0.25' Between \"Nama Suplier\" And Harga" << QStringList{"A1"};
+        QTest::newRow("date against a text column")
+            << from + "\"Tgl.Penerimaan\" > \"Nama Suplier\"" << QStringList{"A1", "b_"};
+        QTest::newRow("number meets a text column")
+            << from + "1 Between Harga And \"No.Faktur\"" << QStringList{"A1", "B%"};
+        QTest::newRow("text literal meets a number column")
+            << from + "'0.25' Between \"Nama Suplier\" And Harga" << QStringList{"A1"};
         QTest::newRow("NOT of NULL") << from + "Not (\"Tgl.Penerimaan\" > Harga)" << QStringList{};
         QTest::newRow("NaN is NULL") << from + "Harga Is Null" << QStringList{"b_"};
-        QTest::newRow("NULL sorts first") << "Select * From tbPenerimaan Order By Harga" << QStringList{"b_", "B%", "A1", "a2"};
-        QTest::newRow("NULL sorts last descending") << "Select * From tbPenerimaan Order By Harga Desc" << QStringList{"a2", "A1", "B%", "b_"};
-        QTest::newRow("texts sort byte by byte") << "Select * From tbPenerimaan Order By \"Kode Barang\"" << QStringList{"A1", "B%", "a2", "b_"};
+        QTest::newRow("NULL sorts first")
+            << "Select * From tbPenerimaan Order By Harga" << QStringList{"b_", "B%", "A1", "a2"};
+        QTest::newRow("NULL sorts last descending")
+            << "Select * From tbPenerimaan Order By Harga Desc" << QStringList{"a2", "A1", "B%", "b_"};
+        QTest::newRow("texts sort byte by byte")
+            << "Select * From tbPenerimaan Order By \"Kode Barang\"" << QStringList{"A1", "B%", "a2", "b_"};
     }
     void sameRowsOnEveryStore()
     {
@@ -203,14 +224,20 @@ private slots:
     {
         TestStore own;
         own.createAll();
-        own.sql("tbpengeluaran", "INSERT INTO tbpengeluaran VALUES ('N1','n',NULL,9e999-9e999),('P1','p',NULL,9e999),('M1','m',NULL,-9e999)",
-                "INSERT INTO tbpengeluaran VALUES ('N1','n',NULL,'NaN'),('P1','p',NULL,'Infinity'),('M1','m',NULL,'-Infinity')");
+        own.sql(
+            "tbpengeluaran",
+            "INSERT INTO tbpengeluaran VALUES ('N1','n',NULL,9e999-9e999),('P1','p',NULL,9e999),('M1','m',NULL,-9e999)",
+            "INSERT INTO tbpengeluaran VALUES "
+            "('N1','n',NULL,'NaN'),('P1','p',NULL,'Infinity'),('M1','m',NULL,'-Infinity')");
         InventoryStore s(own.location());
         s.open();
         {
             Engine::Transaction tx(s.engine);
-            SqlStatement insert(s.engine.handle(), QStringLiteral("INSERT INTO %1.tbpengeluaran (\"Kode Barang\", \"Banyak Barang Keluar\") VALUES (?1, ?2)")
-                                                       .arg(TableColumns::quoted(s.engine.schemaOf("tbpengeluaran"))));
+            SqlStatement insert(
+                s.engine.handle(),
+                QStringLiteral(
+                    "INSERT INTO %1.tbpengeluaran (\"Kode Barang\", \"Banyak Barang Keluar\") VALUES (?1, ?2)")
+                    .arg(TableColumns::quoted(s.engine.schemaOf("tbpengeluaran"))));
             insert.bind(1, QStringLiteral("N2"));
             insert.bind(2, std::nan(""));
             insert.run();

@@ -42,7 +42,8 @@ public:
     {
         PGresult *r = PQexec(m_conn, text.toUtf8().constData());
         const ExecStatusType status = PQresultStatus(r);
-        QString value = status == PGRES_TUPLES_OK && PQntuples(r) > 0 ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
+        QString value =
+            status == PGRES_TUPLES_OK && PQntuples(r) > 0 ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
             value = QStringLiteral("failed");
         PQclear(r);
@@ -124,10 +125,10 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("serverChange"); // empty: the same
         QTest::addColumn<int>("left");
-        QTest::newRow("every 7th row deleted") << "DELETE FROM tbpenerimaan WHERE CAST(\"Harga\" AS INTEGER) % 7 = 0" << QString()
-                                               << rows - rows / 7;
-        QTest::newRow("a block across many rowid ranges") << "DELETE FROM tbpenerimaan WHERE \"Harga\" BETWEEN 3000 AND 12000"
-                                                          << QString() << rows - 9001;
+        QTest::newRow("every 7th row deleted")
+            << "DELETE FROM tbpenerimaan WHERE CAST(\"Harga\" AS INTEGER) % 7 = 0" << QString() << rows - rows / 7;
+        QTest::newRow("a block across many rowid ranges")
+            << "DELETE FROM tbpenerimaan WHERE \"Harga\" BETWEEN 3000 AND 12000" << QString() << rows - 9001;
         QTest::newRow("the first half") << "DELETE FROM tbpenerimaan WHERE \"Harga\" <= 10000" << QString() << rows / 2;
         QTest::newRow("all but the last") << "DELETE FROM tbpenerimaan WHERE \"Harga\" < 20000" << QString() << 1;
         // Rowids a rolled-back insert took are never given again on the server.
@@ -139,13 +140,15 @@ private slots:
             << "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4999) "
                "INSERT INTO tbpenerimaan (rowid, \"Harga\") SELECT -9223372036854775807 - 1 + i, i - 5000 FROM n "
                "UNION ALL SELECT 9223372036854775807 - 2999 + i, 30000 + i FROM n WHERE i < 3000"
-            << "INSERT INTO tbpenerimaan (rowid, \"Harga\") OVERRIDING SYSTEM VALUE SELECT -9223372036854775807 - 1 + i, i - 5000 "
+            << "INSERT INTO tbpenerimaan (rowid, \"Harga\") OVERRIDING SYSTEM VALUE SELECT -9223372036854775807 - 1 + "
+               "i, i - 5000 "
                "FROM generate_series(0, 4999) AS g(i) UNION ALL SELECT 9223372036854775807 - 2999 + i, 30000 + i "
                "FROM generate_series(0, 2999) AS g(i)"
             << rows + 8000;
         // Many statements, each deleting or adding one row.
         QTest::newRow("one row at a time")
-            << "DELETE FROM tbpenerimaan WHERE \"Harga\" <= 3000 AND CAST(\"Harga\" AS INTEGER) % 3 = 0; " + insertRows(false, rows + 1, 1500)
+            << "DELETE FROM tbpenerimaan WHERE \"Harga\" <= 3000 AND CAST(\"Harga\" AS INTEGER) % 3 = 0; "
+                   + insertRows(false, rows + 1, 1500)
             << "DO $$BEGIN FOR i IN 1..1000 LOOP DELETE FROM tbpenerimaan WHERE \"Harga\" = i * 3; "
                "INSERT INTO tbpenerimaan (\"Harga\") VALUES (20000 + 2 * i - 1), (20000 + 2 * i); END LOOP; END$$"
             << rows - 1000 + (TestStore::onServer() ? 2000 : 1500);
@@ -174,10 +177,13 @@ private slots:
         history().moveTo(15000);
         const double current = store->TPenerimaanHarga->number();
         const QString add = insertRows(TestStore::onServer(), 100001, 3000);
-        const QString rolledBack = "BEGIN; DELETE FROM tbpenerimaan WHERE \"Harga\" > 19000; " + add + "; ROLLBACK; "
-                                   "BEGIN; SAVEPOINT a; DELETE FROM tbpenerimaan WHERE \"Harga\" < 5000; ROLLBACK TO a; COMMIT";
+        const QString rolledBack =
+            "BEGIN; DELETE FROM tbpenerimaan WHERE \"Harga\" > 19000; " + add
+            + "; ROLLBACK; "
+              "BEGIN; SAVEPOINT a; DELETE FROM tbpenerimaan WHERE \"Harga\" < 5000; ROLLBACK TO a; COMMIT";
         sql(rolledBack, rolledBack);
-        sql("DELETE FROM tbpenerimaan WHERE \"Harga\" <= 2000; " + add, "DELETE FROM tbpenerimaan WHERE \"Harga\" <= 2000; " + add);
+        sql("DELETE FROM tbpenerimaan WHERE \"Harga\" <= 2000; " + add,
+            "DELETE FROM tbpenerimaan WHERE \"Harga\" <= 2000; " + add);
         const int left = rows - rows / 7 - (2000 - 2000 / 7) + 3000;
         QTRY_COMPARE(history().recordCount(), left);
         QCOMPARE(store->TPenerimaanHarga->number(), current);
@@ -196,7 +202,9 @@ private slots:
         openWithRows();
         OtherSession other(*place);
         QVERIFY(other.connected());
-        QCOMPARE(other.run("BEGIN; DELETE FROM tbpenerimaan WHERE \"Harga\" <= 100; " + insertRows(true, rows + 1, 700)), QString());
+        QCOMPARE(
+            other.run("BEGIN; DELETE FROM tbpenerimaan WHERE \"Harga\" <= 100; " + insertRows(true, rows + 1, 700)),
+            QString());
         history().refresh();
         checkJumps(readInOrder());
         QCOMPARE(history().recordCount(), rows);
@@ -217,10 +225,17 @@ private slots:
         place = std::make_unique<TestStore>();
         place->createAll();
         OtherSession other(*place);
-        const QString triggers = "SELECT count(*) FROM pg_trigger WHERE tgrelid = 'tbpenerimaan'::regclass AND tgname LIKE 'inventory_count%'";
-        QCOMPARE(other.run("DROP TABLE inventory_row_counts, inventory_rowid_ranges CASCADE; DROP SEQUENCE inventory_count_folds; "
-                           "DROP FUNCTION inventory_count_rows, inventory_count_moved CASCADE; " + triggers), QString("0"));
-        QCOMPARE(other.run(insertRows(true, 1, rows) + "; DELETE FROM tbpenerimaan WHERE CAST(\"Harga\" AS INTEGER) % 7 = 0"), QString());
+        const QString triggers = "SELECT count(*) FROM pg_trigger WHERE tgrelid = 'tbpenerimaan'::regclass AND tgname "
+                                 "LIKE 'inventory_count%'";
+        QCOMPARE(
+            other.run(
+                "DROP TABLE inventory_row_counts, inventory_rowid_ranges CASCADE; DROP SEQUENCE inventory_count_folds; "
+                "DROP FUNCTION inventory_count_rows, inventory_count_moved CASCADE; "
+                + triggers),
+            QString("0"));
+        QCOMPARE(other.run(insertRows(true, 1, rows)
+                           + "; DELETE FROM tbpenerimaan WHERE CAST(\"Harga\" AS INTEGER) % 7 = 0"),
+                 QString());
         QCOMPARE(other.run("BEGIN; " + insertRows(true, rows + 1, 10)), QString()); // a writer at work
         store = std::make_unique<InventoryStore>(place->location());
         store->open();
@@ -232,7 +247,8 @@ private slots:
         store = std::make_unique<InventoryStore>(place->location());
         store->open();
         QCOMPARE(other.run(triggers), QString("4"));
-        QCOMPARE(other.run("SELECT sum(n) FROM inventory_row_counts WHERE table_name = 'tbpenerimaan'"), QString::number(rows - rows / 7 + 10));
+        QCOMPARE(other.run("SELECT sum(n) FROM inventory_row_counts WHERE table_name = 'tbpenerimaan'"),
+                 QString::number(rows - rows / 7 + 10));
         sql("DELETE FROM tbpenerimaan WHERE \"Harga\" <= 5000");
         QTRY_COMPARE(history().recordCount(), rows - rows / 7 + 10 - (5000 - 5000 / 7));
         checkJumps(readInOrder());
@@ -254,9 +270,10 @@ private slots:
         place = std::make_unique<TestStore>();
         place->createAll();
         // A file made by another tool, whose key takes NULL.
-        place->sql("tbpersediaan", "DROP TABLE tbpersediaan; CREATE TABLE tbpersediaan (\"Kode Barang\" VARCHAR(5) PRIMARY KEY, "
-                                   "\"Nama Barang\" VARCHAR(20), \"Banyak Barang Masuk\" DOUBLE, \"Banyak Barang Keluar\" DOUBLE, "
-                                   "\"Stock Akhir\" DOUBLE)");
+        place->sql("tbpersediaan",
+                   "DROP TABLE tbpersediaan; CREATE TABLE tbpersediaan (\"Kode Barang\" VARCHAR(5) PRIMARY KEY, "
+                   "\"Nama Barang\" VARCHAR(20), \"Banyak Barang Masuk\" DOUBLE, \"Banyak Barang Keluar\" DOUBLE, "
+                   "\"Stock Akhir\" DOUBLE)");
         auto stockRows = [](const QString &code, int from, int count) {
             return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
                                   "INSERT INTO tbpersediaan SELECT %3, 'item', 0, 0, i FROM n")

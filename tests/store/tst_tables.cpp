@@ -21,9 +21,11 @@ void recreate(const TestStore &place, const QString &table, const QString &colum
         return;
     }
     QString serverColumns = columns;
-    serverColumns.replace(QLatin1String("DOUBLE"), QLatin1String("double precision")).replace(QLatin1String("BLOB"), QLatin1String("bytea"));
-    place.sql(table, {}, QStringLiteral("DROP TABLE %1; CREATE TABLE %1 (%2, rowid bigint GENERATED ALWAYS AS IDENTITY UNIQUE)")
-                             .arg(table, serverColumns));
+    serverColumns.replace(QLatin1String("DOUBLE"), QLatin1String("double precision"))
+        .replace(QLatin1String("BLOB"), QLatin1String("bytea"));
+    place.sql(table, {},
+              QStringLiteral("DROP TABLE %1; CREATE TABLE %1 (%2, rowid bigint GENERATED ALWAYS AS IDENTITY UNIQUE)")
+                  .arg(table, serverColumns));
 }
 
 } // namespace
@@ -38,7 +40,8 @@ class TestTables : public QObject {
             store.open();
         } catch (const StoreError &e) {
             // The tables opened before the failing one are closed again.
-            for (const TTable *t : {&store.TPersedian, &store.TPenerimaan, &store.TPengeluaran, &store.TPenerimaan_, &store.TPengeluaran_})
+            for (const TTable *t : {&store.TPersedian, &store.TPenerimaan, &store.TPengeluaran, &store.TPenerimaan_,
+                                    &store.TPengeluaran_})
                 if (t->active())
                     return QStringLiteral("left open: ") + t->objectName();
             return e.message();
@@ -51,7 +54,8 @@ class TestTables : public QObject {
     {
         QStringList open;
         const QString prefix = QFileInfo(dir).canonicalFilePath() + u'/';
-        for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd"))
+                                       .entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
             if (const QString target = fd.symLinkTarget(); target.startsWith(prefix))
                 open << QFileInfo(target).fileName();
         return open;
@@ -82,7 +86,8 @@ private slots:
             place.sql(table, {}, "DROP TABLE " + table);
         else
             QVERIFY(QFile::remove(file));
-        const QString where = TestStore::onServer() ? "postgres/" + place.schema() + '.' + table : QDir::toNativeSeparators(file);
+        const QString where =
+            TestStore::onServer() ? "postgres/" + place.schema() + '.' + table : QDir::toNativeSeparators(file);
         QCOMPARE(openFailure(place), QStringLiteral("Table '%1' does not exist.").arg(where));
         QVERIFY(!QFileInfo::exists(file));
         if (TestStore::onServer())
@@ -100,8 +105,10 @@ private slots:
         place.createAll();
         // CASCADE: the trigger that keeps the row counts in step with moved row keys depends on it.
         place.sql("tbpenerimaan", {}, "ALTER TABLE tbpenerimaan DROP COLUMN rowid CASCADE");
-        QCOMPARE(openFailure(place), QStringLiteral("Cannot open table 'postgres/%1.tbpenerimaan':\nthe table has no row key column \"rowid\"")
-                                         .arg(place.schema()));
+        QCOMPARE(
+            openFailure(place),
+            QStringLiteral("Cannot open table 'postgres/%1.tbpenerimaan':\nthe table has no row key column \"rowid\"")
+                .arg(place.schema()));
     }
 
     void refusedFiles_data()
@@ -110,10 +117,16 @@ private slots:
         QTest::addColumn<QByteArray>("content"); // replaces the file
         QTest::addColumn<QString>("message");    // the message's end
         QTest::newRow("empty file") << "tbpenerimaan" << QByteArray() << "tbpenerimaan.db':\nfile is empty";
-        QTest::newRow("not a database") << "tbpenerimaan_" << QByteArray("just some text, long enough to pass for a header of a file ....................................") << "tbpenerimaan_.db':\nfile is not a database";
-        QTest::newRow("truncated") << "tbpengeluaran" << QByteArray("truncate") << "tbpengeluaran.db':\ndatabase disk image is malformed";
+        QTest::newRow("not a database")
+            << "tbpenerimaan_"
+            << QByteArray(
+                   "just some text, long enough to pass for a header of a file ....................................")
+            << "tbpenerimaan_.db':\nfile is not a database";
+        QTest::newRow("truncated") << "tbpengeluaran" << QByteArray("truncate")
+                                   << "tbpengeluaran.db':\ndatabase disk image is malformed";
         // Header and schema are sound; the fault shows only once the rows are read.
-        QTest::newRow("damaged rows") << "tbpengeluaran" << QByteArray("damage rows") << "database disk image is malformed";
+        QTest::newRow("damaged rows") << "tbpengeluaran" << QByteArray("damage rows")
+                                      << "database disk image is malformed";
     }
     void refusedFiles()
     {
@@ -126,8 +139,10 @@ private slots:
         place.createAll();
         const QString file = path(place.path(), table);
         if (content == "truncate" || content == "damage rows") {
-            place.sql(table, "INSERT INTO tbpengeluaran (\"Nama Barang\") SELECT printf('%0200d', 1) FROM "
-                            "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) SELECT i FROM n)");
+            place.sql(
+                table,
+                "INSERT INTO tbpengeluaran (\"Nama Barang\") SELECT printf('%0200d', 1) FROM "
+                "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) SELECT i FROM n)");
             QFile f(file);
             if (content == "truncate") {
                 QVERIFY(f.resize(f.size() - 1024 - 100));
@@ -145,16 +160,23 @@ private slots:
         const QString failure = openFailure(place);
         QVERIFY2(failure.endsWith(message), qPrintable(failure));
         QCOMPARE(bytes(file), before);
-        QVERIFY2(!QFileInfo::exists(QDir(place.path()).filePath(table + ".lck")), "lock side file made for a refused table");
+        QVERIFY2(!QFileInfo::exists(QDir(place.path()).filePath(table + ".lck")),
+                 "lock side file made for a refused table");
     }
 
     void columnsAreCheckedByNameAndKind_data()
     {
         QTest::addColumn<QString>("create");
         QTest::addColumn<QString>("message");
-        QTest::newRow("text for a double") << "\"Harga\" TEXT" << "TPenerimaan: Type mismatch for field 'Harga', expecting: Float actual: String";
-        QTest::newRow("integer for a double") << "\"Harga\" INTEGER" << "TPenerimaan: Type mismatch for field 'Harga', expecting: Float actual: Integer";
-        QTest::newRow("unknown type named as written") << "\"Harga\" BLOB" << "TPenerimaan: Type mismatch for field 'Harga', expecting: Float actual: BLOB";
+        QTest::newRow("text for a double")
+            << "\"Harga\" TEXT"
+            << "TPenerimaan: Type mismatch for field 'Harga', expecting: Float actual: String";
+        QTest::newRow("integer for a double")
+            << "\"Harga\" INTEGER"
+            << "TPenerimaan: Type mismatch for field 'Harga', expecting: Float actual: Integer";
+        QTest::newRow("unknown type named as written")
+            << "\"Harga\" BLOB"
+            << "TPenerimaan: Type mismatch for field 'Harga', expecting: Float actual: BLOB";
         QTest::newRow("column missing") << "\"Preis\" DOUBLE" << "TPenerimaan: Field 'Harga' not found";
         QTest::newRow("any order, any case, extra columns") << "extra INTEGER, \"HARGA\" MONEY" << "";
     }
@@ -164,9 +186,11 @@ private slots:
         QFETCH(QString, message);
         TestStore place;
         place.createAll();
-        recreate(place, "tbpenerimaan", create + ", \"Total Harga\" DOUBLE, \"Kode Barang\" VARCHAR(5), "
-                                               "\"Nama Barang\" VARCHAR(20), \"No.Faktur\" VARCHAR(10), \"Nama Suplier\" VARCHAR(20), "
-                                               "\"Tgl.Penerimaan\" DATE, \"Banyak Barang Masuk\" DOUBLE");
+        recreate(place, "tbpenerimaan",
+                 create
+                     + ", \"Total Harga\" DOUBLE, \"Kode Barang\" VARCHAR(5), "
+                       "\"Nama Barang\" VARCHAR(20), \"No.Faktur\" VARCHAR(10), \"Nama Suplier\" VARCHAR(20), "
+                       "\"Tgl.Penerimaan\" DATE, \"Banyak Barang Masuk\" DOUBLE");
         if (TestStore::onServer()) // the server names the type as it spells it
             message.replace("actual: BLOB", "actual: bytea");
         QCOMPARE(openFailure(place), message);
@@ -258,7 +282,8 @@ private slots:
             }
             QVERIFY(!openFilesIn(dir.path()).isEmpty());
             if (tablesClosedFirst) {
-                for (TTable *t : {&store.TPengeluaran_, &store.TPenerimaan_, &store.TPengeluaran, &store.TPenerimaan, &store.TPersedian})
+                for (TTable *t : {&store.TPengeluaran_, &store.TPenerimaan_, &store.TPengeluaran, &store.TPenerimaan,
+                                  &store.TPersedian})
                     t->close();
                 store.SPenerimaan.close();
                 QCOMPARE(openFilesIn(dir.path()), QStringList());
@@ -301,7 +326,9 @@ private slots:
         QCOMPARE(other.TPersedian.state(), DataSetState::Edit);
         other.TPersedian.cancel();
         // The server ends a session a moment after its client has said goodbye.
-        QTRY_COMPARE(place.number("tbpersediaan", QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(session)), 0.0);
+        QTRY_COMPARE(place.number("tbpersediaan",
+                                  QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(session)),
+                     0.0);
     }
 
     void entryTableGetsItsPostingMark()

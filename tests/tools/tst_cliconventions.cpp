@@ -88,8 +88,9 @@ void TstCliConventions::version()
 {
     const CliRun run = cli({"--version"});
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(QRegularExpression("^inventory-cli [0-9]+\\.[0-9]+\\.[0-9]+\n$").match(QString::fromUtf8(run.out)).hasMatch(),
-             run.out.constData());
+    QVERIFY2(
+        QRegularExpression("^inventory-cli [0-9]+\\.[0-9]+\\.[0-9]+\n$").match(QString::fromUtf8(run.out)).hasMatch(),
+        run.out.constData());
 }
 
 void TstCliConventions::wrongArguments_data()
@@ -100,17 +101,19 @@ void TstCliConventions::wrongArguments_data()
     const QString general = "Try 'inventory-cli --help'.";
     QTest::newRow("nothing") << QStringList() << "inventory-cli: missing command" << general;
     QTest::newRow("unknown command") << QStringList{"bogus"} << "inventory-cli: unknown command 'bogus'" << general;
-    QTest::newRow("help for an unknown command") << QStringList{"help", "bogus"} << "inventory-cli: unknown command 'bogus'"
-                                                 << general;
+    QTest::newRow("help for an unknown command")
+        << QStringList{"help", "bogus"} << "inventory-cli: unknown command 'bogus'" << general;
     QTest::newRow("unknown option") << QStringList{"create", "a", "--demos"}
-                                    << "inventory-cli create: Unknown option 'demos'." << "Try 'inventory-cli help create'.";
+                                    << "inventory-cli create: Unknown option 'demos'."
+                                    << "Try 'inventory-cli help create'.";
     QTest::newRow("missing folder") << QStringList{"check"} << "inventory-cli check: missing argument"
                                     << "Try 'inventory-cli help check'.";
     QTest::newRow("count that is no number")
         << QStringList{"generate", "a", "--items", "x", "--receipts", "1", "--issues", "1"}
         << "inventory-cli generate: --items takes a whole number from 0 to 260000, not 'x'"
         << "Try 'inventory-cli help generate'.";
-    QTest::newRow("post what") << QStringList{"post", "stock", "a"} << "inventory-cli post: post what: receipts or issues?"
+    QTest::newRow("post what") << QStringList{"post", "stock", "a"}
+                               << "inventory-cli post: post what: receipts or issues?"
                                << "Try 'inventory-cli help post'.";
     QTest::newRow("import into history")
         << QStringList{"import", "receipts", "a", "-"}
@@ -119,12 +122,15 @@ void TstCliConventions::wrongArguments_data()
     QTest::newRow("export range without end") << QStringList{"export", "receipts", "a", "-", "--from", "2026-01-01"}
                                               << "inventory-cli export: --from and --until go together"
                                               << "Try 'inventory-cli help export'.";
-    QTest::newRow("copy without a server") << QStringList{"copy", "a", "b"} << "inventory-cli copy: --server CONNINFO is needed"
-                                           << "Try 'inventory-cli help copy'.";
-    QTest::newRow("backup of a server without DEST") << QStringList{"backup", "--server", "host=x"}
-                                                     << "inventory-cli backup: missing argument" << "Try 'inventory-cli help backup'.";
-    QTest::newRow("import with a folder and a server") << QStringList{"import", "stock", "a", "--server", "host=x", "-"}
-                                                       << "inventory-cli import: too many arguments" << "Try 'inventory-cli help import'.";
+    QTest::newRow("copy without a server")
+        << QStringList{"copy", "a", "b"} << "inventory-cli copy: --server CONNINFO is needed"
+        << "Try 'inventory-cli help copy'.";
+    QTest::newRow("backup of a server without DEST")
+        << QStringList{"backup", "--server", "host=x"} << "inventory-cli backup: missing argument"
+        << "Try 'inventory-cli help backup'.";
+    QTest::newRow("import with a folder and a server")
+        << QStringList{"import", "stock", "a", "--server", "host=x", "-"} << "inventory-cli import: too many arguments"
+        << "Try 'inventory-cli help import'.";
 }
 
 void TstCliConventions::wrongArguments()
@@ -185,7 +191,8 @@ void TstCliConventions::changesAreSaidInOneLine()
     const QString csv = QDir(bulk.path()).filePath("r.csv");
     QCOMPARE(cli(bulk.commandLine({"export", "receipts"}, {csv}), {}, inLocale("id_ID.UTF-8")).out,
              QByteArray("exported 2.000 receipt rows to " + csv.toUtf8() + "\n"));
-    QCOMPARE(cli(bulk.commandLine({"import", "stock"}, {"-"}), "Kode Barang\nZ001\n").out, QByteArray("imported 1 stock row\n"));
+    QCOMPARE(cli(bulk.commandLine({"import", "stock"}, {"-"}), "Kode Barang\nZ001\n").out,
+             QByteArray("imported 1 stock row\n"));
 }
 
 // The line counts the rows this run posted and the rows it left, also when it stops part-way.
@@ -246,11 +253,13 @@ void TstCliConventions::backupWhileTablesAreInUse()
     QCOMPARE(again.err, QStringLiteral("Table file already exists: %1.\n").arg(QDir(copy).filePath("tbpersediaan.db")));
     QCOMPARE(StoredRows::texts(StoreLocation(copy), "tbpersediaan"), kept);
     // A link where a table file would go is never written through, a dangling one neither.
-    const QString linked = QDir(tables.path()).filePath("linked"), target = QDir(tables.path()).filePath("elsewhere.db");
+    const QString linked = QDir(tables.path()).filePath("linked"),
+                  target = QDir(tables.path()).filePath("elsewhere.db");
     QVERIFY(QDir().mkpath(linked));
     QVERIFY(QFile::link(target, QDir(linked).filePath("tbpengeluaran.db")));
     const CliRun refused = cli(tables.commandLine({"backup"}, {linked}));
-    QCOMPARE(refused.err, QStringLiteral("Refused to write through a symbolic link: %1.\n").arg(QDir(linked).filePath("tbpengeluaran.db")));
+    QCOMPARE(refused.err, QStringLiteral("Refused to write through a symbolic link: %1.\n")
+                              .arg(QDir(linked).filePath("tbpengeluaran.db")));
     QCOMPARE(refused.exitCode, 1);
     QVERIFY(!QFileInfo::exists(target));
     QCOMPARE(QDir(linked).entryList(QDir::Files | QDir::System), QStringList{"tbpengeluaran.db"});
@@ -291,8 +300,10 @@ void TstCliConventions::linkAtTheLastNameRefused_data()
     QTest::addColumn<bool>("targetExists");
     QTest::newRow("export over a link to a file") << QStringList{"export", "stock"} << QStringList{"OUT"} << true;
     QTest::newRow("export over a dangling link") << QStringList{"export", "stock"} << QStringList{"OUT"} << false;
-    QTest::newRow("report over a link to a file") << QStringList{"report", "stock"} << QStringList{"--pdf", "OUT"} << true;
-    QTest::newRow("listing over a link to a file") << QStringList{"post", "receipts"} << QStringList{"--listing", "OUT"} << true;
+    QTest::newRow("report over a link to a file")
+        << QStringList{"report", "stock"} << QStringList{"--pdf", "OUT"} << true;
+    QTest::newRow("listing over a link to a file")
+        << QStringList{"post", "receipts"} << QStringList{"--listing", "OUT"} << true;
 }
 
 void TstCliConventions::linkAtTheLastNameRefused()
@@ -347,22 +358,28 @@ void TstCliConventions::backupAndSaveWaitForEachOther()
     // the files a large page of no rows the program reads), or many entry rows, whose Save
     // outgrows SQLite's page cache and takes the history file's exclusive lock before it commits.
     if (backupStopped && server)
-        tables.sql("tbpenerimaan", {}, "INSERT INTO tbpenerimaan (\"Kode Barang\") SELECT 'X' FROM generate_series(1, 200000)");
+        tables.sql("tbpenerimaan", {},
+                   "INSERT INTO tbpenerimaan (\"Kode Barang\") SELECT 'X' FROM generate_series(1, 200000)");
     else if (backupStopped)
-        tables.sql("tbpenerimaan", "CREATE TABLE filler(b); WITH RECURSIVE n(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM n WHERE j < 100) "
-                                   "INSERT INTO filler SELECT zeroblob(1000000) FROM n");
+        tables.sql(
+            "tbpenerimaan",
+            "CREATE TABLE filler(b); WITH RECURSIVE n(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM n WHERE j < 100) "
+            "INSERT INTO filler SELECT zeroblob(1000000) FROM n");
     else
-        tables.sql("tbpenerimaan_", "WITH RECURSIVE n(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM n WHERE j < 50000) "
-                                    "INSERT INTO tbpenerimaan_ SELECT 'K001', 'Kain', 'F' || j, 'CV', '2026-12-01', 1, 2, 2, NULL FROM n",
-                   "INSERT INTO tbpenerimaan_ SELECT 'K001', 'Kain', 'F' || j, 'CV', '2026-12-01', 1, 2, 2, NULL "
-                   "FROM generate_series(1, 5000) AS j");
+        tables.sql(
+            "tbpenerimaan_",
+            "WITH RECURSIVE n(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM n WHERE j < 50000) "
+            "INSERT INTO tbpenerimaan_ SELECT 'K001', 'Kain', 'F' || j, 'CV', '2026-12-01', 1, 2, 2, NULL FROM n",
+            "INSERT INTO tbpenerimaan_ SELECT 'K001', 'Kain', 'F' || j, 'CV', '2026-12-01', 1, 2, 2, NULL "
+            "FROM generate_series(1, 5000) AS j");
     const QString history = dir.filePath("tbpenerimaan.db");
     const QString onServer = "SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation WHERE l.granted "
                              "AND l.pid <> pg_backend_pid() AND c.relname = 'tbpenerimaan' AND l.mode = '%1' "
                              "AND c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema())";
     const auto atWork = [&] {
         if (server)
-            return tables.number("tbpenerimaan", onServer.arg(backupStopped ? "AccessShareLock" : "RowExclusiveLock")) > 0;
+            return tables.number("tbpenerimaan", onServer.arg(backupStopped ? "AccessShareLock" : "RowExclusiveLock"))
+                   > 0;
         return backupStopped ? lockMet(history, F_WRLCK, sqliteSharedBytes, sqliteSharedLength)
                              : lockMet(history, F_RDLCK, sqliteSharedBytes, sqliteSharedLength);
     };

@@ -87,8 +87,9 @@ void TstCsvTransfer::records()
 void TstCsvTransfer::writtenRecordsReadBack()
 {
     // The first field starting with a byte-order mark would read as the text's own (fuzzing).
-    const Records records{{QString(QChar(0xFEFF)) + "mark", "with,comma", "with \"quote\"", "two\r\nlines", " padded ", ""},
-                          {"tab\there", "", "", "", "", "x"}};
+    const Records records{
+        {QString(QChar(0xFEFF)) + "mark", "with,comma", "with \"quote\"", "two\r\nlines", " padded ", ""},
+        {"tab\there", "", "", "", "", "x"}};
     for (const QChar delimiter : {QChar(u','), QChar(u'\t')}) {
         QString text;
         for (const QStringList &r : records)
@@ -220,8 +221,9 @@ void TstCsvTransfer::formulaTextsExportedInert()
     const CliRun exported = cli(from.commandLine({"export", "stock"}, {"-"}), {}, inLocale("id_ID.UTF-8"));
     QCOMPARE(exported.exitCode, 0);
     const QString text = QString::fromUtf8(exported.out);
-    for (const char *line : {"'=2+5,\"'=HYPERLINK(\"\"x\"\")\",1.2340,0,1.2340\r\n", "'@A1,'@SUM(A1:A9),2,0,2\r\n",
-                             "'+1,'+62 21,3,4,-1\r\n", "'-x,'\tTab,0,0,0\r\n", "Z5,\"'\rCR\",0,0,0\r\n", "''ab,''s-Gravenhage,0,0,0\r\n"})
+    for (const char *line :
+         {"'=2+5,\"'=HYPERLINK(\"\"x\"\")\",1.2340,0,1.2340\r\n", "'@A1,'@SUM(A1:A9),2,0,2\r\n",
+          "'+1,'+62 21,3,4,-1\r\n", "'-x,'\tTab,0,0,0\r\n", "Z5,\"'\rCR\",0,0,0\r\n", "''ab,''s-Gravenhage,0,0,0\r\n"})
         QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(text));
     const auto records = Csv::parse(text);
     for (size_t r = 1; r < records.size(); ++r) {
@@ -246,7 +248,8 @@ void TstCsvTransfer::numbersReadOneWayOnly_data()
     for (const char *locale : {"id_ID.UTF-8", "en_US.UTF-8", "C"}) {
         for (const char *cell : {"1.000", "1,000", "12.500"})
             QTest::addRow("%s %s", locale, cell) << locale << cell << "";
-        for (const auto &[cell, stored] : {std::pair{"2.5", "2.5"}, {"1000", "1000"}, {"1.5E3", "1500"}, {"1.0000", "1"}})
+        for (const auto &[cell, stored] :
+             {std::pair{"2.5", "2.5"}, {"1000", "1000"}, {"1.5E3", "1500"}, {"1.0000", "1"}})
             QTest::addRow("%s %s", locale, cell) << locale << cell << stored;
     }
     QTest::newRow("id_ID.UTF-8 2,5") << "id_ID.UTF-8" << "2,5" << "2.5";
@@ -285,7 +288,8 @@ void TstCsvTransfer::exportRangeToStdout()
     // ISO dates on the command line in every locale, the locale's own too.
     for (const auto &[locale, first, last] : {std::tuple{"id_ID.UTF-8", "2026-02-01", "28/02/2026"},
                                               std::tuple{"en_US.UTF-8", "2/1/2026", "2026-02-28"}}) {
-        const CliRun run = cli(place.commandLine({"export", "receipts"}, {"-", "--from", first, "--until", last}), {}, inLocale(locale));
+        const CliRun run = cli(place.commandLine({"export", "receipts"}, {"-", "--from", first, "--until", last}), {},
+                               inLocale(locale));
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.err, QString());
         const auto records = Csv::parse(QString::fromUtf8(run.out));
@@ -293,7 +297,9 @@ void TstCsvTransfer::exportRangeToStdout()
         for (size_t r = 1; r < records.size(); ++r)
             QVERIFY(records[r].fields.at(4).startsWith("2026-02-"));
     }
-    QCOMPARE(cli(place.commandLine({"export", "stock"}, {"-", "--from", "2026-01-01", "--until", "2026-01-02"})).exitCode, 2);
+    QCOMPARE(
+        cli(place.commandLine({"export", "stock"}, {"-", "--from", "2026-01-01", "--until", "2026-01-02"})).exitCode,
+        2);
 }
 
 void TstCsvTransfer::badLineRefusesWholeFile_data()
@@ -316,7 +322,8 @@ void TstCsvTransfer::badLineRefusesWholeFile_data()
         << "Line 4, field 'Tgl.Penerimaan': '2026-13-01' is not a valid date.";
     QTest::newRow("too few values") << "receipt-entries" << head + good + "K001,Kain\n"
                                     << "Line 3: 2 values where 4 are expected.";
-    QTest::newRow("unknown field") << "issue-entries" << head << "Line 1: 'Tgl.Penerimaan' is no field of TPengeluaran_.";
+    QTest::newRow("unknown field") << "issue-entries" << head
+                                   << "Line 1: 'Tgl.Penerimaan' is no field of TPengeluaran_.";
     QTest::newRow("field named twice") << "stock" << QByteArray("Kode Barang,Kode Barang\nX,Y\n")
                                        << "Line 1: field 'Kode Barang' is named twice.";
     QTest::newRow("item in the stock") << "stock" << QByteArray("Kode Barang,Nama Barang\nZ001,Baru\nK001,Lama\n")
@@ -335,10 +342,12 @@ void TstCsvTransfer::badLineRefusesWholeFile_data()
         << "receipt-entries" << head + good + "K001," + QByteArray(5000, 'x') + ",2026-01-02,5\n"
         << "Line 3, field 'Nama Barang': '" + QString(40, u'x') + u'\u2026'
                + "' is longer than the 20 characters of field 'Nama Barang'";
-    QTest::newRow("NUL in a text") << "receipt-entries" << head + good + QByteArray("K001,ab\0cd,2026-01-02,5\n", 24)
-                                   << "Line 3, field 'Nama Barang': 'ab\\x00cd' holds a NUL character, which no text field keeps.";
-    QTest::newRow("stock row without its item code") << "stock" << QByteArray("Kode Barang,Nama Barang\nZ001,Baru\n,Kosong\n")
-                                                     << "Line 3, field 'Kode Barang': a stock row needs an item code.";
+    QTest::newRow("NUL in a text")
+        << "receipt-entries" << head + good + QByteArray("K001,ab\0cd,2026-01-02,5\n", 24)
+        << "Line 3, field 'Nama Barang': 'ab\\x00cd' holds a NUL character, which no text field keeps.";
+    QTest::newRow("stock row without its item code")
+        << "stock" << QByteArray("Kode Barang,Nama Barang\nZ001,Baru\n,Kosong\n")
+        << "Line 3, field 'Kode Barang': a stock row needs an item code.";
     QTest::newRow("stock file without item codes") << "stock" << QByteArray("Nama Barang\nBaru\n")
                                                    << "Line 2, field 'Kode Barang': a stock row needs an item code.";
 }

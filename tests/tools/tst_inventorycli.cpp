@@ -80,9 +80,10 @@ void TstInventoryCli::createThenCheck()
     QCOMPARE(place.number("tbpengeluaran", "SELECT sum(\"Banyak Barang Keluar\") FROM tbpengeluaran"),
              place.number("tbpersediaan", "SELECT sum(\"Banyak Barang Keluar\") FROM tbpersediaan"));
     QVERIFY(place.number("tbpenerimaan_", "SELECT count(*) FROM tbpenerimaan_") > 0);
-    QCOMPARE(place.number("tbpenerimaan_",
-                          "SELECT count(*) FROM tbpenerimaan_ WHERE \"Total Harga\" <> \"Harga\" * \"Banyak Barang Masuk\""),
-             0.0);
+    QCOMPARE(
+        place.number("tbpenerimaan_",
+                     "SELECT count(*) FROM tbpenerimaan_ WHERE \"Total Harga\" <> \"Harga\" * \"Banyak Barang Masuk\""),
+        0.0);
 }
 
 void TstInventoryCli::createMakesTheFolder()
@@ -110,9 +111,10 @@ void TstInventoryCli::createRefusesExistingTables()
     const QList<QStringList> before = allRows(place);
     const CliRun again = cli(place.commandLine({"create"}));
     QCOMPARE(again.exitCode, 1);
-    const QString where = TestStore::onServer() ? QStringLiteral("Table already exists: postgres/%1.tbpersediaan.\n").arg(place.schema())
-                                                : QStringLiteral("Table file already exists: %1.\n")
-                                                      .arg(QDir::toNativeSeparators(QDir(place.path()).filePath("tbpersediaan.db")));
+    const QString where = TestStore::onServer()
+                              ? QStringLiteral("Table already exists: postgres/%1.tbpersediaan.\n").arg(place.schema())
+                              : QStringLiteral("Table file already exists: %1.\n")
+                                    .arg(QDir::toNativeSeparators(QDir(place.path()).filePath("tbpersediaan.db")));
     QCOMPARE(again.err, where);
     QCOMPARE(allRows(place), before);
 }
@@ -208,7 +210,8 @@ void TstInventoryCli::reportsRefuseBadDatesAndWritePdf()
     TestStore place;
     const QDir dir(place.path());
     QCOMPARE(cli(place.commandLine({"create"}, {"--demo"})).exitCode, 0);
-    const CliRun bad = cli(place.commandLine({"report", "issues"}, {"--from", "1/1/2026'", "--until", "x", "--pdf", dir.filePath("i.pdf")}));
+    const CliRun bad = cli(place.commandLine({"report", "issues"},
+                                             {"--from", "1/1/2026'", "--until", "x", "--pdf", dir.filePath("i.pdf")}));
     QCOMPARE(bad.exitCode, 1);
     QVERIFY2(bad.err.trimmed().endsWith(QStringLiteral("\n'1/1/2026'' is not a valid date."))
                  || bad.err.trimmed() == QStringLiteral("'1/1/2026'' is not a valid date."),
@@ -221,8 +224,9 @@ void TstInventoryCli::reportsRefuseBadDatesAndWritePdf()
     QVERIFY2(unwritten.err.trimmed().endsWith(QStringLiteral("Cannot write to the PDF file '%1'").arg(unwritable)),
              qPrintable(unwritten.err));
 
-    for (const QStringList &arguments : {place.commandLine({"report", "stock"}),
-                                         place.commandLine({"report", "receipts"}, {"--from", "1/1/2026", "--until", "31/12/2026"})}) {
+    for (const QStringList &arguments :
+         {place.commandLine({"report", "stock"}),
+          place.commandLine({"report", "receipts"}, {"--from", "1/1/2026", "--until", "31/12/2026"})}) {
         const QString pdf = dir.filePath(arguments.at(1) + ".pdf");
         const CliRun run = cli(arguments + QStringList{"--pdf", pdf});
         QCOMPARE(run.exitCode, 0);
@@ -242,7 +246,8 @@ void TstInventoryCli::copyToServerAndBack()
     // One entry row posted and marked, as a Save that failed part-way leaves it; a stock row of
     // quotes, letters beyond ASCII and numbers no decimal fraction holds exactly, and one of
     // empty fields.
-    TestStore::sqlOnFile(QDir(from).filePath("tbpenerimaan_.db"), "UPDATE tbpenerimaan_ SET Diposting = 1 WHERE rowid = 1");
+    TestStore::sqlOnFile(QDir(from).filePath("tbpenerimaan_.db"),
+                         "UPDATE tbpenerimaan_ SET Diposting = 1 WHERE rowid = 1");
     TestStore::sqlOnFile(QDir(from).filePath("tbpersediaan.db"),
                          "INSERT INTO tbpersediaan VALUES ('Z9', 'Kain \"ünü\" ''✓''', NULL, 0.1, 1e-300); "
                          "INSERT INTO tbpersediaan (\"Kode Barang\") VALUES ('Z8')");
@@ -256,7 +261,8 @@ void TstInventoryCli::copyToServerAndBack()
     const CliRun in = cli({"copy", from, "--server", conninfo});
     QCOMPARE(in.err, QString());
     QCOMPARE(in.exitCode, 0);
-    QVERIFY2(in.out.startsWith("copied ") && in.out.contains(" rows from " + from.toUtf8() + " to database '"), in.out.constData());
+    QVERIFY2(in.out.startsWith("copied ") && in.out.contains(" rows from " + from.toUtf8() + " to database '"),
+             in.out.constData());
     const CliRun out = cli({"copy", "--server", conninfo, back});
     QCOMPARE(out.err, QString());
     QCOMPARE(out.exitCode, 0);
@@ -290,7 +296,8 @@ void TstInventoryCli::copyRefusesTargetWithRows()
         files << file.readAll();
     }
     const QString conninfo = place.location().conninfo;
-    for (const QStringList &arguments : {QStringList{"copy", folder, "--server", conninfo}, QStringList{"copy", "--server", conninfo, folder}}) {
+    for (const QStringList &arguments :
+         {QStringList{"copy", folder, "--server", conninfo}, QStringList{"copy", "--server", conninfo, folder}}) {
         const CliRun refused = cli(arguments);
         QCOMPARE(refused.exitCode, 1);
         QCOMPARE(refused.err, QStringLiteral("The target already holds rows; a copy fills empty tables only.\n"));
@@ -304,7 +311,8 @@ void TstInventoryCli::copyRefusesTargetWithRows()
     // A folder that is a file.
     const QString file = dir.filePath("file");
     QVERIFY(QFile(file).open(QIODevice::WriteOnly));
-    for (const QStringList &arguments : {QStringList{"copy", "--server", conninfo, file}, QStringList{"backup", "--server", conninfo, file}}) {
+    for (const QStringList &arguments :
+         {QStringList{"copy", "--server", conninfo, file}, QStringList{"backup", "--server", conninfo, file}}) {
         const CliRun refused = cli(arguments);
         QCOMPARE(refused.err, QStringLiteral("Cannot create directory: %1.\n").arg(file));
         QCOMPARE(refused.exitCode, 1);
@@ -319,12 +327,15 @@ void TstInventoryCli::copyNamesRowServerRefuses_data()
     QTest::addColumn<QString>("sql"); // on a generated folder of 10 items and 500 receipts
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("message");
-    QTest::newRow("text in a number column") << "tbpersediaan" << "UPDATE tbpersediaan SET \"Stock Akhir\" = '12,5' WHERE rowid = 2"
-                                             << 2 << "invalid input syntax for type double precision: \"12,5\"";
+    QTest::newRow("text in a number column") << "tbpersediaan"
+                                             << "UPDATE tbpersediaan SET \"Stock Akhir\" = '12,5' WHERE rowid = 2" << 2
+                                             << "invalid input syntax for type double precision: \"12,5\"";
     QTest::newRow("item code twice, in a stock without its key")
         << "tbpersediaan"
-        << "CREATE TABLE s AS SELECT * FROM tbpersediaan; DROP TABLE tbpersediaan; ALTER TABLE s RENAME TO tbpersediaan; "
-           "UPDATE tbpersediaan SET \"Kode Barang\" = (SELECT \"Kode Barang\" FROM tbpersediaan WHERE rowid = 1) WHERE rowid = 2"
+        << "CREATE TABLE s AS SELECT * FROM tbpersediaan; DROP TABLE tbpersediaan; ALTER TABLE s RENAME TO "
+           "tbpersediaan; "
+           "UPDATE tbpersediaan SET \"Kode Barang\" = (SELECT \"Kode Barang\" FROM tbpersediaan WHERE rowid = 1) WHERE "
+           "rowid = 2"
         << 2 << "duplicate key value violates unique constraint \"tbpersediaan_pkey\"";
     // Rows go many to a statement: the one refused among them is still named.
     QTest::newRow("a row amid many") << "tbpenerimaan" << "UPDATE tbpenerimaan SET \"Harga\" = 'x' WHERE rowid = 333"
@@ -348,7 +359,8 @@ void TstInventoryCli::copyNamesRowServerRefuses()
     const CliRun refused = cli({"copy", from, "--server", place.location().conninfo});
     QCOMPARE(refused.err, QStringLiteral("Cannot copy row %1 of %2:\n%3\n").arg(row).arg(file, message));
     QCOMPARE(refused.exitCode, 1);
-    QCOMPARE(place.number("tbpersediaan", "SELECT count(*) FROM pg_class WHERE relnamespace = current_schema()::regnamespace"),
+    QCOMPARE(place.number("tbpersediaan",
+                          "SELECT count(*) FROM pg_class WHERE relnamespace = current_schema()::regnamespace"),
              0.0);
 }
 
@@ -412,9 +424,10 @@ void TstInventoryCli::serverSchemaOfAnyName()
     TestStore place(schema);
     QTemporaryDir dir;
     const QString copy = dir.filePath("copy");
-    for (const QStringList &arguments : {place.commandLine({"create"}, {"--demo"}), place.commandLine({"check"}),
-                                         place.commandLine({"post", "receipts"}), place.commandLine({"export", "stock"}, {"-"}),
-                                         place.commandLine({"backup"}, {copy})}) {
+    for (const QStringList &arguments :
+         {place.commandLine({"create"}, {"--demo"}), place.commandLine({"check"}),
+          place.commandLine({"post", "receipts"}), place.commandLine({"export", "stock"}, {"-"}),
+          place.commandLine({"backup"}, {copy})}) {
         const CliRun run = cli(arguments);
         QVERIFY2(run.exitCode == 0, qPrintable(arguments.first() + ": " + run.err));
     }
@@ -434,12 +447,16 @@ void TstInventoryCli::serverAddressRefused_data()
 {
     QTest::addColumn<QString>("conninfo");
     QTest::addColumn<QString>("message"); // the start of stderr
-    const QString password = "A password does not belong in the server address: give it in the password file (~/.pgpass), "
-                             "a service file or PGPASSWORD.\n";
+    const QString password =
+        "A password does not belong in the server address: give it in the password file (~/.pgpass), "
+        "a service file or PGPASSWORD.\n";
     QTest::newRow("password keyword") << "host=/nowhere dbname=stock password=secret" << password;
     QTest::newRow("password in a URI") << "postgresql://clerk:secret@localhost/stock" << password;
-    QTest::newRow("no server on the socket") << "host=/nonexistent-folder port=1" << "Cannot connect to the database server:\n";
-    QTest::newRow("unknown keyword") << "colour=blue" << "Cannot connect to the database server:\ninvalid connection option \"colour\"\n";
+    QTest::newRow("no server on the socket") << "host=/nonexistent-folder port=1"
+                                             << "Cannot connect to the database server:\n";
+    QTest::newRow("unknown keyword")
+        << "colour=blue"
+        << "Cannot connect to the database server:\ninvalid connection option \"colour\"\n";
 }
 
 void TstInventoryCli::serverAddressRefused()
