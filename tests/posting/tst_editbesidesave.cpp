@@ -32,7 +32,7 @@ struct Interleaving {
     Kind kind;
     QStringList steps;
     qsizetype next = 0;
-    QString saveFailure, editFailure, postFailure;
+    QString saveFailure{}, editFailure{}, postFailure{};
 
     void play()
     {
