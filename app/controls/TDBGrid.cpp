@@ -490,19 +490,31 @@ bool TDBGrid::handleKey(QKeyEvent *event)
     }
 }
 
-bool TDBGrid::typeCharacter(QKeyEvent *event)
+bool TDBGrid::typesCharacter(const QKeyEvent *event, const QString &text)
 {
-    const QString text = typedText(event);
-    if (text.isEmpty() || !text.at(0).isPrint() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return false;
+    return !text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+bool TDBGrid::refusesCharacter(QChar c)
+{
     if (!canEdit(m_column)) {
         refuseWhileReadOnly();
         return true;
     }
-    if (!m_columns[m_column].field->acceptsCharacter(text.at(0))) {
+    if (!m_columns[m_column].field->acceptsCharacter(c)) {
         QApplication::beep();
         return true;
     }
+    return false;
+}
+
+bool TDBGrid::typeCharacter(QKeyEvent *event)
+{
+    const QString text = typedText(event);
+    if (!typesCharacter(event, text))
+        return false;
+    if (refusesCharacter(text.at(0)))
+        return true;
     ensurePending();
     openEditor(text, false);
     m_editorModified = true;
@@ -575,16 +587,9 @@ bool TDBGrid::eventFilter(QObject *watched, QEvent *event)
             catchUp();
             return true;
         }
-        const QString text = key->text();
-        if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            if (!canEdit(m_column)) {
-                refuseWhileReadOnly();
+        if (const QString text = key->text(); typesCharacter(key, text)) {
+            if (refusesCharacter(text.at(0)))
                 return true;
-            }
-            if (!m_columns[m_column].field->acceptsCharacter(text.at(0))) {
-                QApplication::beep();
-                return true;
-            }
             ensurePending();
         } else if (key->key() == Qt::Key_Backspace || key->matches(QKeySequence::Paste)
                    || key->matches(QKeySequence::Cut)) {

@@ -64,6 +64,10 @@ private:
     bool typeCharacter(QKeyEvent *event);
     bool editorKey(QKeyEvent *event);   // keys the open editor keeps for itself
     QString typedText(const QKeyEvent *event) const;
+    // Whether `text` of a key press is a character to type (printable, without Ctrl or Alt).
+    static bool typesCharacter(const QKeyEvent *event, const QString &text);
+    // True when the current cell refuses `c` (told or beeped); the press is then used up.
+    bool refusesCharacter(QChar c);
     bool refuseWhileReadOnly();         // true when read-only, telling it at the first refusal
 
     bool canEdit(int column) const;
