@@ -6,8 +6,9 @@
 #include "ReportPreviewWindow.h"
 #include "ReportRun.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QScreen>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -17,12 +18,16 @@ namespace {
 
 // A long report's pages are many small blocks amid the heap; glibc keeps freed ones for the
 // process unless asked to give them back, so a closed preview would go on holding its size.
-void deleteWindow(ReportPreviewWindow *window)
+// Without a window manager nothing gives the keyboard back to the window the preview was
+// opened from (the keys would go to the screen's root): that is asked for here too.
+void deleteClosed(ReportPreviewWindow *window, const QPointer<QWidget> &opener)
 {
     delete window;
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
+    if (opener && opener->isVisible())
+        opener->activateWindow();
 }
 
 } // namespace
@@ -33,11 +38,13 @@ void previewAndWait(ReportDesign &design)
     if (design.isBusy())
         return;
 
+    const QPointer<QWidget> opener = QApplication::activeWindow();
     auto *window = new ReportPreviewWindow(&design);
     // Maximising is a window manager's work; without one the window takes the screen itself,
     // so its whole tool bar shows.
     window->setGeometry(window->screen()->availableGeometry());
     window->showMaximized();
+    window->activateWindow(); // the keys go to the pages, with or without a window manager
     ReportRun run(
         design, [window](ReportPage &&page) { window->addPage(std::move(page)); },
         [window](int percent) { window->setProgress(percent); });
@@ -48,14 +55,14 @@ void previewAndWait(ReportDesign &design)
         window->setActiveRun(nullptr);
         window->releaseDesign();
         if (window->isClosed())
-            deleteWindow(window);
+            deleteClosed(window, opener);
         else
             window->setAttribute(Qt::WA_DeleteOnClose);
         throw;
     }
     window->setActiveRun(nullptr);
     if (run.wasCancelled() || window->isClosed()) {
-        deleteWindow(window);
+        deleteClosed(window, opener);
         return;
     }
     window->setRunFinished();
@@ -65,7 +72,7 @@ void previewAndWait(ReportDesign &design)
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
     loop.exec();
     if (window->isClosed())
-        deleteWindow(window);
+        deleteClosed(window, opener);
     else
         window->setAttribute(Qt::WA_DeleteOnClose); // the application is ending; it goes with it
 }

@@ -14,6 +14,24 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <utility>
+
+namespace {
+// Keeps one of the two checked. Exclusive radio buttons would, but Tab then stops only at the
+// checked one of them (the others are reached by the arrows), so a clerk who tabs to the other
+// choice and presses Space meets the next group instead; here each choice is a Tab stop.
+void pairChoices(QRadioButton *first, QRadioButton *second)
+{
+    for (auto [chosen, other] : {std::pair(first, second), std::pair(second, first)}) {
+        chosen->setAutoExclusive(false);
+        QObject::connect(chosen, &QRadioButton::clicked, other, [chosen, other] {
+            chosen->setChecked(true);
+            other->setChecked(false);
+        });
+    }
+}
+} // namespace
+
 PrinterSetupDialog::PrinterSetupDialog(const PrinterSettings &settings, int pageCount, QWidget *parent)
     : QDialog(parent), m_printer(new QComboBox), m_copies(new QSpinBox),
       m_portrait(new QRadioButton(QStringLiteral("Portrait"))),
@@ -36,6 +54,7 @@ PrinterSetupDialog::PrinterSetupDialog(const PrinterSettings &settings, int page
     auto *orientationLayout = new QHBoxLayout(orientation);
     orientationLayout->addWidget(m_portrait);
     orientationLayout->addWidget(m_landscape);
+    pairChoices(m_portrait, m_landscape);
     (settings.orientation == QPageLayout::Landscape ? m_landscape : m_portrait)->setChecked(true);
 
     const int last = std::max(1, pageCount);
@@ -46,6 +65,7 @@ PrinterSetupDialog::PrinterSetupDialog(const PrinterSettings &settings, int page
     const bool range = settings.firstPage > 0 || settings.lastPage > 0;
     m_from->setValue(range ? std::max(1, settings.firstPage) : 1);
     m_to->setValue(range && settings.lastPage > 0 ? settings.lastPage : last);
+    pairChoices(m_allPages, m_range);
     (range ? m_range : m_allPages)->setChecked(true);
     auto *pages = new QGroupBox(QStringLiteral("Pages to print"));
     auto *pagesLayout = new QHBoxLayout(pages);

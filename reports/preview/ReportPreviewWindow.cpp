@@ -30,6 +30,15 @@
 namespace {
 const QString kPageFilter = QStringLiteral("Report pages (*.pages)");
 const QString kPdfFilter = QStringLiteral("PDF files (*.pdf)");
+// Runs one of the window's dialogs to its end and gives the keys back to the window, which
+// without a window manager nothing else does (they would go to the screen's root).
+template <typename Dialog>
+auto keysBackAfter(QWidget *window, Dialog dialog)
+{
+    const auto answer = dialog();
+    window->activateWindow();
+    return answer;
+}
 QList<ReportPreviewWindow *> &openWindows()
 {
     static QList<ReportPreviewWindow *> windows;
@@ -75,17 +84,20 @@ ReportPreviewWindow::ReportPreviewWindow(ReportDesign *design, QWidget *parent)
     m_print = addCommand(QStringLiteral("Print"), QStringLiteral("Print"), QKeySequence::Print, [this] { print(); });
     bar->addSeparator();
     addCommand(QStringLiteral("Save"), QStringLiteral("Save"), QKeySequence::Save, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save"), {}, kPageFilter);
+        const QString path = keysBackAfter(
+            this, [this] { return QFileDialog::getSaveFileName(this, QStringLiteral("Save"), {}, kPageFilter); });
         if (!path.isEmpty())
             savePages(path);
     });
     addCommand(QStringLiteral("Load"), QStringLiteral("Load"), QKeySequence::Open, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Load"), {}, kPageFilter);
+        const QString path = keysBackAfter(
+            this, [this] { return QFileDialog::getOpenFileName(this, QStringLiteral("Load"), {}, kPageFilter); });
         if (!path.isEmpty())
             loadPages(path);
     });
     addCommand(QStringLiteral("Export PDF"), QStringLiteral("ExportPdf"), QKeySequence(Qt::CTRL | Qt::Key_E), [this] {
-        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export PDF"), {}, kPdfFilter);
+        const QString path = keysBackAfter(
+            this, [this] { return QFileDialog::getSaveFileName(this, QStringLiteral("Export PDF"), {}, kPdfFilter); });
         if (!path.isEmpty())
             exportPdf(path);
     });
@@ -288,7 +300,7 @@ void ReportPreviewWindow::printerSetup()
     if (!design())
         return;
     PrinterSetupDialog dialog(design()->printerSettings, pageCount(), this);
-    if (dialog.exec() != QDialog::Accepted || !design())
+    if (keysBackAfter(this, [&dialog] { return dialog.exec(); }) != QDialog::Accepted || !design())
         return;
     // A chosen orientation turns the design's later previews; the one open stays as it is.
     design()->printerSettings = dialog.settings();

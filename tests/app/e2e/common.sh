@@ -14,9 +14,10 @@ export LC_ALL=${LC_ALL:-en_GB.UTF-8} LANG=${LANG:-en_GB.UTF-8}   # dates typed d
 work=$(mktemp -d)
 pid=
 wm_pid=
+cups_pid=
 conninfo=
 store=("$work")   # the program's and the tool's argument for the tables
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; rm -rf "$work"; [ -z "$conninfo" ] || psql -q "$server" -c "DROP SCHEMA $schema CASCADE"' EXIT
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; [ -n "$cups_pid" ] && kill "$cups_pid" 2>/dev/null && wait "$cups_pid"; rm -rf "$work"; [ -z "$conninfo" ] || psql -q "$server" -c "DROP SCHEMA $schema CASCADE"' EXIT
 if [ -n "${INVENTORY_TEST_SERVER:-}" ]; then
   command -v psql >/dev/null || { echo "psql missing: skipped"; exit 77; }
   server=$(cat "$INVENTORY_TEST_SERVER/conninfo")
@@ -88,7 +89,13 @@ menu() {
   wait_until "the view $3 pixels wide" window_width_is $(($3 * scale))
 }
 
+# has_keys WINDOW: whether the window has the keyboard, as the X server sees it.
+has_keys() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
+
 preview_open() { xdotool search --onlyvisible --name '^Print Preview$'; }
+# The preview's picture, and whether it has stopped changing (its run has made every page).
+picture() { xwd -id "$pw" -silent | md5sum; }
+picture_settled() { local a; a=$(picture); sleep 0.2; [ "$a" = "$(picture)" ]; }
 no_preview() { ! preview_open; }
 # The preview, once shown, with the keyboard focus.
 focus_preview() {
@@ -151,6 +158,36 @@ exit_program() {
   wait "$pid" || { echo "program ended with $?"; exit 1; }
   pid=
 }
+
+# start_print_service QUEUE: a print service of the run's own on a socket in the work folder,
+# which the program finds through CUPS_SERVER, with one queue, the default, that keeps each
+# job's document as it was sent, in $work/printed/JOB-ID; its page log names each job's title.
+start_print_service() {
+  [ "$(id -u)" -eq 0 ] || { echo "the print service needs root here: skipped"; exit 77; }
+  command -v cupsd >/dev/null && command -v lpadmin >/dev/null || { echo "cupsd missing: skipped"; exit 77; }
+  [ -x /usr/lib/cups/daemon/cups-exec ] || { echo "cups-exec missing: skipped"; exit 77; }
+  local c=$work/cups
+  mkdir -p "$c/spool" "$c/cache" "$c/state" "$c/bin/backend" "$work/printed"
+  ln -s /usr/lib/cups/daemon "$c/bin/daemon"   # the service starts its backends through cups-exec
+  printf '%s\n' "Listen $c/cups.sock" "LogLevel warn" "Browsing No" "WebInterface No" \
+    "<Location />" "Allow all" "</Location>" "<Policy default>" "<Limit All>" "Allow all" "</Limit>" "</Policy>" \
+    > "$c/cupsd.conf"
+  printf '%s\n' "ServerRoot $c" "ServerBin $c/bin" "RequestRoot $c/spool" "TempDir $c/spool" "CacheDir $c/cache" \
+    "StateDir $c/state" "ErrorLog $c/error_log" "PageLog $c/page_log" "AccessLog $c/access_log" > "$c/cups-files.conf"
+  # A backend owned by root and closed to others runs as root; it writes where its address says.
+  printf '%s\n' '#!/bin/sh' '[ $# -eq 0 ] && { echo "direct keep \"Unknown\" \"Keep each job\""; exit 0; }' \
+    'if [ -n "$6" ]; then cat "$6"; else cat; fi > "${DEVICE_URI#keep:}/$1"' > "$c/bin/backend/keep"
+  chmod 700 "$c/bin/backend/keep"
+  cupsd -f -c "$c/cupsd.conf" -s "$c/cups-files.conf" & cups_pid=$!
+  export CUPS_SERVER=$c/cups.sock
+  wait_until "the print service" lpstat -r
+  # A raw queue, so that what the program sent is what the test reads (the service warns that
+  # raw queues are deprecated).
+  lpadmin -p "$1" -E -v "keep:$work/printed" -m raw 2>/dev/null
+  lpadmin -d "$1"
+}
+# printed_title JOB-ID: the title the print service logged for the job, once it has printed.
+printed_title() { sed -n "s/^[^ ]* [^ ]* $1 \[[^]]*\] total [0-9]* - [^ ]* \(.*\) [^ ]* [^ ]*\$/\1/p" "$work/cups/page_log" 2>/dev/null; }
 
 # sql TABLE QUERY: the query's rows, fields joined by "|", from the table's file (or the server).
 sql() {

@@ -11,8 +11,6 @@ start_program
 menu "$laporan_x" 3 762                     # Laporan > Persediaan, with Print
 xdotool key ctrl+Tab Tab space              # navigator, Print, press
 focus_preview
-picture() { xwd -id "$pw" -silent | md5sum; }
-picture_settled() { local a; a=$(picture); sleep 0.2; [ "$a" = "$(picture)" ]; }
 wait_until "the pages made" picture_settled
 before=$(picture)
 xdotool key ctrl+minus
