@@ -472,23 +472,47 @@ void TDataSet::post()
     if (!d->writer)
         fail(QStringLiteral("Cannot modify a read-only dataset"));
     const bool inserting = d->state == DataSetState::Insert;
+    const qint64 rowid = writePendingRow(inserting);
+    const PostedPlace place = placePostedRow(rowid, inserting);
+    if (!inserting)
+        releaseLock(rowid);
+    d->state = DataSetState::Browse;
+    d->buffer.clear();
+    d->modified = false;
+    d->insertPos = -1;
+    d->eof = d->bof = false;
+    if (place.readAgain)
+        notifyDataSetChanged();
+    else if (place.oldRow < 0)
+        notifyRowsChanged(-1, -1);
+    else
+        notifyRowsChanged(std::min(place.oldRow, d->cur), std::max(place.oldRow, d->cur));
+    notifyCurrentRowChanged();
+    notifyStateChanged();
+}
+
+qint64 TDataSet::writePendingRow(bool inserting)
+{
     qint64 rowid = d->editRowid;
     if (!inserting && (d->editLockLost || d->writer->lockLost(rowid))) {
         d->editLockLost = true;
         lockEditedRowAgain(rowid);
     }
-    {
-        RowWriteScope tx(m_engine, *d->writer);
-        m_engine.noteWrite(d->writer->firesTriggers() ? QString() : d->schema);
-        if (inserting)
-            rowid = d->writer->insertRow(d->buffer);
-        else if (const RowWriter::Update update = d->writer->updateRow(rowid, d->buffer);
-                 update == RowWriter::Update::Deleted)
-            fail(QStringLiteral("Record has been deleted by another user."));
-        else if (update == RowWriter::Update::Posted)
-            fail(QStringLiteral("Record has been changed by another user."));
-        tx.commit();
-    }
+    RowWriteScope tx(m_engine, *d->writer);
+    m_engine.noteWrite(d->writer->firesTriggers() ? QString() : d->schema);
+    if (inserting)
+        rowid = d->writer->insertRow(d->buffer);
+    else if (const RowWriter::Update update = d->writer->updateRow(rowid, d->buffer);
+             update == RowWriter::Update::Deleted)
+        fail(QStringLiteral("Record has been deleted by another user."));
+    else if (update == RowWriter::Update::Posted)
+        fail(QStringLiteral("Record has been changed by another user."));
+    tx.commit();
+    return rowid;
+}
+
+TDataSet::PostedPlace TDataSet::placePostedRow(qint64 rowid, bool inserting)
+{
     std::optional<CachedRow> written = d->writer->rowAsWritten(rowid, d->buffer);
     CachedRow posted =
         written ? std::move(*written) : d->source->fetchRowid(rowid).value_or(CachedRow{rowid, {}, d->buffer});
@@ -498,11 +522,9 @@ void TDataSet::post()
             d->cur = *cached;
             d->curKnown = true;
         }
-    // What the grids are told: the rows between the row's old and new places, or all of them.
     const int oldRow = inserting ? d->insertPos : (d->curKnown ? d->cur : -1);
-    bool readAgain = false;
     if (!d->schema.isEmpty() && m_engine.changeCount(d->schema) != d->seenChanges) {
-        readAgain = true;
+        // Another copy changed the table meanwhile: everything is read again.
         d->cache.clear();
         d->seenChanges = m_engine.changeCount(d->schema);
         d->count = d->source->count();
@@ -511,47 +533,35 @@ void TDataSet::post()
         d->cur = std::clamp(d->source->positionOf(posted, d->count), 0, d->count - 1);
         d->curKnown = true;
         d->cache.get(d->cur, d->count, *d->source);
-    } else if (!inserting && d->pinned && d->source->compare(*d->pinned, posted) == 0) {
+        return {oldRow, true};
+    }
+    if (!inserting && d->pinned && d->source->compare(*d->pinned, posted) == 0) {
         // Its place in the order is unchanged.
-        if (d->curKnown) {
+        if (d->curKnown)
             d->cache.replaceAt(d->cur, std::move(posted));
-        } else {
+        else
             d->pinned = posted;
-        }
-    } else if (!d->curKnown) {
+        return {oldRow, false};
+    }
+    if (!d->curKnown) {
         // Moved in the order from a place never worked out: the cached rows around it cannot
         // be shifted, so they are read again.
-        readAgain = true;
         d->cache.clear();
         d->cur = std::clamp(d->source->positionOf(posted, d->count), 0, d->count - 1);
         d->curKnown = true;
         d->cache.remember(d->cur, posted);
-    } else {
-        // Only the rows around the posted one move; the cache follows without reading again.
-        if (!inserting)
-            d->cache.removeAt(d->cur);
-        const int others = inserting ? d->count : d->count - 1;
-        const auto cached = d->cache.positionOf(posted, others, *d->source);
-        const int pos = cached ? *cached : d->source->positionOf(posted, others + 1);
-        d->count = others + 1;
-        d->cache.insertAt(pos, std::move(posted));
-        d->cur = pos;
+        return {oldRow, true};
     }
+    // Only the rows around the posted one move; the cache follows without reading again.
     if (!inserting)
-        releaseLock(rowid);
-    d->state = DataSetState::Browse;
-    d->buffer.clear();
-    d->modified = false;
-    d->insertPos = -1;
-    d->eof = d->bof = false;
-    if (readAgain)
-        notifyDataSetChanged();
-    else if (oldRow < 0)
-        notifyRowsChanged(-1, -1);
-    else
-        notifyRowsChanged(std::min(oldRow, d->cur), std::max(oldRow, d->cur));
-    notifyCurrentRowChanged();
-    notifyStateChanged();
+        d->cache.removeAt(d->cur);
+    const int others = inserting ? d->count : d->count - 1;
+    const auto cached = d->cache.positionOf(posted, others, *d->source);
+    const int pos = cached ? *cached : d->source->positionOf(posted, others + 1);
+    d->count = others + 1;
+    d->cache.insertAt(pos, std::move(posted));
+    d->cur = pos;
+    return {oldRow, false};
 }
 
 void TDataSet::cancel()

@@ -122,6 +122,15 @@ protected:
 private:
     enum class NewRowPlace { BeforeCurrent, AtEnd };
     void startNewRow(NewRowPlace place); // insert() and append()
+    // A post in its parts: the write of the pending row, then the posted row's place in the
+    // cache, which says what the grids are told: the rows from its old place (-1: not known,
+    // so every row) to its new one, or that all were read again.
+    struct PostedPlace {
+        int oldRow;
+        bool readAgain;
+    };
+    qint64 writePendingRow(bool inserting); // the rowid written
+    PostedPlace placePostedRow(qint64 rowid, bool inserting);
     void checkOthers(bool notifyNow);
     void runUpdateData();
     int storedOf(int displayRow) const;
