@@ -35,6 +35,11 @@ QString TDataSet::currentRowName() const
     return QStringLiteral("row %1").arg(currentDisplayRow() + 1);
 }
 
+TDataSet &TDataSet::mayReload() const
+{
+    return const_cast<TDataSet &>(*this);
+}
+
 void TDataSet::checkActive() const
 {
     if (d->state == DataSetState::Inactive)
@@ -335,7 +340,7 @@ int TDataSet::recordCount() const
 {
     if (!active())
         return 0;
-    const_cast<TDataSet *>(this)->checkOthers(false);
+    mayReload().checkOthers(false);
     return d->count;
 }
 
@@ -348,7 +353,7 @@ int TDataSet::positionOfRowid(qint64 rowid)
     return std::clamp(d->cur, d->count > 0 ? 0 : -1, d->count - 1);
 }
 
-const CachedRow *TDataSet::currentStoredRow()
+const CachedRow *TDataSet::currentStoredRow() const
 {
     if (!active())
         return nullptr;
@@ -378,6 +383,30 @@ void TDataSet::makeCurrent(const CachedRow &row)
 
 // ---- editing ------------------------------------------------------------------------------
 
+// A row lock taken for one act on the row, let go (once our writes end) when the scope ends
+// unless the act keeps it: every way out of a failed read or write frees the row.
+class TDataSet::RowLockGuard {
+public:
+    RowLockGuard(TDataSet &dataSet, qint64 rowid) : m_dataSet(dataSet), m_rowid(rowid)
+    {
+        if (!dataSet.d->writer->tryLock(rowid))
+            dataSet.fail(QStringLiteral("Record locked by another user."));
+    }
+    ~RowLockGuard()
+    {
+        if (!m_kept)
+            m_dataSet.releaseLock(m_rowid);
+    }
+    RowLockGuard(const RowLockGuard &) = delete;
+    RowLockGuard &operator=(const RowLockGuard &) = delete;
+    void keep() { m_kept = true; }
+
+private:
+    TDataSet &m_dataSet;
+    qint64 m_rowid;
+    bool m_kept = false;
+};
+
 void TDataSet::edit()
 {
     checkActive();
@@ -391,24 +420,20 @@ void TDataSet::edit()
         return;
     }
     const qint64 rowid = currentStoredRow()->rowid;
-    if (!d->writer->tryLock(rowid))
-        fail(QStringLiteral("Record locked by another user."));
-    // Read again under the lock: what the row holds now, not what the cache saw; unless a seek
-    // has just read it inside our write transaction, where no other copy can change it.
     std::optional<CachedRow> fresh;
-    if (d->sought && d->sought->rowid == rowid && d->soughtStamp == m_engine.readStamp(d->schema)) {
-        fresh = std::move(d->sought);
-    } else {
-        try {
+    {
+        RowLockGuard lock(*this, rowid);
+        // Read again under the lock: what the row holds now, not what the cache saw; unless a
+        // seek has just read it inside our write transaction, where no other copy can change it.
+        if (d->sought && d->sought->rowid == rowid && d->soughtStamp == m_engine.readStamp(d->schema))
+            fresh = std::move(d->sought);
+        else
             fresh = d->source->fetchRowid(rowid);
-        } catch (...) {
-            releaseLock(rowid);
-            throw;
-        }
+        if (fresh)
+            lock.keep(); // until the edit ends
     }
     d->sought.reset();
     if (!fresh) {
-        releaseLock(rowid);
         reload();
         notifyDataSetChanged();
         notifyCurrentRowChanged();
@@ -600,18 +625,13 @@ void TDataSet::deleteRecord()
     if (d->count == 0)
         fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
     const qint64 rowid = currentStoredRow()->rowid;
-    if (!d->writer->tryLock(rowid))
-        fail(QStringLiteral("Record locked by another user."));
-    try {
+    {
+        const RowLockGuard lock(*this, rowid);
         RowWriteScope tx(m_engine, *d->writer);
         m_engine.noteWrite(d->writer->firesTriggers() ? QString() : d->schema);
         d->writer->deleteRow(rowid);
         tx.commit();
-    } catch (...) {
-        releaseLock(rowid);
-        throw;
     }
-    releaseLock(rowid);
     const int row = d->cur;
     d->cache.removeAt(d->cur);
     --d->count;
@@ -643,23 +663,13 @@ void TDataSet::finishPending()
 
 void TDataSet::lockEditedRowAgain(qint64 rowid)
 {
-    if (!d->writer->tryLock(rowid))
-        fail(QStringLiteral("Record locked by another user."));
-    std::optional<CachedRow> now;
-    try {
-        now = d->source->fetchRowid(rowid);
-    } catch (...) {
-        releaseLock(rowid);
-        throw;
-    }
-    if (!now) {
-        releaseLock(rowid);
+    RowLockGuard lock(*this, rowid);
+    const std::optional<CachedRow> now = d->source->fetchRowid(rowid);
+    if (!now)
         fail(QStringLiteral("Record has been deleted by another user."));
-    }
-    if (now->values != d->editBase) {
-        releaseLock(rowid);
+    if (now->values != d->editBase)
         fail(QStringLiteral("Record has been changed by another user."));
-    }
+    lock.keep(); // until the edit ends
 }
 
 void TDataSet::releaseLock(qint64 rowid)
@@ -689,7 +699,7 @@ int TDataSet::displayRowCount() const
     if (!active())
         return 0;
     if (!m_engine.quiet())
-        const_cast<TDataSet *>(this)->checkOthers(false);
+        mayReload().checkOthers(false);
     return d->count + (d->state == DataSetState::Insert ? 1 : 0);
 }
 
@@ -701,7 +711,7 @@ int TDataSet::currentDisplayRow() const
         return d->insertPos;
     if (m_engine.quiet())
         return d->curKnown ? d->cur : -1;
-    const_cast<TDataSet *>(this)->resolvePosition();
+    mayReload().resolvePosition();
     return d->cur;
 }
 
@@ -718,7 +728,7 @@ QVariant TDataSet::displayValue(int row, int fieldIndex) const
         return {};
     const bool quiet = m_engine.quiet();
     if (!quiet)
-        const_cast<TDataSet *>(this)->checkOthers(false);
+        mayReload().checkOthers(false);
     if (isPending() && row == currentDisplayRow())
         return d->buffer[size_t(fieldIndex)];
     const CachedRow *r = quiet ? d->cache.find(storedOf(row)) : d->cache.get(storedOf(row), d->count, *d->source);
@@ -765,7 +775,7 @@ QVariant TDataSet::bufferValue(int fieldIndex) const
         return {};
     if (isPending())
         return d->buffer[size_t(fieldIndex)];
-    const CachedRow *r = const_cast<TDataSet *>(this)->currentStoredRow();
+    const CachedRow *r = currentStoredRow();
     return r ? r->values[size_t(fieldIndex)] : QVariant();
 }
 

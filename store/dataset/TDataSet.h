@@ -111,15 +111,16 @@ protected:
     // For tables and queries built on this cursor.
     void checkActive() const;
     [[noreturn]] void fail(const QString &message) const; // "<objectName>: message"
-    const CachedRow *currentStoredRow();                    // null without a current row
-    void makeCurrent(const CachedRow &row);                 // a row found by a seek
-    void reload();                                          // reads the rows again; keeps the current row
+    const CachedRow *currentStoredRow() const;            // null without a current row
+    void makeCurrent(const CachedRow &row);               // a row found by a seek
+    void reload();                                        // reads the rows again; keeps the current row
     // The edited row's lock went with a lost connection: locks it again, and refuses the post
     // when another copy has changed or deleted the row meanwhile (its change would be lost).
     void lockEditedRowAgain(qint64 rowid);
     void releaseLock(qint64 rowid); // once our writes are committed
 
 private:
+    class RowLockGuard;
     enum class NewRowPlace { BeforeCurrent, AtEnd };
     void startNewRow(NewRowPlace place); // insert() and append()
     // A post in its parts: the write of the pending row, then the posted row's place in the
@@ -132,6 +133,9 @@ private:
     qint64 writePendingRow(bool inserting); // the rowid written
     PostedPlace placePostedRow(qint64 rowid, bool inserting);
     void checkOthers(bool notifyNow);
+    // For the const getters that may read rows (another copy's change, the place of a row
+    // found by a seek): what they read fills the cache and the position, not what they show.
+    TDataSet &mayReload() const;
     void runUpdateData();
     int storedOf(int displayRow) const;
     void resolvePosition();      // works out `cur` after a seek

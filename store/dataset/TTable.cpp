@@ -169,7 +169,7 @@ QString TTable::currentRowName() const
     const TField *key = t->keyField.isEmpty() ? nullptr : findField(t->keyField);
     if (key)
         return QStringLiteral("%1, row '%2'").arg(file, quotedValue(key->displayText()));
-    const CachedRow *row = const_cast<TTable *>(this)->currentStoredRow();
+    const CachedRow *row = currentStoredRow();
     QString name = QStringLiteral("%1, row %2").arg(file).arg(row ? row->rowid : 0);
     if (!declared.empty())
         name += QStringLiteral(" (%1 '%2')")
@@ -297,7 +297,7 @@ bool TTable::isPosted() const
 {
     if (!active() || t->markColumn.isEmpty() || isPending())
         return false;
-    const CachedRow *row = const_cast<TTable *>(this)->currentStoredRow();
+    const CachedRow *row = currentStoredRow();
     if (!row)
         return false;
     if (const quint64 stamp = engine().readStamp(t->tableName))
