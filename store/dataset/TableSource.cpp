@@ -97,6 +97,12 @@ std::vector<CachedRow> TableSource::readRows(SqlStatement &st, const std::vector
     return rows;
 }
 
+int TableSource::countRead(SqlStatement &st)
+{
+    const auto resetAfter = qScopeGuard([&] { st.reset(); });
+    return st.step() ? int(st.columnInt(0)) : 0;
+}
+
 int TableSource::segmentOf(const CachedRow &row) const
 {
     if (m_key.isEmpty())
@@ -109,38 +115,26 @@ QVariant TableSource::anchorOf(const CachedRow &row, const Segment &s) const
     return s.byRowid ? QVariant(row.rowid) : row.key;
 }
 
-std::vector<CachedRow> TableSource::stepForward(const CachedRow *from, int n)
+std::vector<CachedRow> TableSource::step(const CachedRow *from, int n, Direction direction)
 {
+    const bool forward = direction == Direction::Forward;
+    const int last = int(m_segments.size()) - 1;
     std::vector<CachedRow> rows;
-    for (int s = from ? segmentOf(*from) : 0; s < int(m_segments.size()) && int(rows.size()) < n; ++s) {
+    for (int s = from ? segmentOf(*from) : (forward ? 0 : last); s >= 0 && s <= last && int(rows.size()) < n;
+         s += forward ? 1 : -1) {
         const Segment &seg = m_segments[size_t(s)];
         QString where = seg.where;
         std::vector<QVariant> params;
         if (from && s == segmentOf(*from)) {
-            where += QStringLiteral(" AND %1 > ?1").arg(seg.order);
+            where += QStringLiteral(" AND %1 %2 ?1").arg(seg.order, forward ? u">" : u"<");
             params.push_back(anchorOf(*from, seg));
         }
-        auto part = select(where, seg.order, n - int(rows.size()), params);
+        const QString order = forward ? seg.order : seg.order + QStringLiteral(" DESC");
+        auto part = select(where, order, n - int(rows.size()), params);
         std::move(part.begin(), part.end(), std::back_inserter(rows));
     }
-    return rows;
-}
-
-std::vector<CachedRow> TableSource::stepBackward(const CachedRow *from, int n)
-{
-    std::vector<CachedRow> rows;
-    for (int s = from ? segmentOf(*from) : int(m_segments.size()) - 1; s >= 0 && int(rows.size()) < n; --s) {
-        const Segment &seg = m_segments[size_t(s)];
-        QString where = seg.where;
-        std::vector<QVariant> params;
-        if (from && s == segmentOf(*from)) {
-            where += QStringLiteral(" AND %1 < ?1").arg(seg.order);
-            params.push_back(anchorOf(*from, seg));
-        }
-        auto part = select(where, seg.order + QStringLiteral(" DESC"), n - int(rows.size()), params);
-        std::move(part.begin(), part.end(), std::back_inserter(rows));
-    }
-    std::reverse(rows.begin(), rows.end());
+    if (!forward)
+        std::reverse(rows.begin(), rows.end());
     return rows;
 }
 
@@ -262,13 +256,13 @@ std::vector<CachedRow> TableSource::fetch(int start, int n, int total, const Cac
     if (n <= 0)
         return {};
     if (before)
-        return stepForward(before, n);
+        return step(before, n, Direction::Forward);
     if (after)
-        return stepBackward(after, n);
+        return step(after, n, Direction::Backward);
     if (start == 0)
-        return stepForward(nullptr, n);
+        return step(nullptr, n, Direction::Forward);
     if (start + n >= total)
-        return stepBackward(nullptr, n);
+        return step(nullptr, n, Direction::Backward);
     if (m_dense)
         return select(QStringLiteral("rowid >= ?1"), QStringLiteral("rowid"), n, {QVariant(m_firstRowid + start)});
     if (m_census && m_key.isEmpty())
@@ -286,7 +280,7 @@ std::vector<CachedRow> TableSource::fetch(int start, int n, int total, const Cac
     auto rows = select(QStringLiteral("%1 AND %2 >= ?1").arg(seg.where, seg.order), seg.order, n,
                        {anchorOf(from.anchor, seg)}, start - from.before);
     if (!rows.empty() && int(rows.size()) < n) {
-        auto more = stepForward(&rows.back(), n - int(rows.size()));
+        auto more = step(&rows.back(), n - int(rows.size()), Direction::Forward);
         std::move(more.begin(), more.end(), std::back_inserter(rows));
     }
     return rows;
@@ -306,11 +300,11 @@ int TableSource::positionOf(const CachedRow &row, int total)
         return int(row.rowid - m_firstRowid);
     if (m_census && m_key.isEmpty())
         return int(std::clamp<qint64>(m_census->rowsBefore(row.rowid), 0, total));
-    if (stepForward(&row, 1).empty()) {
+    if (step(&row, 1, Direction::Forward).empty()) {
         const bool present = fetchRowid(row.rowid).has_value();
         return std::max(0, total - (present ? 1 : 0));
     }
-    if (stepBackward(&row, 1).empty())
+    if (step(&row, 1, Direction::Backward).empty())
         return 0;
     if (const Sample *sample = sampleAtOrBefore(row)) {
         const Segment &seg = m_segments[size_t(segmentOf(row))];
@@ -318,9 +312,7 @@ int TableSource::positionOf(const CachedRow &row, int total)
                                         .arg(m_table, seg.where, seg.order));
         st.bind(1, anchorOf(sample->anchor, seg));
         st.bind(2, anchorOf(row, seg));
-        const int between = st.step() ? int(st.columnInt(0)) : 0;
-        st.reset();
-        return sample->before + between;
+        return sample->before + countRead(st);
     }
     int before = 0;
     const int own = segmentOf(row);
@@ -332,9 +324,7 @@ int TableSource::positionOf(const CachedRow &row, int total)
         SqlStatement &st = prepared(sql);
         if (s == own)
             st.bind(1, anchorOf(row, seg));
-        if (st.step())
-            before += int(st.columnInt(0));
-        st.reset();
+        before += countRead(st);
     }
     return before;
 }
@@ -372,7 +362,7 @@ std::optional<CachedRow> TableSource::findFirstAtLeast(const QVariant &key)
 {
     std::vector<CachedRow> rows;
     if (!key.isValid() || key.isNull() || key.toString().isEmpty())
-        rows = stepForward(nullptr, 1);
+        rows = step(nullptr, 1, Direction::Forward);
     else
         rows = select(QStringLiteral("%1 >= ?1").arg(m_key), m_key, 1, {key});
     if (rows.empty())

@@ -54,8 +54,11 @@ private:
     std::vector<CachedRow> readRows(SqlStatement &st, const std::vector<QVariant> &params);
     std::vector<CachedRow> select(const QString &where, const QString &orderBy, int limit,
                                   const std::vector<QVariant> &params, int offset = 0);
-    std::vector<CachedRow> stepForward(const CachedRow *from, int n);
-    std::vector<CachedRow> stepBackward(const CachedRow *from, int n);
+    int countRead(SqlStatement &st); // the count it answers (0 for no row), reset after
+    // `n` rows in the table's order after `from` (forward) or before it, from the first or the
+    // last row when `from` is null; always in the table's order.
+    enum class Direction { Forward, Backward };
+    std::vector<CachedRow> step(const CachedRow *from, int n, Direction direction);
     int segmentOf(const CachedRow &row) const;
     QVariant anchorOf(const CachedRow &row, const Segment &s) const;
     QString fullOrder(bool descending) const;
