@@ -147,13 +147,18 @@ PGresult *PostgresConnection::Impl::checked(PGresult *result)
 
 void PostgresConnection::Impl::run(const QString &sql)
 {
+    PQclear(execAfterPending(sql.toUtf8()));
+}
+
+PGresult *PostgresConnection::Impl::execAfterPending(const QByteArray &sql)
+{
     ensureConnected();
     QByteArray text;
     for (const QByteArray &command : pending)
         text += command + "; ";
     pending.clear();
-    text += sql.toUtf8();
-    PQclear(checked(exec(text.constData())));
+    text += sql;
+    return checked(exec(text.constData()));
 }
 
 PGresult *PostgresConnection::Impl::exchange(const std::function<int()> &send)
@@ -541,87 +546,102 @@ const LocalSql::Dialect &PostgresConnection::localSqlDialect() const
     return dialect;
 }
 
-void PostgresConnection::scopeStep(int depth, ScopeStep step)
+namespace {
+
+using ScopeStep = EngineConnection::ScopeStep;
+
+// The server has rolled the whole transaction back with the lost connection; only the
+// unwinding of our scopes is left.
+void unwindLostScope(PostgresConnection::Impl &d, int depth, ScopeStep step)
 {
-    const bool ending = step == ScopeStep::Rollback || step == ScopeStep::Release;
-    if (d->lostInScope || (ending && !d->usable())) {
-        // The server has rolled the whole transaction back with the connection; only the
-        // unwinding of our scopes is left.
-        if (step == ScopeStep::Open)
-            throw StoreError(lostMessage(d->lostDetail));
-        if ((depth == 1 && step == ScopeStep::Rollback) || (depth > 1 && step == ScopeStep::Release))
-            d->depth = depth - 1;
-        if (d->depth == 0) {
-            d->lostInScope = false;
-            d->pending.clear();
-        }
-        if (step == ScopeStep::Commit)
-            throw StoreError(lostMessage(d->lostDetail));
-        return;
+    if (step == ScopeStep::Open)
+        throw StoreError(lostMessage(d.lostDetail));
+    if ((depth == 1 && step == ScopeStep::Rollback) || (depth > 1 && step == ScopeStep::Release))
+        d.depth = depth - 1;
+    if (d.depth == 0) {
+        d.lostInScope = false;
+        d.pending.clear();
     }
-    if (depth == 1) {
-        switch (step) {
-        case ScopeStep::Open:
-            // One writer at a time per schema, as BEGIN IMMEDIATE makes it for the files: the
-            // stock rows a Save reads are then the ones it writes over. The lock is the
-            // session's, taken before the transaction begins: the server hands a session its
-            // notices only outside a transaction, so the commits of a writer waited for arrive
-            // with this statement's result, and no row cached before them is trusted under the
-            // lock (inside the transaction they would come only after it, and a Save would take
-            // entry rows for unposted that the other had posted).
-            {
-                const QScopedValueRollback waitingFor(d->waitingFor, OthersWait::forSave());
-                d->run(QStringLiteral("SELECT pg_advisory_lock(0, hashtext(current_schema()))"));
-            }
-            try {
-                d->run(QStringLiteral("BEGIN"));
-            } catch (...) {
-                d->releaseWriterLock();
-                throw;
-            }
-            d->depth = 1;
-            return;
-        case ScopeStep::Commit: {
-            d->ensureConnected();
-            QByteArray text;
-            for (const QByteArray &command : d->pending)
-                text += command + "; ";
-            d->pending.clear();
-            text += "COMMIT";
-            PGresult *r = d->checked(d->exec(text.constData()));
-            const bool committed = qstrcmp(PQcmdStatus(r), "COMMIT") == 0;
-            PQclear(r);
-            d->depth = 0;
-            d->releaseWriterLock();
-            if (!committed)
-                throw StoreError(QStringLiteral("The transaction was rolled back by the database server."));
-            return;
-        }
-        case ScopeStep::Rollback:
-            d->depth = 0;
-            d->pending.clear();
-            d->execQuietly("ROLLBACK");
-            d->releaseWriterLock();
-            return;
-        case ScopeStep::Release:
-            return;
-        }
+    if (step == ScopeStep::Commit)
+        throw StoreError(lostMessage(d.lostDetail));
+}
+
+// One writer at a time per schema, as BEGIN IMMEDIATE makes it for the files: the stock rows a
+// Save reads are then the ones it writes over. The lock is the session's, taken before the
+// transaction begins: the server hands a session its notices only outside a transaction, so
+// the commits of a writer waited for arrive with this statement's result, and no row cached
+// before them is trusted under the lock (inside the transaction they would come only after
+// it, and a Save would take entry rows for unposted that the other had posted).
+void beginTransaction(PostgresConnection::Impl &d)
+{
+    {
+        const QScopedValueRollback waitingFor(d.waitingFor, OthersWait::forSave());
+        d.run(QStringLiteral("SELECT pg_advisory_lock(0, hashtext(current_schema()))"));
     }
-    // Savepoints wait for the next statement (see Impl::pending); a failure of one shows there.
+    try {
+        d.run(QStringLiteral("BEGIN"));
+    } catch (...) {
+        d.releaseWriterLock();
+        throw;
+    }
+    d.depth = 1;
+}
+
+void commitTransaction(PostgresConnection::Impl &d)
+{
+    PGresult *r = d.execAfterPending("COMMIT");
+    const bool committed = qstrcmp(PQcmdStatus(r), "COMMIT") == 0;
+    PQclear(r);
+    d.depth = 0;
+    d.releaseWriterLock();
+    if (!committed)
+        throw StoreError(QStringLiteral("The transaction was rolled back by the database server."));
+}
+
+void rollBackTransaction(PostgresConnection::Impl &d)
+{
+    d.depth = 0;
+    d.pending.clear();
+    d.execQuietly("ROLLBACK");
+    d.releaseWriterLock();
+}
+
+// Savepoints wait for the next statement (see Impl::pending); a failure of one shows there.
+void savepointStep(PostgresConnection::Impl &d, int depth, ScopeStep step)
+{
+    const QByteArray name = "s" + QByteArray::number(depth);
     switch (step) {
     case ScopeStep::Open:
-        d->pending.push_back("SAVEPOINT s" + QByteArray::number(depth));
-        d->depth = depth;
+        d.pending.push_back("SAVEPOINT " + name);
+        d.depth = depth;
         return;
     case ScopeStep::Commit:
     case ScopeStep::Release:
-        d->pending.push_back("RELEASE SAVEPOINT s" + QByteArray::number(depth));
-        d->depth = depth - 1;
+        d.pending.push_back("RELEASE SAVEPOINT " + name);
+        d.depth = depth - 1;
         return;
     case ScopeStep::Rollback:
-        d->pending.push_back("ROLLBACK TO SAVEPOINT s" + QByteArray::number(depth));
+        d.pending.push_back("ROLLBACK TO SAVEPOINT " + name);
         return;
     }
+}
+
+} // namespace
+
+void PostgresConnection::scopeStep(int depth, ScopeStep step)
+{
+    const bool ending = step == ScopeStep::Rollback || step == ScopeStep::Release;
+    if (d->lostInScope || (ending && !d->usable()))
+        unwindLostScope(*d, depth, step);
+    else if (depth != 1)
+        savepointStep(*d, depth, step);
+    else if (step == ScopeStep::Open)
+        beginTransaction(*d);
+    else if (step == ScopeStep::Commit)
+        commitTransaction(*d);
+    else if (step == ScopeStep::Rollback)
+        rollBackTransaction(*d);
+    // A release of the transaction itself leaves it to its commit or rollback.
 }
 
 bool PostgresConnection::transactionHolds() const

@@ -66,6 +66,8 @@ struct PostgresConnection::Impl {
     [[noreturn]] void fail(PGresult *result);
     // Runs one or more statements without parameters, after the pending ones; throws on failure.
     void run(const QString &sql);
+    // The same in one round trip, for the result: checked, for the caller to clear.
+    PGresult *execAfterPending(const QByteArray &sql);
     // Sends with `send` (a PQsend... call) and waits for all its results, at most the answer
     // bound for each: the last result, or the first failed one, as PQexec gives them. Null
     // when libpq could not send.
