@@ -30,21 +30,16 @@ void backUpFolder(const QString &directory, const QString &destination)
     TableFiles::backUp(directory, destination);
 }
 
-int run(const QStringList &arguments)
+int run(const QCommandLineParser &, const CommandLine::StoreArguments &parsed)
 {
-    QCommandLineParser parser;
-    int exitCode = CommandLine::Success;
-    const auto parsed = CommandLine::parseStore(parser, backupSubcommand, arguments, 2, 0, exitCode);
-    if (!parsed)
-        return exitCode;
-    const QString destination = parsed->others.at(0);
+    const QString destination = parsed.others.at(0);
     try {
-        if (parsed->location.isServer) {
+        if (parsed.location.isServer) {
             // A backup never overwrites, though a copy fills tables that are there and empty.
             TableFiles::refuseExisting(destination);
-            StoreTables::copy(parsed->location, StoreLocation(destination));
+            StoreTables::copy(parsed.location, StoreLocation(destination));
         } else {
-            backUpFolder(parsed->location.directory, destination);
+            backUpFolder(parsed.location.directory, destination);
         }
     } catch (const StoreError &e) {
         return CommandLine::fail(e.message());
@@ -55,7 +50,10 @@ int run(const QStringList &arguments)
 
 } // namespace
 
-const Subcommand backupSubcommand = {
-    "backup", "backup DIR|--server CONNINFO DEST", run, false,
-    "Copy the five tables of DIR, or of a database, into the folder DEST as table files, all read at one moment, also "
-    "while the program runs."};
+const Subcommand backupSubcommand = {.name = "backup",
+                                     .synopsis = "backup DIR|--server CONNINFO DEST",
+                                     .positional = 2,
+                                     .storeIndex = 0,
+                                     .run = run,
+                                     .summary = "Copy the five tables of DIR, or of a database, into the folder DEST "
+                                                "as table files, all read at one moment, also while the program runs."};

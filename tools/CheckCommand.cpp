@@ -20,14 +20,9 @@ TTable InventoryStore::*const tables[] = {&InventoryStore::TPersedian, &Inventor
                                           &InventoryStore::TPengeluaran, &InventoryStore::TPenerimaan_,
                                           &InventoryStore::TPengeluaran_};
 
-int check(const QStringList &arguments)
+int check(const QCommandLineParser &, const CommandLine::StoreArguments &parsed)
 {
-    QCommandLineParser parser;
-    int exitCode = CommandLine::Success;
-    const auto parsed = CommandLine::parseStore(parser, checkSubcommand, arguments, 1, 0, exitCode);
-    if (!parsed)
-        return exitCode;
-    const StoreLocation &location = parsed->location;
+    const StoreLocation &location = parsed.location;
 
     // A failure that is no table's own (the server cannot be reached) comes from each table
     // alike and is said once.
@@ -74,6 +69,11 @@ int check(const QStringList &arguments)
 
 } // namespace
 
-const Subcommand checkSubcommand = {"check", "check DIR|--server CONNINFO", check, false,
-                                    "Open the five tables as the program does, read every value, try every pending "
-                                    "entry row as Save would (writing nothing) and say what fails or disagrees."};
+const Subcommand checkSubcommand = {.name = "check",
+                                    .synopsis = "check DIR|--server CONNINFO",
+                                    .positional = 1,
+                                    .storeIndex = 0,
+                                    .run = check,
+                                    .summary =
+                                        "Open the five tables as the program does, read every value, try every pending "
+                                        "entry row as Save would (writing nothing) and say what fails or disagrees."};

@@ -72,9 +72,21 @@ std::optional<StoreArguments> parseStore(QCommandLineParser &parser, const Subco
         return std::nullopt;
     QStringList others = parser.positionalArguments();
     if (onServer)
-        return StoreArguments{StoreLocation::server(parser.value(server)), others};
+        return StoreArguments{StoreLocation::server(parser.value(server)), others, arguments};
     const QString folder = others.takeAt(storeIndex);
-    return StoreArguments{StoreLocation(folder), others};
+    return StoreArguments{StoreLocation(folder), others, arguments};
+}
+
+int run(const Subcommand &command, const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    if (command.options)
+        command.options(parser);
+    int exitCode = Success;
+    const auto parsed = parseStore(parser, command, arguments, command.positional, command.storeIndex, exitCode);
+    if (!parsed)
+        return exitCode;
+    return command.run(parser, *parsed);
 }
 
 QString placeText(const StoreLocation &location)

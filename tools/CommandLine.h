@@ -34,6 +34,7 @@ bool parse(QCommandLineParser &parser, const Subcommand &command, const QStringL
 struct StoreArguments {
     StoreLocation location;
     QStringList others;
+    QStringList given; // all the arguments, for a command whose meaning hangs on their order
 };
 
 // As parse(), for a command that names the folder of tables DIR as its positional argument
@@ -42,6 +43,9 @@ struct StoreArguments {
 // parse() sets it.
 std::optional<StoreArguments> parseStore(QCommandLineParser &parser, const Subcommand &command,
                                          const QStringList &arguments, int positional, int storeIndex, int &exitCode);
+// Reads the arguments of `command` (its own options, then DIR or --server CONNINFO, as
+// parseStore() does) and runs it; the exit code of the help, of a mistake, or of the command.
+int run(const Subcommand &command, const QStringList &arguments);
 // The folder, or the server's address, as the report line names it.
 QString placeText(const StoreLocation &location);
 

@@ -9,18 +9,13 @@
 
 namespace {
 
-int copy(const QStringList &arguments)
+int copy(const QCommandLineParser &, const CommandLine::StoreArguments &parsed)
 {
-    QCommandLineParser parser;
-    int exitCode = CommandLine::Success;
-    const auto parsed = CommandLine::parseStore(parser, copySubcommand, arguments, 2, 1, exitCode);
-    if (!parsed)
-        return exitCode;
-    const StoreLocation &server = parsed->location;
+    const StoreLocation &server = parsed.location;
     if (!server.isServer)
         return CommandLine::usageMistake(copySubcommand, QStringLiteral("--server CONNINFO is needed"));
-    const StoreLocation folder(parsed->others.constFirst());
-    const bool toServer = !arguments.constFirst().startsWith(QLatin1String("--server"));
+    const StoreLocation folder(parsed.others.constFirst());
+    const bool toServer = !parsed.given.constFirst().startsWith(QLatin1String("--server"));
     const StoreLocation &from = toServer ? folder : server;
     const StoreLocation &to = toServer ? server : folder;
     try {
@@ -36,5 +31,10 @@ int copy(const QStringList &arguments)
 
 } // namespace
 
-const Subcommand copySubcommand = {"copy", "copy DIR --server CONNINFO | copy --server CONNINFO DIR", copy, false,
-                                   "Copy the five tables of DIR into a database, or of a database into DIR."};
+const Subcommand copySubcommand = {.name = "copy",
+                                   .synopsis = "copy DIR --server CONNINFO | copy --server CONNINFO DIR",
+                                   .positional = 2,
+                                   .storeIndex = 1,
+                                   .run = copy,
+                                   .summary =
+                                       "Copy the five tables of DIR into a database, or of a database into DIR."};

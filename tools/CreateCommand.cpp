@@ -8,15 +8,14 @@
 
 namespace {
 
-int create(const QStringList &arguments)
+void options(QCommandLineParser &parser)
 {
-    QCommandLineParser parser;
     parser.addOption({QStringLiteral("demo"), QStringLiteral("Fill the tables with a small demo stock.")});
-    int exitCode = CommandLine::Success;
-    const auto parsed = CommandLine::parseStore(parser, createSubcommand, arguments, 1, 0, exitCode);
-    if (!parsed)
-        return exitCode;
-    const StoreLocation &location = parsed->location;
+}
+
+int create(const QCommandLineParser &parser, const CommandLine::StoreArguments &parsed)
+{
+    const StoreLocation &location = parsed.location;
     const QString place = CommandLine::placeText(location);
     try {
         StoreTables::create(location);
@@ -52,5 +51,11 @@ QString serverRights()
 
 } // namespace
 
-const Subcommand createSubcommand = {"create", "create DIR|--server CONNINFO [--demo]", create, false,
-                                     "Create the five empty tables in DIR, or with a small demo stock.", serverRights};
+const Subcommand createSubcommand = {.name = "create",
+                                     .synopsis = "create DIR|--server CONNINFO [--demo]",
+                                     .positional = 1,
+                                     .storeIndex = 0,
+                                     .run = create,
+                                     .options = options,
+                                     .summary = "Create the five empty tables in DIR, or with a small demo stock.",
+                                     .notes = serverRights};

@@ -13,18 +13,17 @@
 
 namespace {
 
-int run(const QStringList &arguments)
+void options(QCommandLineParser &parser)
 {
-    QCommandLineParser parser;
     parser.addOption(
         {QStringLiteral("from"), QStringLiteral("First date (receipts, issues)."), QStringLiteral("DATE")});
     parser.addOption(
         {QStringLiteral("until"), QStringLiteral("Last date (receipts, issues)."), QStringLiteral("DATE")});
-    int exitCode = CommandLine::Success;
-    const auto parsed = CommandLine::parseStore(parser, exportSubcommand, arguments, 3, 1, exitCode);
-    if (!parsed)
-        return exitCode;
-    const TransferTable *chosen = transferTable(parsed->others.at(0));
+}
+
+int run(const QCommandLineParser &parser, const CommandLine::StoreArguments &parsed)
+{
+    const TransferTable *chosen = transferTable(parsed.others.at(0));
     if (!chosen)
         return CommandLine::usageMistake(
             exportSubcommand,
@@ -35,10 +34,10 @@ int run(const QStringList &arguments)
     if (from && !chosen->rangeQuery)
         return CommandLine::usageMistake(exportSubcommand,
                                          QStringLiteral("only receipts and issues have dates to select"));
-    const QString target = parsed->others.at(1);
+    const QString target = parsed.others.at(1);
 
     try {
-        InventoryStore store(parsed->location);
+        InventoryStore store(parsed.location);
         store.open();
         TDataSet *rows = &(store.*chosen->table);
         if (from) {
@@ -79,7 +78,11 @@ int run(const QStringList &arguments)
 } // namespace
 
 const Subcommand exportSubcommand = {
-    "export",
-    "export stock|receipts|issues|receipt-entries|issue-entries DIR|--server CONNINFO FILE.csv [--from DATE --until "
-    "DATE]",
-    run, false, "Write a table's rows to FILE.csv (- is stdout); receipts and issues optionally between two dates."};
+    .name = "export",
+    .synopsis = "export stock|receipts|issues|receipt-entries|issue-entries DIR|--server CONNINFO FILE.csv [--from "
+                "DATE --until DATE]",
+    .positional = 3,
+    .storeIndex = 1,
+    .run = run,
+    .options = options,
+    .summary = "Write a table's rows to FILE.csv (- is stdout); receipts and issues optionally between two dates."};

@@ -117,23 +117,23 @@ void generate(TableFolder &folder, const Dialect &dialect, qint64 items, qint64 
     transaction.commit();
 }
 
-int run(const QStringList &arguments)
+constexpr QLatin1StringView itemsOption("items"), receiptsOption("receipts"), issuesOption("issues"),
+    seedOption("seed");
+
+void options(QCommandLineParser &parser)
 {
-    QCommandLineParser parser;
-    const QString itemsOption = QStringLiteral("items"), receiptsOption = QStringLiteral("receipts"),
-                  issuesOption = QStringLiteral("issues"), seedOption = QStringLiteral("seed");
     parser.addOption({itemsOption, QStringLiteral("Stock rows."), QStringLiteral("N")});
     parser.addOption({receiptsOption, QStringLiteral("Receipt history rows."), QStringLiteral("N")});
     parser.addOption({issuesOption, QStringLiteral("Issue history rows."), QStringLiteral("N")});
-    parser.addOption({seedOption, QStringLiteral("Seed of the made-up values."), QStringLiteral("S"),
-                      QStringLiteral("1")});
-    int exitCode = CommandLine::Success;
-    const auto parsed = CommandLine::parseStore(parser, generateSubcommand, arguments, 1, 0, exitCode);
-    if (!parsed)
-        return exitCode;
-    StoreLocation location = parsed->location;
+    parser.addOption(
+        {seedOption, QStringLiteral("Seed of the made-up values."), QStringLiteral("S"), QStringLiteral("1")});
+}
+
+int run(const QCommandLineParser &parser, const CommandLine::StoreArguments &parsed)
+{
+    StoreLocation location = parsed.location;
     location.statementBoundMs = 0; // one statement fills a whole table: 10^7 rows take minutes
-    for (const QString &required : {itemsOption, receiptsOption, issuesOption}) {
+    for (const QLatin1StringView required : {itemsOption, receiptsOption, issuesOption}) {
         if (!parser.isSet(required)) {
             return CommandLine::usageMistake(generateSubcommand, QStringLiteral("--%1 is required").arg(required));
         }
@@ -164,6 +164,11 @@ int run(const QStringList &arguments)
 
 } // namespace
 
-const Subcommand generateSubcommand = {"generate",
-                                       "generate DIR|--server CONNINFO --items N --receipts N --issues N [--seed S]",
-                                       run, false, "Fill empty tables with N made-up rows each, for benchmarks."};
+const Subcommand generateSubcommand = {
+    .name = "generate",
+    .synopsis = "generate DIR|--server CONNINFO --items N --receipts N --issues N [--seed S]",
+    .positional = 1,
+    .storeIndex = 0,
+    .run = run,
+    .options = options,
+    .summary = "Fill empty tables with N made-up rows each, for benchmarks."};

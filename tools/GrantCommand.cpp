@@ -8,25 +8,20 @@
 
 namespace {
 
-int grant(const QStringList &arguments)
+int grant(const QCommandLineParser &, const CommandLine::StoreArguments &parsed)
 {
-    QCommandLineParser parser;
-    int exitCode = CommandLine::Success;
-    const auto parsed = CommandLine::parseStore(parser, grantSubcommand, arguments, 2, 1, exitCode);
-    if (!parsed)
-        return exitCode;
-    if (!parsed->location.isServer)
+    if (!parsed.location.isServer)
         return CommandLine::usageMistake(grantSubcommand,
                                          QStringLiteral("--server CONNINFO is needed: on a folder of tables the "
                                                         "files' permissions and group decide who may post"));
-    const QString role = parsed->others.constFirst();
+    const QString role = parsed.others.constFirst();
     try {
-        StoreTables::grantClerkRights(parsed->location, role);
+        StoreTables::grantClerkRights(parsed.location, role);
     } catch (const StoreError &e) {
         return CommandLine::fail(e.message());
     }
     CommandLine::report(QStringLiteral("gave role '%1' a clerk's rights on the tables in %2")
-                            .arg(role, CommandLine::placeText(parsed->location)));
+                            .arg(role, CommandLine::placeText(parsed.location)));
     return CommandLine::Success;
 }
 
@@ -37,9 +32,11 @@ QString rights()
 
 } // namespace
 
-const Subcommand grantSubcommand = {"grant",
-                                    "grant ROLE --server CONNINFO",
-                                    grant,
-                                    false,
-                                    "Give a server role every right a clerk needs on the tables (run by their owner).",
-                                    rights};
+const Subcommand grantSubcommand = {
+    .name = "grant",
+    .synopsis = "grant ROLE --server CONNINFO",
+    .positional = 2,
+    .storeIndex = 1,
+    .run = grant,
+    .summary = "Give a server role every right a clerk needs on the tables (run by their owner).",
+    .notes = rights};

@@ -14,18 +14,13 @@
 
 namespace {
 
-int run(const QStringList &arguments)
+int run(const QCommandLineParser &, const CommandLine::StoreArguments &parsed)
 {
-    QCommandLineParser parser;
-    int exitCode = CommandLine::Success;
-    const auto parsed = CommandLine::parseStore(parser, importSubcommand, arguments, 3, 1, exitCode);
-    if (!parsed)
-        return exitCode;
-    const TransferTable *chosen = transferTable(parsed->others.at(0));
+    const TransferTable *chosen = transferTable(parsed.others.at(0));
     if (!chosen || !chosen->importable)
         return CommandLine::usageMistake(importSubcommand,
                                          QStringLiteral("import into what: receipt-entries, issue-entries or stock?"));
-    const QString source = parsed->others.at(1);
+    const QString source = parsed.others.at(1);
 
     try {
         QFile file;
@@ -34,7 +29,7 @@ int run(const QStringList &arguments)
         const std::optional<Csv::Record> header = reader.next();
         if (!header)
             throw StoreError(QStringLiteral("%1 has no header row").arg(source));
-        InventoryStore store(parsed->location);
+        InventoryStore store(parsed.location);
         store.open();
         installLineTotalRule(store);
         TTable &table = store.*chosen->table;
@@ -50,7 +45,11 @@ int run(const QStringList &arguments)
 
 } // namespace
 
-const Subcommand importSubcommand = {
-    "import", "import receipt-entries|issue-entries|stock DIR|--server CONNINFO FILE.csv", run, false,
-    "Add the rows of FILE.csv (- is stdin) to an entry table, unposted, or as new stock rows; one bad line refuses the "
-    "file."};
+const Subcommand importSubcommand = {.name = "import",
+                                     .synopsis =
+                                         "import receipt-entries|issue-entries|stock DIR|--server CONNINFO FILE.csv",
+                                     .positional = 3,
+                                     .storeIndex = 1,
+                                     .run = run,
+                                     .summary = "Add the rows of FILE.csv (- is stdin) to an entry table, unposted, or "
+                                                "as new stock rows; one bad line refuses the file."};

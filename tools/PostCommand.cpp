@@ -13,16 +13,15 @@
 
 namespace {
 
-int post(const QStringList &arguments)
+void options(QCommandLineParser &parser)
 {
-    QCommandLineParser parser;
     parser.addOption({QStringLiteral("listing"), QStringLiteral("Write the entry listing to FILE.pdf."),
                       QStringLiteral("FILE.pdf")});
-    int exitCode = CommandLine::Success;
-    const auto parsed = CommandLine::parseStore(parser, postSubcommand, arguments, 2, 1, exitCode);
-    if (!parsed)
-        return exitCode;
-    const QString kind = parsed->others.at(0);
+}
+
+int post(const QCommandLineParser &parser, const CommandLine::StoreArguments &parsed)
+{
+    const QString kind = parsed.others.at(0);
     if (kind != QLatin1String("receipts") && kind != QLatin1String("issues"))
         return CommandLine::usageMistake(postSubcommand, QStringLiteral("post what: receipts or issues?"));
     const bool receipts = kind == QLatin1String("receipts");
@@ -31,7 +30,7 @@ int post(const QStringList &arguments)
     try {
         // Before anything is posted, as the listing is written in the middle of the Save.
         CommandLine::refuseLink(listingFile);
-        InventoryStore store(parsed->location);
+        InventoryStore store(parsed.location);
         store.open();
         installLineTotalRule(store);
         TTable &entries = receipts ? store.TPenerimaan_ : store.TPengeluaran_;
@@ -77,6 +76,12 @@ int post(const QStringList &arguments)
 
 } // namespace
 
-const Subcommand postSubcommand = {"post", "post receipts|issues DIR|--server CONNINFO [--listing FILE.pdf]", post,
-                                   true,
-                                   "Post the entry rows as Save does; --listing - writes the entry listing to stdout."};
+const Subcommand postSubcommand = {
+    .name = "post",
+    .synopsis = "post receipts|issues DIR|--server CONNINFO [--listing FILE.pdf]",
+    .positional = 2,
+    .storeIndex = 1,
+    .run = post,
+    .options = options,
+    .paints = true,
+    .summary = "Post the entry rows as Save does; --listing - writes the entry listing to stdout."};

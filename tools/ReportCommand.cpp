@@ -12,19 +12,18 @@
 
 namespace {
 
-int report(const QStringList &arguments)
+void options(QCommandLineParser &parser)
 {
-    QCommandLineParser parser;
     parser.addOption({QStringLiteral("pdf"), QStringLiteral("The PDF file to write."), QStringLiteral("FILE")});
     parser.addOption(
         {QStringLiteral("from"), QStringLiteral("First date (receipts, issues)."), QStringLiteral("DATE")});
     parser.addOption(
         {QStringLiteral("until"), QStringLiteral("Last date (receipts, issues)."), QStringLiteral("DATE")});
-    int exitCode = CommandLine::Success;
-    const auto parsed = CommandLine::parseStore(parser, reportSubcommand, arguments, 2, 1, exitCode);
-    if (!parsed)
-        return exitCode;
-    const QString kind = parsed->others.at(0);
+}
+
+int report(const QCommandLineParser &parser, const CommandLine::StoreArguments &parsed)
+{
+    const QString kind = parsed.others.at(0);
     const bool stock = kind == QLatin1String("stock");
     if (!stock && kind != QLatin1String("receipts") && kind != QLatin1String("issues"))
         return CommandLine::usageMistake(reportSubcommand, QStringLiteral("report what: stock, receipts or issues?"));
@@ -36,7 +35,7 @@ int report(const QStringList &arguments)
     const QString until = CommandLine::dateArgument(parser.value(QStringLiteral("until")));
 
     try {
-        InventoryStore store(parsed->location);
+        InventoryStore store(parsed.location);
         store.open();
         std::unique_ptr<ReportDesign> design;
         if (stock) {
@@ -59,7 +58,12 @@ int report(const QStringList &arguments)
 } // namespace
 
 const Subcommand reportSubcommand = {
-    "report",
-    "report stock DIR|--server CONNINFO --pdf FILE | report receipts|issues DIR|--server CONNINFO --from DATE --until "
-    "DATE --pdf FILE",
-    report, true, "Write a report as PDF; FILE - is stdout. Dates in ISO form or the locale's short form."};
+    .name = "report",
+    .synopsis = "report stock DIR|--server CONNINFO --pdf FILE | report receipts|issues DIR|--server CONNINFO --from "
+                "DATE --until DATE --pdf FILE",
+    .positional = 2,
+    .storeIndex = 1,
+    .run = report,
+    .options = options,
+    .paints = true,
+    .summary = "Write a report as PDF; FILE - is stdout. Dates in ISO form or the locale's short form."};

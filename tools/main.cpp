@@ -110,5 +110,5 @@ int main(int argc, char *argv[])
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
-    return chosen->run(help ? QStringList{QStringLiteral("--help")} : app->arguments().mid(2));
+    return CommandLine::run(*chosen, help ? QStringList{QStringLiteral("--help")} : app->arguments().mid(2));
 }
