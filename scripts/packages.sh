@@ -4,7 +4,8 @@ packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6prints
           libsqlite3-dev libcups2-dev cups-daemon cups-client sqlite3 xvfb xauth xdotool x11-xserver-utils x11-apps x11-utils openbox
           fonts-liberation fonts-urw-base35 fonts-dejavu-core fonts-dejavu-extra
           poppler-utils clang clang-format libclang-rt-14-dev postgresql-15 postgresql-common libpq-dev
-          help2man desktop-file-utils dpkg-dev lintian appstream)
+          help2man desktop-file-utils dpkg-dev lintian appstream
+          libreoffice-calc-nogui)
 
 ensure_packages() {
   local missing=() p

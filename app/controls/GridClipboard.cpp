@@ -1,8 +1,11 @@
-// Rows of a grid to and from the clipboard as tab-separated text.
+// Rows of a grid to and from the clipboard: tab-separated text and an HTML table out, tab-separated
+// text in.
 #include "GridClipboard.h"
 
+#include "BusyCursor.h"
 #include "DataSetModel.h"
 #include "RowTransfer.h"
+#include "StoreError.h"
 #include "TDBGrid.h"
 #include "TDataSet.h"
 #include "TField.h"
@@ -10,9 +13,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <set>
+#include <QMimeData>
 
 namespace {
 
@@ -22,6 +24,19 @@ std::vector<const TField *> gridFields(const TDBGrid &grid)
     for (int c = 0; c < grid.dataModel()->columnCount(); ++c)
         fields.push_back(grid.dataModel()->field(c));
     return fields;
+}
+
+// A first line of the grid's titles is a header that came along with the rows: all of them,
+// or the first of them in order, as a line shorter than the grid fills its first columns.
+bool isHeader(const Csv::Record &record, const std::vector<const TField *> &fields)
+{
+    if (size_t(record.fields.size()) > fields.size())
+        return false;
+    for (qsizetype c = 0; c < record.fields.size(); ++c) {
+        if (record.fields[c] != fields[size_t(c)]->fieldName())
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -34,17 +49,28 @@ GridClipboard::GridClipboard(TDBGrid &grid, TTable *pasteInto, const TField *key
 
 void GridClipboard::copy() const
 {
-    std::set<int> rows;
-    if (m_grid.selectionModel()) {
-        for (const QModelIndex &index : m_grid.selectionModel()->selectedIndexes())
-            rows.insert(index.row());
+    const RowSelection &selection = m_grid.rowSelection();
+    if (selection.count() > maxCopyRows)
+        throw StoreError(QStringLiteral("%1 rows are selected; a copy takes at most %2 rows, which the clipboard "
+                                        "holds whole. Select fewer rows, or write the table to a file with "
+                                        "inventory-cli export.")
+                             .arg(selection.count())
+                             .arg(maxCopyRows));
+    std::vector<int> rows;
+    for (const RowSelection::Range &range : selection.ranges()) {
+        for (int row = range.first; row <= range.last; ++row)
+            rows.push_back(row);
     }
     if (rows.empty() && m_grid.dataSet().currentDisplayRow() >= 0)
-        rows.insert(m_grid.dataSet().currentDisplayRow());
+        rows.push_back(m_grid.dataSet().currentDisplayRow());
     if (rows.empty())
         return;
-    QGuiApplication::clipboard()->setText(
-        RowTransfer::tabSeparated(m_grid.dataSet(), gridFields(m_grid), std::vector<int>(rows.begin(), rows.end())));
+    const BusyCursor busy;
+    const RowTransfer::ClipboardRows copied = RowTransfer::clipboardRows(m_grid.dataSet(), gridFields(m_grid), rows);
+    auto *data = new QMimeData;
+    data->setText(copied.tabSeparated);
+    data->setHtml(copied.html);
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 void GridClipboard::paste()
@@ -55,13 +81,7 @@ void GridClipboard::paste()
     const std::vector<const TField *> fields = gridFields(m_grid);
     // Lines copied with their header (a table opened in a spreadsheet) leave the header out;
     // lines shorter than the grid leave its last columns empty.
-    size_t next = 0;
-    if (!records.empty()) {
-        QStringList names;
-        for (const TField *field : fields)
-            names << field->fieldName();
-        next = records.front().fields == names ? 1 : 0;
-    }
+    size_t next = !records.empty() && isHeader(records.front(), fields) ? 1 : 0;
     RowTransfer::append(
         *m_table, fields,
         [&]() -> std::optional<Csv::Record> {

@@ -18,14 +18,40 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <algorithm>
+
+namespace {
+
+// Paints the grid's selected rows as selected. The view's own selection cannot hold them: its
+// model rows are only the window's, and a selection of every row of a long table would be a
+// range per window position; the grid's ranges are asked for the rows being painted only.
+class SelectedRowsDelegate : public QStyledItemDelegate {
+public:
+    explicit SelectedRowsDelegate(TDBGrid &grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (m_grid.rowSelection().contains(m_grid.dataModel()->displayRow(index.row())))
+            option->state |= QStyle::State_Selected;
+    }
+
+private:
+    TDBGrid &m_grid;
+};
+
+} // namespace
 
 TDBGrid::TDBGrid(TDataSource &source, QWidget *parent)
     : QTableView(parent), m_source(source), m_model(new DataSetModel(source, this)),
       m_editor(new QLineEdit(viewport()))
 {
     setModel(m_model);
+    setItemDelegate(new SelectedRowsDelegate(*this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -68,9 +94,28 @@ TDBGrid::TDBGrid(TDataSource &source, QWidget *parent)
     });
     connect(&source, &TDataSource::rowsInserted, this, &TDBGrid::dataSetChanged);
     connect(&source, &TDataSource::rowsRemoved, this, &TDBGrid::dataSetChanged);
+    // The selected rows go with rows coming and going; rows read again may be any others.
+    connect(&source, &TDataSource::rowsInserted, this, [this](int first, int count) {
+        m_selection.rowsInserted(first, count);
+        for (int *row : {&m_anchor, &m_selectedAt}) {
+            if (*row >= first)
+                *row += count;
+        }
+    });
+    connect(&source, &TDataSource::rowsRemoved, this, [this](int first, int count) {
+        m_selection.rowsRemoved(first, count);
+        for (int *row : {&m_anchor, &m_selectedAt}) {
+            if (*row >= first)
+                *row = std::max(first, *row - count);
+        }
+    });
+    connect(&source, &TDataSource::dataSetChanged, this, &TDBGrid::clearRowSelection);
     connect(&source, &TDataSource::currentRowChanged, this, [this] {
         if (isEditorOpen() && dataSet().currentDisplayRow() != m_editorRow)
             closeEditor();
+        // Moving without Shift or Ctrl, by the grid or by anything else, ends the selection.
+        if (!m_selecting && !m_selection.isEmpty() && dataSet().currentDisplayRow() != m_selectedAt)
+            clearRowSelection();
         followLater();
     });
     connect(&source, &TDataSource::stateChanged, this, [this] {
@@ -403,6 +448,67 @@ void TDBGrid::moveToRow(int row)
     ds.moveTo(row);
 }
 
+// --- Selected rows
+
+void TDBGrid::selectAlong(const std::function<void()> &move)
+{
+    finishEditor();
+    TDataSet &ds = dataSet();
+    if (!ds.active())
+        return;
+    if (m_selection.isEmpty() || m_anchor < 0)
+        m_anchor = ds.currentDisplayRow();
+    {
+        const QScopedValueRollback selecting(m_selecting, true);
+        move();
+    }
+    m_selection.clear();
+    if (m_anchor >= 0 && ds.currentDisplayRow() >= 0)
+        m_selection.select(m_anchor, ds.currentDisplayRow());
+    selectionMade();
+}
+
+void TDBGrid::toggleRow(int row)
+{
+    TDataSet &ds = dataSet();
+    if (!ds.active())
+        return;
+    const QScopedValueRollback selecting(m_selecting, true);
+    if (m_selection.isEmpty() && ds.currentDisplayRow() >= 0 && !untouchedNewRow())
+        m_selection.select(ds.currentDisplayRow(), ds.currentDisplayRow());
+    moveToRow(row);
+    m_anchor = ds.currentDisplayRow();
+    if (m_anchor >= 0)
+        m_selection.toggle(m_anchor);
+    selectionMade();
+}
+
+void TDBGrid::selectAllRows()
+{
+    TDataSet &ds = dataSet();
+    if (!ds.active() || ds.displayRowCount() == 0)
+        return;
+    m_selection.clear();
+    m_selection.select(0, ds.displayRowCount() - 1);
+    m_anchor = ds.currentDisplayRow();
+    selectionMade();
+}
+
+void TDBGrid::selectionMade()
+{
+    m_selectedAt = dataSet().currentDisplayRow();
+    viewport()->update();
+}
+
+void TDBGrid::clearRowSelection()
+{
+    m_anchor = -1;
+    if (m_selection.isEmpty())
+        return;
+    m_selection.clear();
+    viewport()->update();
+}
+
 // --- Keys
 
 bool TDBGrid::handleKey(QKeyEvent *event)
@@ -410,22 +516,47 @@ bool TDBGrid::handleKey(QKeyEvent *event)
     TDataSet &ds = dataSet();
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const bool ctrl = mods & Qt::ControlModifier;
+    const bool shift = mods & Qt::ShiftModifier;
     const int lastColumn = int(m_columns.size()) - 1;
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAllRows();
+        return true;
+    }
     switch (event->key()) {
     case Qt::Key_Up:
-        stepUp();
+        if (shift)
+            selectAlong([this] { stepUp(); });
+        else
+            stepUp();
         return true;
     case Qt::Key_Down:
-        stepDown();
+        // Shift+Down extends the selection only over rows there are: it appends none.
+        if (shift)
+            selectAlong([this, &ds] {
+                if (ds.currentDisplayRow() < ds.displayRowCount() - 1)
+                    stepDown();
+            });
+        else
+            stepDown();
         return true;
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
+    case Qt::Key_PageDown: {
+        const int distance = event->key() == Qt::Key_PageUp ? -visibleRows() : visibleRows();
+        if (shift) {
+            selectAlong([&ds, distance] { ds.moveBy(distance); });
+            return true;
+        }
         finishEditor();
         if (ds.active())
-            ds.moveBy(event->key() == Qt::Key_PageUp ? -visibleRows() : visibleRows());
+            ds.moveBy(distance);
         return true;
+    }
     case Qt::Key_Home:
     case Qt::Key_End:
+        if (ctrl && shift) {
+            selectAlong([&ds, home = event->key() == Qt::Key_Home] { home ? ds.first() : ds.last(); });
+            return true;
+        }
         finishEditor();
         if (!ctrl)
             setColumn(event->key() == Qt::Key_Home ? 0 : lastColumn);
@@ -483,6 +614,7 @@ bool TDBGrid::handleKey(QKeyEvent *event)
         }
         return true;
     case Qt::Key_Escape:
+        clearRowSelection();
         undoOrCancel();
         return true;
     default:
@@ -604,7 +736,9 @@ bool TDBGrid::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-// --- Mouse: a click makes its cell current, as a move does; dragging selects nothing.
+// --- Mouse: a click makes its cell current, as a move does; Shift+click selects the rows
+// from the anchor to it, Ctrl+click adds its row to the selection or takes it out. Dragging
+// selects nothing.
 
 void TDBGrid::mousePressEvent(QMouseEvent *event)
 {
@@ -614,7 +748,13 @@ void TDBGrid::mousePressEvent(QMouseEvent *event)
         return;
     finishEditor();
     m_column = index.column();
-    moveToRow(m_model->displayRow(index.row()));
+    const int row = m_model->displayRow(index.row());
+    if (event->modifiers() & Qt::ShiftModifier)
+        selectAlong([this, row] { moveToRow(row); });
+    else if (event->modifiers() & Qt::ControlModifier)
+        toggleRow(row);
+    else
+        moveToRow(row);
     syncCurrent();
 }
 
@@ -628,7 +768,9 @@ void TDBGrid::mouseReleaseEvent(QMouseEvent *)
 
 void TDBGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    mousePressEvent(event);
+    // The press before it has selected already; a second toggle would undo it.
+    if (!(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+        mousePressEvent(event);
 }
 
 // --- Leaving the grid

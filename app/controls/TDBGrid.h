@@ -1,11 +1,15 @@
 // The data grid: a table view over one binding object, with an indicator column and its own cell
 // editor. Keys and clicks move the data set (which finishes the pending row), typing puts the row
 // in edit, and the open editor's text is written into its field before any post or move.
+// Shift with a move, Shift+click, Ctrl+click and Ctrl+A select whole rows, for copying.
 #pragma once
+
+#include "RowSelection.h"
 
 #include <QElapsedTimer>
 #include <QTableView>
 #include <QTimer>
+#include <functional>
 #include <vector>
 
 class DataSetModel;
@@ -37,6 +41,8 @@ public:
     int currentColumn() const { return m_column; }
     bool isEditorOpen() const;
     QLineEdit *cellEditor() const { return m_editor; }
+    // The rows selected, as display rows; empty when none is (the current row then stands alone).
+    const RowSelection &rowSelection() const { return m_selection; }
 
     // Writes the open editor's text into its field (the binding object's updateData hook).
     void writeEditor();
@@ -83,6 +89,13 @@ private:
     bool stepDown();                    // Down: next row, or a new row at the end
     bool stepUp();
     void moveToRow(int row);            // as a click does; an untouched new row is dropped first
+    // Runs `move` and selects the rows from the anchor (the current row when nothing was
+    // selected) to the row it makes current.
+    void selectAlong(const std::function<void()> &move);
+    void toggleRow(int row); // Ctrl+click: the current row counts as selected at first
+    void selectAllRows();
+    void clearRowSelection();
+    void selectionMade(); // notes where the current row stands, and repaints
     void setColumn(int column);
     void focusLeft(Qt::FocusReason reason);
     void leaveByKey(bool forward);     // Ctrl+Tab, Ctrl+Shift+Tab
@@ -115,4 +128,8 @@ private:
     QTimer m_followTimer;
     QElapsedTimer m_caughtUp;
     bool m_ownScroll = false;  // the grid, not the user, is moving the scroll bar
+    RowSelection m_selection;
+    int m_anchor = -1;        // where Shift extends the selection from
+    int m_selectedAt = -1;    // the current row when the selection was made: a move from it ends it
+    bool m_selecting = false; // the current row is moving to select, which keeps the selection
 };

@@ -3,7 +3,9 @@
 
 #include "Engine.h"
 #include "FailureText.h"
+#include "HtmlTable.h"
 #include "StoreError.h"
+#include "StoredCell.h"
 #include "TDataSet.h"
 #include "TField.h"
 #include "TTable.h"
@@ -186,30 +188,42 @@ qint64 writeCsv(TDataSet &dataSet, QIODevice &out)
     return count;
 }
 
-QString tabSeparated(const TDataSet &dataSet, const std::vector<const TField *> &fields,
-                     const std::vector<int> &displayRows)
+ClipboardRows clipboardRows(const TDataSet &dataSet, const std::vector<const TField *> &fields,
+                            const std::vector<int> &displayRows)
 {
-    QString text;
+    QStringList values;
+    HtmlTable html;
+    html.startRow();
+    for (const TField *field : fields) {
+        values << field->fieldName();
+        html.addTitle(field->fieldName());
+    }
+    QString text = Csv::record(values, u'\t');
     for (const int row : displayRows) {
-        QStringList values;
+        values.clear();
+        html.startRow();
         for (const TField *field : fields) {
-            const QString shown = dataSet.displayText(row, field->index());
+            const QVariant value = dataSet.displayValue(row, field->index());
+            const QString shown = field->textOf(value);
             // Written as a file is, so that a spreadsheet runs no formula and a paste reads it back.
-            switch (field->kind()) {
-            case FieldKind::String:
-                values << TextForms::interchangeText(shown);
-                break;
-            case FieldKind::Float:
-                values << TextForms::unambiguousNumber(shown);
-                break;
-            case FieldKind::Date:
+            const FieldKind kind = StoredCell::isUnreadable(value) ? FieldKind::String : field->kind();
+            if (shown.isEmpty()) {
                 values << shown;
-                break;
+                html.addEmpty();
+            } else if (kind == FieldKind::Float) {
+                values << TextForms::unambiguousNumber(shown);
+                html.addNumber(shown, value.toDouble());
+            } else if (kind == FieldKind::Date) {
+                values << shown;
+                html.addDate(shown, value.toDate());
+            } else { // a text, or an unreadable cell's text as the grid marks it
+                values << TextForms::interchangeText(shown);
+                html.addText(shown);
             }
         }
         text += Csv::record(values, u'\t');
     }
-    return text;
+    return {text, html.document()};
 }
 
 } // namespace RowTransfer

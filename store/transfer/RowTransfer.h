@@ -1,5 +1,5 @@
 // Rows of a data set in and out as text records: the CSV files of the command-line tool and
-// the tab-separated lines of the grids' copy and paste. Every value read goes through its
+// the tab-separated lines and HTML tables of the grids' copy and paste. Every value read goes through its
 // field's own text form, with the interchange forms beside it, and a set of rows is taken
 // whole or not at all.
 #pragma once
@@ -41,10 +41,16 @@ qint64 append(TTable &table, const std::vector<const TField *> &fields, const Ne
 // The header and every row of `dataSet` from its first, in the interchange forms, as CSV in
 // UTF-8. Returns the number of rows written.
 qint64 writeCsv(TDataSet &dataSet, QIODevice &out);
-// The values of `fields` on display rows of `dataSet` (rows as a grid counts them), as
-// tab-separated lines of the text forms the grid shows, the way spreadsheets take a paste;
-// texts and numbers in the files' safe and unambiguous forms.
-QString tabSeparated(const TDataSet &dataSet, const std::vector<const TField *> &fields,
-                     const std::vector<int> &displayRows);
+// Rows copied for a spreadsheet: the same cells in the two forms spreadsheets paste.
+struct ClipboardRows {
+    QString tabSeparated;
+    QString html;
+};
+// The values of `fields` on display rows of `dataSet` (rows as a grid counts them), under a
+// line of the fields' names: as tab-separated lines of the text forms the grid shows, texts and
+// numbers in the files' safe and unambiguous forms; and as an HTML table of the texts the grid
+// shows, each cell typed as its field is (HtmlTable).
+ClipboardRows clipboardRows(const TDataSet &dataSet, const std::vector<const TField *> &fields,
+                            const std::vector<int> &displayRows);
 
 } // namespace RowTransfer

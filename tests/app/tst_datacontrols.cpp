@@ -1,6 +1,6 @@
 // The data grid and the record navigator on a small table: what each key sequence leaves in
-// the table, the indicator, typing limits, delete confirmation, clicks, leaving the grid, and
-// the navigator's enabling, keys and delete.
+// the table, the indicator, typing limits, delete confirmation, clicks, the rows that keys and
+// clicks select, leaving the grid, and the navigator's enabling, keys and delete.
 #include "AppFixture.h"
 #include "DataSetModel.h"
 #include "InventoryApplication.h"
@@ -88,6 +88,15 @@ void play(QWidget *grid, const QString &keys)
     });
 }
 
+// The grid's selected rows as "first-last" ranges joined by ",".
+QString selectedRanges(const TDBGrid &grid)
+{
+    QStringList out;
+    for (const RowSelection::Range &r : grid.rowSelection().ranges())
+        out << QStringLiteral("%1-%2").arg(r.first).arg(r.last);
+    return out.join(u',');
+}
+
 QString stateLetter(DataSetState state)
 {
     switch (state) {
@@ -112,6 +121,9 @@ private slots:
     void ctrlDeleteAsks_data();
     void ctrlDeleteAsks();
     void clickMakesRowCurrent();
+    void selectRows_data();
+    void selectRows();
+    void selectedRowsShowSelected();
     void leavingWritesWithoutPosting();
     void leavingDropsUntouchedNewRow();
     void leavingWithRefusedTextReports();
@@ -258,6 +270,106 @@ void TestDataControls::clickMakesRowCurrent()
     QTest::mouseClick(c.grid->viewport(), Qt::LeftButton, {}, cellCentre(2, 0));
     QCOMPARE(c.codes(), QStringLiteral("A,B,C"));
     QCOMPARE(c.table().displayText(c.table().currentDisplayRow(), 0), QStringLiteral("B"));
+}
+
+// Shift with a move and Shift+click select the rows from the anchor to the new current row,
+// Ctrl+click adds or takes out one row, Ctrl+A selects them all; a move without them, Esc or
+// rows read again end the selection, while moves between columns and typing keep it.
+void TestDataControls::selectRows_data()
+{
+    QTest::addColumn<QString>("actions"); // keys as play() reads them, and "click:ROW", "S-click:ROW", "C-click:ROW"
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("row");
+    QTest::newRow("shift down") << "S-Down S-Down"
+                                << "0-2" << 2;
+    QTest::newRow("shift up takes back") << "S-Down S-Down S-Up"
+                                         << "0-1" << 1;
+    QTest::newRow("back past the anchor") << "Down Down S-Down S-Up S-Up S-Up"
+                                          << "0-2" << 0;
+    QTest::newRow("a plain move ends it") << "S-Down Down"
+                                          << "" << 2;
+    QTest::newRow("columns and typing keep it") << "S-Down Right Tab Left 'Q'"
+                                                << "0-1" << 1;
+    QTest::newRow("shift down on the last row appends none") << "C-End S-Up S-Down S-Down"
+                                                             << "5-5" << 5;
+    QTest::newRow("shift down posts the edit") << "'Z' S-Down"
+                                               << "0-1" << 1;
+    QTest::newRow("ctrl shift end") << "Down C-S-End"
+                                    << "1-5" << 5;
+    QTest::newRow("ctrl shift home") << "C-End Up C-S-Home"
+                                     << "0-4" << 0;
+    QTest::newRow("shift page down") << "Down S-PgDn"
+                                     << "1-5" << 5;
+    QTest::newRow("shift page up") << "C-End S-PgUp"
+                                   << "0-5" << 0;
+    QTest::newRow("ctrl a") << "Down Down C-a"
+                            << "0-5" << 2;
+    QTest::newRow("ctrl a, then a move") << "C-a Down"
+                                         << "" << 1;
+    QTest::newRow("esc") << "S-Down Esc"
+                         << "" << 1;
+    QTest::newRow("insert ends it") << "S-Down Ins"
+                                    << "" << 1;
+    QTest::newRow("shift click") << "Down S-click:4"
+                                 << "1-4" << 4;
+    QTest::newRow("shift click upwards") << "click:4 S-click:1"
+                                         << "1-4" << 1;
+    QTest::newRow("shift click, then shift down") << "click:1 S-click:3 S-Down"
+                                                  << "1-4" << 4;
+    QTest::newRow("ctrl click adds") << "C-click:2 C-click:4"
+                                     << "0-0,2-2,4-4" << 4;
+    QTest::newRow("ctrl click takes out") << "C-a C-click:3"
+                                          << "0-2,4-5" << 3;
+    QTest::newRow("shift click from a ctrl click") << "C-click:2 S-click:4"
+                                                   << "2-4" << 4;
+    QTest::newRow("ctrl click drops an untouched new row") << "C-End Down C-click:2"
+                                                           << "2-2" << 2;
+}
+
+void TestDataControls::selectRows()
+{
+    QFETCH(QString, actions);
+    QFETCH(QString, selected);
+    QFETCH(int, row);
+    QList<QStringList> rows;
+    for (const QString code : {"A", "B", "C", "D", "E", "F"})
+        rows << QStringList{code, "", "", ""};
+    Controls c(rows);
+    for (const QString &action : actions.split(u' ')) {
+        if (!action.contains(QStringLiteral("click:"))) {
+            play(c.grid, action);
+            continue;
+        }
+        const Qt::KeyboardModifiers mods = action.startsWith(QStringLiteral("S-"))   ? Qt::ShiftModifier
+                                           : action.startsWith(QStringLiteral("C-")) ? Qt::ControlModifier
+                                                                                     : Qt::NoModifier;
+        const QPoint at = c.grid->visualRect(c.grid->model()->index(action.section(u':', 1).toInt(), 1)).center();
+        QTest::mouseClick(c.grid->viewport(), Qt::LeftButton, mods, at);
+    }
+    QCOMPARE(selectedRanges(*c.grid), selected);
+    QCOMPARE(c.table().currentDisplayRow(), row);
+    // Rows read again (another copy's commit, a refresh) may be any others.
+    c.table().refresh();
+    QCOMPARE(selectedRanges(*c.grid), QString());
+}
+
+// The grid paints the selected rows in the highlight colour, the others as before.
+void TestDataControls::selectedRowsShowSelected()
+{
+    Controls c;
+    const QColor highlight = c.grid->palette().color(QPalette::Active, QPalette::Highlight);
+    auto colourOf = [&](int row) {
+        // An empty cell's middle, beside the current cell's column.
+        const QPoint at = c.grid->visualRect(c.grid->model()->index(row, 2)).center();
+        return c.grid->viewport()->grab().toImage().pixelColor(at * c.grid->devicePixelRatioF());
+    };
+    QVERIFY(colourOf(0) != highlight);
+    play(c.grid, "S-Down");
+    QCOMPARE(colourOf(0), highlight);
+    QCOMPARE(colourOf(1), highlight);
+    QVERIFY(colourOf(2) != highlight);
+    play(c.grid, "Down");
+    QVERIFY(colourOf(0) != highlight);
 }
 
 void TestDataControls::leavingWritesWithoutPosting()
