@@ -494,6 +494,9 @@ void TestKeyboard::keypadDecimalInNumberCells_data()
     QTest::newRow("Indonesian: the keypad's key types a comma")
         << "id_ID"
         << "Down 'K001' Tab Tab '01/03/2026' Tab '2' KPDecimal '5' Down" << QStringList{"K001||01/03/2026|2,5"};
+    QTest::newRow("Indonesian: the keypad's key opens a closed cell with a comma")
+        << "id_ID"
+        << "Down 'K001' Tab Tab '01/03/2026' Tab KPDecimal '5' Down" << QStringList{"K001||01/03/2026|0,5"};
     QTest::newRow("Indonesian: the main keyboard's full stop is refused")
         << "id_ID" << "Down 'K001' Tab Tab '01/03/2026' Tab '2.5' Down" << QStringList{"K001||01/03/2026|25"};
     QTest::newRow("British: the keypad's key types a full stop")

@@ -14,8 +14,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLocalServer>
-#include <QMap>
 #include <QLocalSocket>
+#include <QMap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -54,7 +55,12 @@ void whenPreviewReady(const std::function<void(ReportPreviewWindow *)> &act)
                 continue;
             timer->stop();
             timer->deleteLater();
+            const QPointer<ReportPreviewWindow> window = w;
             act(w);
+            // A check that failed in `act` returned from it early: the preview is closed for it,
+            // or the wait for it would never end.
+            if (QTest::currentTestFailed() && window)
+                window->close();
             return;
         }
     });
@@ -270,12 +276,13 @@ private:
     QSemaphore m_listening;
 };
 
-// The zoom commands and printer set-up have keys, which their buttons' tips name, and Tab
-// walks every enabled button of the tool bar, Shift+Tab back.
+// The zoom commands and printer set-up have keys, which their buttons' tips name; the pages
+// have the keys first, and Tab walks every enabled button of the tool bar, Shift+Tab back.
 void TestReportPreview::previewByKeyboard()
 {
     auto design = stockDesign(new FakeSource(SampleRows::stock(45)));
     QStringList reached, back;
+    QString first; // what has the keys when the window opens
     QMap<QString, QString> tips;
     bool setupOpened = false;
     whenPreviewReady([&](ReportPreviewWindow *w) {
@@ -290,7 +297,7 @@ void TestReportPreview::previewByKeyboard()
         QCOMPARE(w->zoomMode(), ReportPageView::ZoomMode::Width);
         for (const char *name : {"ZoomFit", "Zoom100", "ZoomWidth", "PrinterSetup"})
             tips[QLatin1String(name)] = w->findChild<QAction *>(QLatin1String(name))->toolTip();
-        w->findChild<QScrollArea *>()->setFocus(Qt::TabFocusReason);
+        first = QApplication::focusWidget() ? QApplication::focusWidget()->accessibleName() : QString();
         for (int i = 0; i < 20 && (reached.isEmpty() || reached.last() != QLatin1String("Pages")); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             reached << QApplication::focusWidget()->accessibleName();
@@ -306,6 +313,7 @@ void TestReportPreview::previewByKeyboard()
         w->close();
     });
     previewAndWait(*design);
+    QCOMPARE(first, QStringLiteral("Pages"));
     QCOMPARE(tips.value("ZoomFit"), QStringLiteral("Zoom to fit (Ctrl+-)"));
     QCOMPARE(tips.value("Zoom100"), QStringLiteral("Zoom 100 % (Ctrl+0)"));
     QCOMPARE(tips.value("ZoomWidth"), QStringLiteral("Zoom to width (Ctrl++)"));
