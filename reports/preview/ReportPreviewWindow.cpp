@@ -62,12 +62,14 @@ ReportPreviewWindow::ReportPreviewWindow(ReportDesign *design, QWidget *parent)
     auto *bar = addToolBar(QStringLiteral("Commands"));
     bar->setObjectName(QStringLiteral("PreviewCommands"));
     bar->setMovable(false);
-    // The usual zoom keys: out to the whole page, in to the page's width, 0 for its real size.
+    // The usual zoom keys: out to the whole page, in to the page's width, 0 for its real size;
+    // Ctrl+= as well, the "+" key pressed without the Shift it needs on most layouts.
     addCommand(QStringLiteral("Zoom to fit"), QStringLiteral("ZoomFit"), QKeySequence::ZoomOut,
                [this] { zoomToFit(); });
     addCommand(QStringLiteral("Zoom 100 %"), QStringLiteral("Zoom100"), QKeySequence(Qt::CTRL | Qt::Key_0),
                [this] { zoomToActualSize(); });
-    addCommand(QStringLiteral("Zoom to width"), QStringLiteral("ZoomWidth"), QKeySequence::ZoomIn,
+    addCommand(QStringLiteral("Zoom to width"), QStringLiteral("ZoomWidth"),
+               QKeySequence::keyBindings(QKeySequence::ZoomIn) << QKeySequence(Qt::CTRL | Qt::Key_Equal),
                [this] { zoomToWidth(); });
     bar->addSeparator();
     m_paging << addCommand(QStringLiteral("First page"), QStringLiteral("FirstPage"), Qt::Key_Home,

@@ -295,6 +295,9 @@ void TestReportPreview::previewByKeyboard()
         QCOMPARE(w->zoomMode(), ReportPageView::ZoomMode::Actual);
         QTest::keyClick(w, Qt::Key_Plus, Qt::ControlModifier);
         QCOMPARE(w->zoomMode(), ReportPageView::ZoomMode::Width);
+        QTest::keyClick(w, Qt::Key_0, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_Equal, Qt::ControlModifier); // the "+" key without its Shift
+        QCOMPARE(w->zoomMode(), ReportPageView::ZoomMode::Width);
         for (const char *name : {"ZoomFit", "Zoom100", "ZoomWidth", "PrinterSetup"})
             tips[QLatin1String(name)] = w->findChild<QAction *>(QLatin1String(name))->toolTip();
         first = QApplication::focusWidget() ? QApplication::focusWidget()->accessibleName() : QString();
