@@ -5,7 +5,7 @@ packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6prints
           fonts-liberation fonts-urw-base35 fonts-dejavu-core fonts-dejavu-extra
           poppler-utils clang clang-format libclang-rt-14-dev postgresql-15 postgresql-common libpq-dev
           help2man desktop-file-utils dpkg-dev lintian appstream
-          libreoffice-calc-nogui)
+          libzip-dev libreoffice-calc-nogui python3-openpyxl)
 
 ensure_packages() {
   local missing=() p

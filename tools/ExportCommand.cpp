@@ -1,12 +1,14 @@
 // inventory-cli export stock|receipts|issues|receipt-entries|issue-entries DIR|--server CONNINFO
-// FILE.csv [--from DATE --until DATE]: a table's rows as CSV, the history tables optionally over
-// a range of dates, selected as the report of that range selects them.
+// FILE.csv|FILE.xlsx [--from DATE --until DATE]: a table's rows as CSV or as a workbook (by the
+// file's ending), the history tables optionally over a range of dates, selected as the report of
+// that range selects them.
 #include "CommandLine.h"
 #include "Commands.h"
 #include "DateRangeSelection.h"
 #include "RowTransfer.h"
 #include "StoreError.h"
 #include "TransferTables.h"
+#include "Xlsx.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -59,12 +61,16 @@ int run(const QCommandLineParser &parser, const CommandLine::StoreArguments &par
             // A file is replaced only once it is whole, and never through a link another user
             // may have planted under its name (QSaveFile would write the link's target).
             CommandLine::refuseLink(target);
-            QSaveFile out(target);
-            if (!out.open(QIODevice::WriteOnly))
-                throw StoreError(QStringLiteral("Cannot write %1: %2").arg(target, out.errorString()));
-            written = RowTransfer::writeCsv(*rows, out);
-            if (!out.commit())
-                throw StoreError(QStringLiteral("Cannot write %1: %2").arg(target, out.errorString()));
+            if (Xlsx::isWorkbookName(target)) {
+                written = RowTransfer::writeXlsx(*rows, target);
+            } else {
+                QSaveFile out(target);
+                if (!out.open(QIODevice::WriteOnly))
+                    throw StoreError(QStringLiteral("Cannot write %1: %2").arg(target, out.errorString()));
+                written = RowTransfer::writeCsv(*rows, out);
+                if (!out.commit())
+                    throw StoreError(QStringLiteral("Cannot write %1: %2").arg(target, out.errorString()));
+            }
             CommandLine::report(QStringLiteral("exported ")
                                 + CommandLine::rows(written, QLatin1String(chosen->rowsWord)) + QStringLiteral(" to ")
                                 + target);
@@ -79,10 +85,11 @@ int run(const QCommandLineParser &parser, const CommandLine::StoreArguments &par
 
 const Subcommand exportSubcommand = {
     .name = "export",
-    .synopsis = "export stock|receipts|issues|receipt-entries|issue-entries DIR|--server CONNINFO FILE.csv [--from "
-                "DATE --until DATE]",
+    .synopsis = "export stock|receipts|issues|receipt-entries|issue-entries DIR|--server CONNINFO FILE.csv|FILE.xlsx "
+                "[--from DATE --until DATE]",
     .positional = 3,
     .storeIndex = 1,
     .run = run,
     .options = options,
-    .summary = "Write a table's rows to FILE.csv (- is stdout); receipts and issues optionally between two dates."};
+    .summary = "Write a table's rows to FILE.csv (- is stdout) or, for a spreadsheet, to a workbook FILE.xlsx with "
+               "typed cells; receipts and issues optionally between two dates."};

@@ -1,7 +1,8 @@
-// inventory-cli import receipt-entries|issue-entries|stock DIR|--server CONNINFO FILE.csv: rows of a CSV file
-// into an entry table, for the clerk to review and Save, or as new stock rows. The file is read
-// a record at a time and each row written as it is read, all in one transaction: a bad line
-// anywhere refuses the whole file, and a file of any length costs the memory of one row.
+// inventory-cli import receipt-entries|issue-entries|stock DIR|--server CONNINFO FILE.csv|FILE.xlsx: rows of a
+// CSV file or of a workbook's first sheet into an entry table, for the clerk to review and Save, or as
+// new stock rows. The file is read a record at a time and each row written as it is read, all in
+// one transaction: a bad line anywhere refuses the whole file, and a file of any length costs the
+// memory of one row.
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Csv.h"
@@ -9,6 +10,7 @@
 #include "RowTransfer.h"
 #include "StoreError.h"
 #include "TransferTables.h"
+#include "Xlsx.h"
 
 #include <QFile>
 
@@ -25,8 +27,15 @@ int run(const QCommandLineParser &, const CommandLine::StoreArguments &parsed)
     try {
         QFile file;
         CommandLine::openFileOrStdin(file, source);
-        Csv::Reader reader(file, source);
-        const std::optional<Csv::Record> header = reader.next();
+        const bool workbook = Xlsx::isWorkbookName(source);
+        std::unique_ptr<Csv::Reader> csv;
+        std::unique_ptr<Xlsx::Reader> sheet;
+        if (workbook)
+            sheet = std::make_unique<Xlsx::Reader>(file, source);
+        else
+            csv = std::make_unique<Csv::Reader>(file, source);
+        const RowTransfer::NextRecord next = [&] { return workbook ? sheet->next() : csv->next(); };
+        const std::optional<Csv::Record> header = next();
         if (!header)
             throw StoreError(QStringLiteral("%1 has no header row").arg(source));
         InventoryStore store(parsed.location);
@@ -34,8 +43,9 @@ int run(const QCommandLineParser &, const CommandLine::StoreArguments &parsed)
         installLineTotalRule(store);
         TTable &table = store.*chosen->table;
         const TField *key = &table == &store.TPersedian ? store.TPersedianKodeBarang : nullptr;
-        const qint64 added = RowTransfer::append(table, RowTransfer::fieldsOfHeader(table, *header),
-                                                 [&reader] { return reader.next(); }, key);
+        const qint64 added =
+            RowTransfer::append(table, RowTransfer::fieldsOfHeader(table, *header), next, key,
+                                workbook ? RowTransfer::Texts::AsWritten : RowTransfer::Texts::Interchange);
         CommandLine::report(QStringLiteral("imported ") + CommandLine::rows(added, QLatin1String(chosen->rowsWord)));
     } catch (const StoreError &e) {
         return CommandLine::fail(e.message());
@@ -45,11 +55,11 @@ int run(const QCommandLineParser &, const CommandLine::StoreArguments &parsed)
 
 } // namespace
 
-const Subcommand importSubcommand = {.name = "import",
-                                     .synopsis =
-                                         "import receipt-entries|issue-entries|stock DIR|--server CONNINFO FILE.csv",
-                                     .positional = 3,
-                                     .storeIndex = 1,
-                                     .run = run,
-                                     .summary = "Add the rows of FILE.csv (- is stdin) to an entry table, unposted, or "
-                                                "as new stock rows; one bad line refuses the file."};
+const Subcommand importSubcommand = {
+    .name = "import",
+    .synopsis = "import receipt-entries|issue-entries|stock DIR|--server CONNINFO FILE.csv|FILE.xlsx",
+    .positional = 3,
+    .storeIndex = 1,
+    .run = run,
+    .summary = "Add the rows of FILE.csv (- is stdin) or of the first sheet of FILE.xlsx to an entry table, unposted, "
+               "or as new stock rows; one bad line refuses the file."};

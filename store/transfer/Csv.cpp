@@ -54,8 +54,12 @@ bool Reader::atEnd()
 void Reader::checkLength(int line) const
 {
     if (m_dropped + m_position - m_recordStart > maxRecordLength)
-        throw StoreError(
-            QStringLiteral("Line %1: more than %2 characters in one record").arg(line).arg(maxRecordLength));
+        throw StoreError(longRecordMessage(line));
+}
+
+QString longRecordMessage(int line)
+{
+    return QStringLiteral("Line %1: more than %2 characters in one record").arg(line).arg(maxRecordLength);
 }
 
 std::optional<Record> Reader::next()

@@ -22,6 +22,8 @@ struct Record {
 // The longest record read, in characters: far beyond any row of the tables, and a bound on
 // what a file of any size costs to read.
 inline constexpr qsizetype maxRecordLength = 10000;
+// The refusal of a record past maxRecordLength that starts on `line`.
+QString longRecordMessage(int line);
 
 // Records one at a time, ended by CRLF, LF or the end of the text; a byte-order mark at the
 // start is skipped and empty lines are no records. Reading a device holds only the record at

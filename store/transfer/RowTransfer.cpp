@@ -10,6 +10,7 @@
 #include "TField.h"
 #include "TTable.h"
 #include "TextForms.h"
+#include "Xlsx.h"
 
 #include <QIODevice>
 #include <QSet>
@@ -28,33 +29,64 @@ qsizetype characters(const QString &text)
     return count;
 }
 
-QString interchangeText(const TField &field, const QVariant &value)
+// A field's value on the current row as a cell: the text form of a text, a double, a date, or
+// nothing for an empty field.
+QVariant cellOf(const TField &field)
 {
+    const QVariant value = field.value();
     if (!value.isValid() || value.isNull())
         return {};
     switch (field.kind()) {
     case FieldKind::Float:
-        return TextForms::interchangeNumber(value.toDouble());
+        return value.toDouble();
     case FieldKind::Date:
-        return TextForms::isoDate(value.toDate());
+        return value.toDate();
     case FieldKind::String:
         break;
     }
-    return TextForms::interchangeText(field.textOf(value));
+    return field.textOf(value);
 }
 
-QByteArray csvLine(const QStringList &fields)
+QString interchangeText(const QVariant &cell)
 {
-    return Csv::record(fields).toUtf8();
+    switch (cell.typeId()) {
+    case QMetaType::UnknownType:
+        return {};
+    case QMetaType::Double:
+        return TextForms::interchangeNumber(cell.toDouble());
+    case QMetaType::QDate:
+        return TextForms::isoDate(cell.toDate());
+    default:
+        return TextForms::interchangeText(cell.toString());
+    }
+}
+
+// The field names, then each row of `dataSet` from its first as cells, to `write`. Returns the
+// number of rows.
+qint64 eachRow(TDataSet &dataSet, const std::function<void(const QList<QVariant> &)> &write)
+{
+    QList<QVariant> cells;
+    for (const auto &field : dataSet.fields())
+        cells << field->fieldName();
+    write(cells);
+    qint64 count = 0;
+    for (dataSet.first(); !dataSet.eof(); dataSet.next()) {
+        cells.clear();
+        for (const auto &field : dataSet.fields())
+            cells << cellOf(*field);
+        write(cells);
+        ++count;
+    }
+    return count;
 }
 
 } // namespace
 
-QVariant interchangeValue(const TField &field, const QString &text)
+QVariant interchangeValue(const TField &field, const QString &text, Texts texts)
 {
     switch (field.kind()) {
     case FieldKind::String: {
-        const QString stored = TextForms::textOfInterchange(text);
+        const QString stored = texts == Texts::Interchange ? TextForms::textOfInterchange(text) : text;
         if (stored.contains(QChar(0))) // other tools end the text there
             throw StoreError(
                 QStringLiteral("'%1' holds a NUL character, which no text field keeps").arg(quotedValue(stored)));
@@ -106,7 +138,7 @@ std::vector<const TField *> fieldsOfHeader(const TDataSet &dataSet, const Csv::R
     return fields;
 }
 
-std::vector<QVariant> valuesOf(const std::vector<const TField *> &fields, const Csv::Record &record)
+std::vector<QVariant> valuesOf(const std::vector<const TField *> &fields, const Csv::Record &record, Texts texts)
 {
     if (size_t(record.fields.size()) != fields.size())
         throw StoreError(QStringLiteral("Line %1: %2 values where %3 are expected")
@@ -117,7 +149,7 @@ std::vector<QVariant> valuesOf(const std::vector<const TField *> &fields, const 
     values.reserve(fields.size());
     for (size_t c = 0; c < fields.size(); ++c) {
         try {
-            values.push_back(interchangeValue(*fields[c], record.fields[qsizetype(c)]));
+            values.push_back(interchangeValue(*fields[c], record.fields[qsizetype(c)], texts));
         } catch (const StoreError &e) {
             throw StoreError(
                 QStringLiteral("Line %1, field '%2': %3").arg(record.line).arg(fields[c]->fieldName(), e.message()));
@@ -126,7 +158,8 @@ std::vector<QVariant> valuesOf(const std::vector<const TField *> &fields, const 
     return values;
 }
 
-qint64 append(TTable &table, const std::vector<const TField *> &fields, const NextRecord &next, const TField *key)
+qint64 append(TTable &table, const std::vector<const TField *> &fields, const NextRecord &next, const TField *key,
+              Texts texts)
 {
     table.finishPending();
     size_t keyColumn = fields.size();
@@ -142,7 +175,7 @@ qint64 append(TTable &table, const std::vector<const TField *> &fields, const Ne
     Engine::Transaction transaction(table.engine());
     try {
         while (const std::optional<Csv::Record> record = next()) {
-            const std::vector<QVariant> values = valuesOf(fields, *record);
+            const std::vector<QVariant> values = valuesOf(fields, *record, texts);
             if (key) {
                 const QVariant code = keyColumn < values.size() ? values[keyColumn] : QVariant();
                 if (code.isNull())
@@ -171,20 +204,21 @@ qint64 append(TTable &table, const std::vector<const TField *> &fields, const Ne
 
 qint64 writeCsv(TDataSet &dataSet, QIODevice &out)
 {
-    QStringList header;
-    for (const auto &field : dataSet.fields())
-        header << field->fieldName();
-    out.write(csvLine(header));
-    qint64 count = 0;
-    QStringList values;
-    for (dataSet.first(); !dataSet.eof(); dataSet.next()) {
-        values.clear();
-        for (const auto &field : dataSet.fields())
-            values << interchangeText(*field, field->value());
-        if (out.write(csvLine(values)) < 0)
+    QStringList texts;
+    return eachRow(dataSet, [&](const QList<QVariant> &cells) {
+        texts.clear();
+        for (const QVariant &cell : cells)
+            texts << interchangeText(cell);
+        if (out.write(Csv::record(texts).toUtf8()) < 0)
             throw StoreError(QStringLiteral("Cannot write: %1").arg(out.errorString()));
-        ++count;
-    }
+    });
+}
+
+qint64 writeXlsx(TDataSet &dataSet, const QString &path)
+{
+    Xlsx::Writer workbook(path, dataSet.objectName());
+    const qint64 count = eachRow(dataSet, [&](const QList<QVariant> &cells) { workbook.addRow(cells); });
+    workbook.commit();
     return count;
 }
 

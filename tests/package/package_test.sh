@@ -34,11 +34,12 @@ zcat "$scratch/prefix/share/man/man1/inventory.1.gz" | grep -q 'Ctrl+Delete' || 
 # The manual pages are the --help texts.
 zcat "$scratch/prefix/share/man/man1/inventory-cli.1.gz" | grep -q 'backup DIR|.*CONNINFO DEST' || fail "inventory-cli.1 lacks backup"
 zcat "$scratch/prefix/share/man/man1/inventory.1.gz" | grep -q 'DataFolder' || fail "inventory.1 lacks DataFolder"
+zcat "$scratch/prefix/share/man/man1/inventory-cli.1.gz" | grep -q 'FILE.csv|FILE.xlsx' || fail "inventory-cli.1 lacks workbooks"
 
 (cd "$build" && cpack -G DEB -B "$scratch/deb" > "$scratch/cpack.log") || { cat "$scratch/cpack.log"; fail "cpack"; }
 deb=$(ls "$scratch"/deb/*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6core6 libqt6widgets6 libsqlite3-0 libc6; do
+for library in libqt6core6 libqt6widgets6 libsqlite3-0 libzip4 libc6; do
   grep -q "$library" <<< "$depends" || fail "Depends lacks $library: $depends"
 done
 dpkg-deb -x "$deb" "$scratch/root"
