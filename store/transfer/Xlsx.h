@@ -51,7 +51,8 @@ struct Bounds {
 
 class Reader {
 public:
-    // The first sheet of the workbook open in `file`; `source` names it in refusals. Throws
+    // The first sheet of the workbook open in `file` (read again through its name, so not
+    // standard input); `source` names it in refusals. Throws
     // StoreError when the file is no workbook, or is damaged or too large in a part read here.
     Reader(QFile &file, QString source, Bounds bounds = {});
     ~Reader();

@@ -13,7 +13,6 @@
 #include <QHash>
 #include <QXmlStreamReader>
 #include <cmath>
-#include <unistd.h>
 #include <vector>
 #include <zip.h>
 
@@ -266,15 +265,11 @@ struct Reader::Impl {
 Reader::Reader(QFile &file, QString source, Bounds bounds) : m(std::make_unique<Impl>())
 {
     m->source = std::move(source);
-    // libzip takes the descriptor it is given as its own and closes it.
+    // Opened again by its name: libzip reads through a file of its own.
     int code = 0;
-    const int descriptor = ::dup(file.handle());
-    m->archive = descriptor < 0 ? nullptr : zip_fdopen(descriptor, ZIP_CHECKCONS, &code);
-    if (!m->archive) {
-        if (descriptor >= 0)
-            ::close(descriptor);
-        refuse(m->source, descriptor < 0 ? file.errorString() : XlsxCells::zipErrorText(code));
-    }
+    m->archive = zip_open(QFile::encodeName(file.fileName()).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!m->archive)
+        refuse(m->source, XlsxCells::zipErrorText(code));
     const Relationships package = relationshipsOf(m->archive, QString(), bounds, m->source);
     const QString workbookPart = package.targetByType.value(QStringLiteral("officeDocument"));
     if (workbookPart.isEmpty())

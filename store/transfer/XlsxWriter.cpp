@@ -18,7 +18,7 @@ namespace Xlsx {
 namespace {
 
 // The cell formats of styles.xml below, by their place in its cellXfs.
-enum Style { Header = 1, Date = 2 };
+enum Style { Header = 1, Date = 2, Lines = 3 };
 
 const char contentTypes[] =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
@@ -54,23 +54,25 @@ const char workbookRelationships[] =
     R"(Target="styles.xml"/>)"
     R"(</Relationships>)";
 
-// Plain cells, the bold header, and dates in ISO form, which reads the same in every locale.
-const char styles[] =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-    "\n"
-    R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
-    R"(<numFmts count="1"><numFmt numFmtId="164" formatCode="yyyy\-mm\-dd"/></numFmts>)"
-    R"(<fonts count="2"><font><sz val="10"/><name val="Arial"/></font>)"
-    R"(<font><b/><sz val="10"/><name val="Arial"/></font></fonts>)"
-    R"(<fills count="2"><fill><patternFill patternType="none"/></fill>)"
-    R"(<fill><patternFill patternType="gray125"/></fill></fills>)"
-    R"(<borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>)"
-    R"(<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>)"
-    R"(<cellXfs count="3"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>)"
-    R"(<xf numFmtId="0" fontId="1" fillId="0" borderId="0" xfId="0" applyFont="1"/>)"
-    R"(<xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/></cellXfs>)"
-    R"(<cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles>)"
-    R"(</styleSheet>)";
+// Plain cells, the bold header, dates in ISO form (which reads the same in every locale), and
+// texts of several lines, wrapped at their line breaks so that the row grows to show them.
+const char styles[] = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                      "\n"
+                      R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+                      R"(<numFmts count="1"><numFmt numFmtId="164" formatCode="yyyy\-mm\-dd"/></numFmts>)"
+                      R"(<fonts count="2"><font><sz val="10"/><name val="Arial"/></font>)"
+                      R"(<font><b/><sz val="10"/><name val="Arial"/></font></fonts>)"
+                      R"(<fills count="2"><fill><patternFill patternType="none"/></fill>)"
+                      R"(<fill><patternFill patternType="gray125"/></fill></fills>)"
+                      R"(<borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>)"
+                      R"(<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>)"
+                      R"(<cellXfs count="4"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>)"
+                      R"(<xf numFmtId="0" fontId="1" fillId="0" borderId="0" xfId="0" applyFont="1"/>)"
+                      R"(<xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>)"
+                      R"(<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0" applyAlignment="1">)"
+                      R"(<alignment vertical="top" wrapText="1"/></xf></cellXfs>)"
+                      R"(<cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles>)"
+                      R"(</styleSheet>)";
 
 QByteArray workbook(const QString &sheetName)
 {
@@ -94,6 +96,17 @@ int longestLine(const QString &text)
             longest = std::max(longest, ++line);
     }
     return longest;
+}
+
+// The lines of `text`, CRLF, CR and LF each ending one.
+int lineCount(const QString &text)
+{
+    int lines = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'\n' || (text.at(i) == u'\r' && (i + 1 == text.size() || text.at(i + 1) != u'\n')))
+            ++lines;
+    }
+    return lines;
 }
 
 // A text node; a carriage return is written as a character reference, which XML keeps where it
@@ -149,6 +162,17 @@ void Writer::addRow(const QList<QVariant> &cells)
     const QString row = QString::number(++m->rowCount);
     xml.writeStartElement(QStringLiteral("row"));
     xml.writeAttribute(QStringLiteral("r"), row);
+    // A row of texts of several lines is as high as its longest, which spreadsheets do not work
+    // out themselves on opening (12.75 points a line of the 10-point face).
+    int lines = 1;
+    for (const QVariant &cell : cells) {
+        if (cell.typeId() == QMetaType::QString)
+            lines = std::max(lines, lineCount(cell.toString()));
+    }
+    if (lines > 1) {
+        xml.writeAttribute(QStringLiteral("ht"), QString::number(12.75 * lines));
+        xml.writeAttribute(QStringLiteral("customHeight"), QStringLiteral("1"));
+    }
     for (qsizetype c = 0; c < cells.size(); ++c) {
         const QVariant &cell = cells.at(c);
         if (!cell.isValid() || cell.isNull())
@@ -173,6 +197,8 @@ void Writer::addRow(const QList<QVariant> &cells)
             xml.writeAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
             if (m->rowCount == 1)
                 xml.writeAttribute(QStringLiteral("s"), QString::number(Header));
+            else if (lineCount(text) > 1)
+                xml.writeAttribute(QStringLiteral("s"), QString::number(Lines));
             xml.writeStartElement(QStringLiteral("is"));
             xml.writeStartElement(QStringLiteral("t"));
             xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
@@ -193,6 +219,7 @@ QByteArray Writer::Impl::sheetStart() const
     QByteArray start = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
                        "\n"
                        R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+                       R"(<sheetPr><pageSetUpPr fitToPage="1"/></sheetPr>)"
                        R"(<sheetViews><sheetView workbookViewId="0">)"
                        R"(<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/>)"
                        R"(</sheetView></sheetViews>)";
@@ -222,7 +249,11 @@ void Writer::commit()
         if (block.isEmpty() || sheet.write(block) != block.size())
             m->fail(sheet.errorString());
     }
-    if (sheet.write("</worksheet>") < 0 || !sheet.flush())
+    // Printed across on A4, every column on the page, as many pages down as the rows need.
+    if (sheet.write(R"(<pageSetup paperSize="9" orientation="landscape" fitToWidth="1" fitToHeight="0"/>)"
+                    "</worksheet>")
+            < 0
+        || !sheet.flush())
         m->fail(sheet.errorString());
 
     // libzip writes the archive beside `path` and renames it into place when it is whole.
