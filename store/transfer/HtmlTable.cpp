@@ -4,6 +4,7 @@
 #include "HtmlTable.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace {
 
@@ -13,6 +14,10 @@ const QString textFormat = QStringLiteral(R"( sdnum="1033;0;@")");
 
 QString HtmlTable::escaped(const QString &text)
 {
+    // Most texts hold nothing to mark: they go as they are, without a copy.
+    static const QRegularExpression special(QStringLiteral("[<>&\"\r\n]|  "));
+    if (!text.contains(special))
+        return text;
     const QString marked = text.toHtmlEscaped();
     QString out;
     out.reserve(marked.size());
@@ -42,12 +47,20 @@ void HtmlTable::startRow()
 
 void HtmlTable::addCell(const QString &attributes, const QString &text)
 {
-    m_rows += QStringLiteral("<td") + attributes + u'>' + escaped(text) + QStringLiteral("</td>");
+    m_rows += QLatin1String("<td");
+    m_rows += attributes;
+    m_rows += u'>';
+    m_rows += escaped(text);
+    m_rows += QLatin1String("</td>");
 }
 
 void HtmlTable::addTitle(const QString &title)
 {
-    m_rows += QStringLiteral("<th") + textFormat + u'>' + escaped(title) + QStringLiteral("</th>");
+    m_rows += QLatin1String("<th");
+    m_rows += textFormat;
+    m_rows += u'>';
+    m_rows += escaped(title);
+    m_rows += QLatin1String("</th>");
 }
 
 void HtmlTable::addText(const QString &text)
@@ -57,15 +70,17 @@ void HtmlTable::addText(const QString &text)
 
 void HtmlTable::addNumber(const QString &shown, double value)
 {
-    const QString number = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    addCell(QStringLiteral(R"( sdval="%1" sdnum="1033;0;General")").arg(number), shown);
+    addCell(QLatin1String(R"( sdval=")") + QString::number(value, 'g', QLocale::FloatingPointShortest)
+                + QLatin1String(R"(" sdnum="1033;0;General")"),
+            shown);
 }
 
 void HtmlTable::addDate(const QString &shown, const QDate &date)
 {
     // Spreadsheets count days from 30 December 1899.
     const qint64 serial = QDate(1899, 12, 30).daysTo(date);
-    addCell(QStringLiteral(R"( sdval="%1" sdnum="1033;0;YYYY-MM-DD")").arg(serial), shown);
+    addCell(QLatin1String(R"( sdval=")") + QString::number(serial) + QLatin1String(R"(" sdnum="1033;0;YYYY-MM-DD")"),
+            shown);
 }
 
 void HtmlTable::addEmpty()
