@@ -154,6 +154,9 @@ void TestGridClipboard::copiedRowsReadAsCells()
                      "1E5\t'=2+5\t''F\t\"a\nb\"\t01/02/2026\t-3\t0.1\t\r\n"
                      "007\tÑusantara  </td>\t\t\t\t1500000\t1E-5\t1\r\n"));
 
+#ifdef Q_OS_WIN
+    QSKIP("LibreOffice reads the copy back in the Linux runs");
+#endif
     QTemporaryDir dir;
     const QList<QStringList> titles = {receiptTitles.trimmed().split(u'\t')};
     const QList<QStringList> html = cellsLibreOfficeReads(
