@@ -3,6 +3,11 @@
 // out lines are kept per distinct text: a long report repeats its names, dates and amounts on
 // every page, and shaping them again is most of what text costs. The caches are bounded (a
 // column of distinct numbers would otherwise grow them with the report) by starting afresh.
+//
+// Text is shaped in the face's own font at a few units per tenth: Qt keeps a glyph's metrics
+// only while its box is under 256 device pixels, and at the hundred units per tenth that size
+// the font, every glyph of every text was loaded from the font file again. A text with a
+// character its face lacks is shaped through the font instead, with Qt's fallback faces.
 #include "ReportTextMetrics.h"
 
 #include "FontSubstitutes.h"
@@ -14,11 +19,26 @@ namespace {
 
 constexpr double kTenthsPerInch = 254.0;
 constexpr double kUnits = ReportTextMetrics::kTextUnitsPerTenth;
+// Glyph boxes of the designs' 13-pixel face stay well under 256 pixels at this size, and a
+// glyph's advance, kept to a 64th of a unit, misses by under a thousandth of a millimetre.
+constexpr double kShapingUnits = 4;
 constexpr qsizetype kMaxCachedTexts = 16384;
 constexpr std::size_t kMaxFaces = 256;
 // No box on a sheet holds a line this long, and Qt's fixed-point widths wrap around for texts
 // of some hundred thousand characters, which then measured as fitting anything.
 constexpr qsizetype kLongestLine = 4096;
+
+bool hasEveryCharacter(const QRawFont &font, QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1)), ++i;
+        if (!font.supportsCharacter(c))
+            return false;
+    }
+    return true;
+}
 
 bool breaksAfter(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('-'); }
 
@@ -94,9 +114,34 @@ ReportTextMetrics::Face &ReportTextMetrics::face(const ReportFont &font)
     // Bounded as the texts are: pages read from files may name many fonts between them.
     if (m_faces.size() >= kMaxFaces)
         m_faces.clear();
-    const QFont device = deviceFont(font, kTenthsPerInch);
-    m_faces.push_back(std::make_unique<Face>(Face{font, device, QFontMetricsF(device, &m_device), {}, {}}));
+    const QFont device(deviceFont(font, kTenthsPerInch), &m_device);
+    const QRawFont raw = QRawFont::fromFont(device);
+    QRawFont shaping = raw;
+    shaping.setPixelSize(raw.pixelSize() / kUnits * kShapingUnits);
+    QRawFont inTenths = raw;
+    inTenths.setPixelSize(raw.pixelSize() / kUnits);
+    m_faces.push_back(
+        std::make_unique<Face>(Face{font, device, QFontMetricsF(device, &m_device), shaping, inTenths, {}, {}}));
     return *m_faces.back();
+}
+
+template <typename Use>
+auto ReportTextMetrics::layOut(Face &f, const QString &text, const Use &use)
+{
+    QTextLayout layout(text);
+    const bool own = hasEveryCharacter(f.shaping, text);
+    if (own)
+        layout.setRawFont(f.shaping);
+    else
+        layout.setFont(f.deviceFont);
+    QTextOption option;
+    option.setWrapMode(QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine textLine = layout.createLine();
+    textLine.setLineWidth(0x01000000);
+    layout.endLayout();
+    return use(layout, textLine, own ? kShapingUnits : kUnits);
 }
 
 void ReportTextMetrics::makeRoom()
@@ -110,13 +155,20 @@ void ReportTextMetrics::makeRoom()
     m_cached = 1;
 }
 
+double ReportTextMetrics::advance(Face &f, const QString &text)
+{
+    return layOut(f, text, [](const QTextLayout &, const QTextLine &line, double units) {
+        return line.horizontalAdvance() / units;
+    });
+}
+
 double ReportTextMetrics::width(const QString &text, const ReportFont &font)
 {
     Face &f = face(font);
     if (const auto found = f.widths.constFind(text); found != f.widths.cend())
         return *found;
     makeRoom();
-    return *f.widths.insert(text, f.metrics.horizontalAdvance(text) / kUnits);
+    return *f.widths.insert(text, advance(f, text));
 }
 
 double ReportTextMetrics::lineHeight(const ReportFont &font)
@@ -133,24 +185,23 @@ const ReportTextMetrics::Line &ReportTextMetrics::line(const QString &text, cons
     // As a single-line, unclipped QPainter::drawText sets it: line breaks count as spaces.
     QString single = text;
     single.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-    QTextLayout layout(single, f.deviceFont, &m_device);
-    QTextOption option;
-    option.setWrapMode(QTextOption::ManualWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine textLine = layout.createLine();
-    textLine.setLineWidth(0x01000000);
-    layout.endLayout();
-    Line laidOut;
-    for (const QGlyphRun &run : layout.glyphRuns()) {
-        QRawFont inTenths = run.rawFont();
-        inTenths.setPixelSize(inTenths.pixelSize() / kUnits);
-        QList<QPointF> positions = run.positions();
-        for (QPointF &position : positions)
-            position /= kUnits;
-        laidOut.runs.push_back({inTenths, run.glyphIndexes(), positions});
-    }
-    laidOut.advance = textLine.horizontalAdvance() / kUnits;
+    Line laidOut = layOut(f, single, [&](const QTextLayout &layout, const QTextLine &textLine, double units) {
+        Line l;
+        for (const QGlyphRun &run : layout.glyphRuns()) {
+            // The face's own glyphs share one font, so that the painter joins their runs.
+            QRawFont inTenths = f.inTenths;
+            if (run.rawFont() != f.shaping) {
+                inTenths = run.rawFont();
+                inTenths.setPixelSize(inTenths.pixelSize() / units);
+            }
+            QList<QPointF> positions = run.positions();
+            for (QPointF &position : positions)
+                position /= units;
+            l.runs.push_back({inTenths, run.glyphIndexes(), positions});
+        }
+        l.advance = textLine.horizontalAdvance() / units;
+        return l;
+    });
     return *f.lines.insert(text, std::move(laidOut));
 }
 
@@ -165,11 +216,11 @@ QStringList ReportTextMetrics::breakLines(const QString &text, const ReportFont 
 {
     if (maxLines <= 0)
         return {};
-    const QFontMetricsF &m = face(font).metrics;
+    Face &f = face(font);
     const auto fits = [&](QStringView s) {
         while (!s.isEmpty() && s.back() == QLatin1Char(' '))
             s.chop(1);
-        return s.size() <= kLongestLine && m.horizontalAdvance(s.toString()) <= (width + 1.0) * kUnits;
+        return s.size() <= kLongestLine && advance(f, s.toString()) <= width + 1.0;
     };
     const auto joined = [](const QString &a, QStringView b) { return QString(a).append(b); };
     // Most texts are one line that fits: every shorter start of it fits then too.

@@ -49,7 +49,7 @@ public:
     // `text` laid out on one line; the reference stays valid until the next call.
     const Line &line(const QString &text, const ReportFont &font);
 
-    // Text is laid out in units of a hundredth of a tenth of a millimetre and its glyphs handed
+    // A font is sized in units of a hundredth of a tenth of a millimetre and its glyphs handed
     // on in tenths at their fractional size: Qt rounds a font's size to whole units of the
     // device it is laid out for, and in tenths that made the base font 3.40 mm high, not 3.44.
     static constexpr double kTextUnitsPerTenth = 100;
@@ -61,12 +61,18 @@ public:
 private:
     struct Face {
         ReportFont font;
-        QFont deviceFont;
+        QFont deviceFont; // resolved for the measuring device
         QFontMetricsF metrics;
+        QRawFont shaping; // the same face and size, in a few units per tenth
+        QRawFont inTenths;
         QHash<QString, double> widths;
         QHash<QString, Line> lines;
     };
     Face &face(const ReportFont &font);
+    // `text` laid out on one line in `f`; `use` gets the line and the layout's units per tenth.
+    template <typename Use>
+    auto layOut(Face &f, const QString &text, const Use &use);
+    double advance(Face &f, const QString &text);
     // Counts one more cached text, dropping them all first when the caches are full.
     void makeRoom();
 
