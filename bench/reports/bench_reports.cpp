@@ -2,7 +2,10 @@
 // generate`, the report's own date-range query, and its pages into a PDF file and into the
 // preview window (offscreen). The baseline is the same run from the same query painting the
 // same primitives through the same painter into a device that draws nothing, so the ratio is
-// what the PDF itself costs. Medians of repeated runs at each size.
+// what the PDF itself costs. Then the whole process of `inventory-cli report receipts` to a
+// PDF file beside the same query in the sqlite3 shell (its rows written to /dev/null), runs of
+// the two alternating. Medians of repeated runs at each size, the machine's cores and load
+// printed beside them.
 // Usage: bench_reports [rows ...] [--repeats N]
 #include "BenchSupport.h"
 #include "DataSetReportSource.h"
@@ -18,7 +21,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPaintEngine>
 #include <QPainter>
@@ -28,6 +33,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <malloc.h>
+#include <thread>
 
 namespace {
 
@@ -105,6 +111,27 @@ struct ReceiptReport {
 
 double seconds(const QElapsedTimer &clock) { return clock.nsecsElapsed() / 1e9; }
 
+// Wall time of a whole process, from its start to its end; its output goes nowhere.
+double processSeconds(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
+        std::exit(1);
+    }
+    return seconds(clock);
+}
+
+QByteArray loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readLine().trimmed() : QByteArray("?");
+}
+
 struct PreviewFigures {
     double firstPage = -1, finished = -1;
     long heldKb = 0, afterCloseKb = 0;
@@ -168,11 +195,13 @@ int main(int argc, char **argv)
     if (sizes.empty())
         sizes = {1000, 10000, 100000};
 
-    std::printf("receipt report, %d runs per measure, medians; rows of one folder made by inventory-cli generate\n",
-                repeats);
+    std::printf("receipt report, %d runs per measure, medians; rows of one folder made by inventory-cli generate\n"
+                "%u cores; load average at the start: %s\n",
+                repeats, std::thread::hardware_concurrency(), loadAverage().constData());
     std::printf("%8s %6s | %8s %8s | %8s %8s %6s | %8s %8s %6s | %7s | %8s %8s %8s %8s\n", "rows", "pages",
                 "null s", "pages/s", "PDF s", "pages/s", "ratio", "preview", "pages/s", "/PDF", "1st pg", "PDF B/pg",
                 "RSS/pg", "pages/pg", "closed");
+    QStringList wholeProcess;
     for (const int rows : sizes) {
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("tables"));
@@ -182,7 +211,8 @@ int main(int argc, char **argv)
                  QStringLiteral("--seed"), QStringLiteral("7")});
         const QString pdf = dir.filePath(QStringLiteral("receipts.pdf"));
 
-        std::vector<double> nullTimes, pdfTimes, previewTimes, firstPages, held, pageBytes, closed;
+        std::vector<double> nullTimes, pdfTimes, previewTimes, firstPages, held, pageBytes, closed, toolTimes,
+            shellTimes;
         int pages = 0;
         for (int r = 0; r < repeats; ++r) {
             {
@@ -205,6 +235,17 @@ int main(int argc, char **argv)
                 writeReportPdf(*report.design, pdf);
                 pdfTimes.push_back(seconds(clock));
             }
+            toolTimes.push_back(
+                processSeconds(QStringLiteral(INVENTORY_CLI),
+                               {QStringLiteral("report"), QStringLiteral("receipts"), folder, QStringLiteral("--from"),
+                                QStringLiteral("1/1/2000"), QStringLiteral("--until"), QStringLiteral("31/12/2099"),
+                                QStringLiteral("--pdf"), pdf}));
+            // The report's own selection, as the store reads it: dates are kept as ISO texts.
+            shellTimes.push_back(processSeconds(
+                QStringLiteral("sqlite3"),
+                {QDir(folder).filePath(QStringLiteral("tbpenerimaan.db")),
+                 QStringLiteral("Select * From tbPenerimaan Where \"Tgl.Penerimaan\" Between '2000-01-01' and "
+                                "'2099-12-31'")}));
             const PreviewFigures p = preview(folder);
             previewTimes.push_back(p.finished);
             firstPages.push_back(p.firstPage);
@@ -217,10 +258,20 @@ int main(int argc, char **argv)
             "%8d %6d | %8.3f %8.0f | %8.3f %8.0f %6.2f | %8.3f %8.0f %6.2f | %7.4f | %8.0f %8.0f %8.0f %6.1fMB\n", rows,
             pages, nullS, pages / nullS, pdfS, pages / pdfS, pdfS / nullS, previewS, pages / previewS, pdfS / previewS,
             median(firstPages), double(QFileInfo(pdf).size()) / pages, median(held), median(pageBytes), median(closed));
+        const double toolS = median(toolTimes), shellS = median(shellTimes);
+        wholeProcess.push_back(QString::asprintf("%8d %6d | %8.3f %8.0f %8.0f | %8.3f %7.1f", rows, pages, toolS,
+                                                 pages / toolS, double(QFileInfo(pdf).size()) / pages, shellS,
+                                                 toolS / shellS));
         std::fflush(stdout);
     }
     std::printf("ratio: PDF time / null-device time; /PDF: preview pages/s over PDF pages/s; RSS/pg: resident bytes\n"
                 "the open preview added per page (window, store reads and pages); pages/pg: heap bytes of its pages;\n"
-                "closed: resident memory still added once it closed\n");
+                "closed: resident memory still added once it closed\n\n");
+    std::printf("whole process: inventory-cli report receipts to PDF against the same query in the sqlite3 shell\n"
+                "%8s %6s | %8s %8s %8s | %8s %7s\n",
+                "rows", "pages", "tool s", "pages/s", "B/page", "shell s", "ratio");
+    for (const QString &line : wholeProcess)
+        std::printf("%s\n", qPrintable(line));
+    std::printf("load average at the end: %s\n", loadAverage().constData());
     return 0;
 }

@@ -1,57 +1,73 @@
-// Every output goes through PageSender and ReportPainter, so PDF and images match the preview
-// and the paper.
+// Every output paints the page model the preview paints: images and printers through
+// ReportPainter, PDF files through ReportPdfWriter where the build has HarfBuzz's font
+// subsetter, else through Qt's PDF writer and ReportPainter.
 #include "ReportOutput.h"
 
 #include "PageSender.h"
-#include "PdfSheetSize.h"
 #include "ReportDesign.h"
 #include "ReportError.h"
 #include "ReportRun.h"
 
 #include <QPainter>
+
+#ifdef INVENTORY_PDF_WRITER
+#include "ReportPdfWriter.h"
+#else
+#include "PdfSheetSize.h"
+
 #include <QPdfWriter>
+#endif
 
 namespace {
 
-constexpr int kPdfResolution = 1200;
+#ifdef INVENTORY_PDF_WRITER
 
-void preparePdf(QPdfWriter &writer)
+// Writes the pages `send` hands on into the PDF file at `path`.
+template <typename Send>
+void writePdf(const QString &path, QSizeF sheet, const Send &send)
 {
-    writer.setResolution(kPdfResolution);
-    writer.setCreator(QStringLiteral("PT. Sarvanta stock program"));
+    ReportPdfWriter writer(path, sheet);
+    send([&](const ReportPage &page) { writer.addPage(page); });
+    writer.finish();
 }
 
-QString pdfName(const QString &path) { return QStringLiteral("the PDF file '%1'").arg(path); }
+#else
 
-} // namespace
+constexpr int kPdfResolution = 1200;
 
-void writeReportPdf(ReportDesign &design, const QString &path)
+template <typename Send>
+void writePdf(const QString &path, QSizeF sheet, const Send &send)
 {
-    const QSizeF sheet = PageSetup::sheetSize(design.printerSettings.orientation);
     {
         QPdfWriter writer(path);
-        preparePdf(writer);
-        PageSender sender(writer, sheet, pdfName(path));
+        writer.setResolution(kPdfResolution);
+        writer.setCreator(QStringLiteral("PT. Sarvanta stock program"));
+        PageSender sender(writer, sheet, QStringLiteral("the PDF file '%1'").arg(path));
         int number = 0;
-        ReportRun run(design, [&](ReportPage &&page) { sender.send(page, ++number); });
-        run.execute();
+        send([&](const ReportPage &page) { sender.send(page, ++number); });
         sender.finish();
     }
     setExactSheetSize(path, sheet);
 }
 
+#endif
+
+} // namespace
+
+void writeReportPdf(ReportDesign &design, const QString &path)
+{
+    writePdf(path, PageSetup::sheetSize(design.printerSettings.orientation), [&](const auto &add) {
+        ReportRun run(design, [&](ReportPage &&page) { add(page); });
+        run.execute();
+    });
+}
+
 void writePagesPdf(const ReportDocument &document, const QString &path)
 {
-    {
-        QPdfWriter writer(path);
-        preparePdf(writer);
-        PageSender sender(writer, document.sheetSize, pdfName(path));
-        int number = 0;
+    writePdf(path, document.sheetSize, [&](const auto &add) {
         for (const ReportPage &page : document.pages)
-            sender.send(page, ++number);
-        sender.finish();
-    }
-    setExactSheetSize(path, document.sheetSize);
+            add(page);
+    });
 }
 
 QImage blankSheet(QSizeF sheetSize, double dotsPerInch)

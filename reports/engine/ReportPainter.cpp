@@ -73,6 +73,15 @@ bool ReportPainter::whiteBoxChangesNothing(const ReportPage &page, std::size_t i
     return true; // the sheet itself is white
 }
 
+void ReportPainter::dropRepeatedLines(std::vector<QLineF> &lines)
+{
+    // One stroke of a shared edge is the same ink as two.
+    std::sort(lines.begin(), lines.end(), [](const QLineF &a, const QLineF &b) {
+        return std::tuple(a.x1(), a.y1(), a.x2(), a.y2()) < std::tuple(b.x1(), b.y1(), b.x2(), b.y2());
+    });
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+}
+
 void ReportPainter::fill(QPainter &painter, const std::vector<QRectF> &boxes, Qt::GlobalColor color)
 {
     const QPen pen = painter.pen();
@@ -125,11 +134,7 @@ void ReportPainter::flush(QPainter &painter)
         m_boxes.clear();
         break;
     case Batch::Lines:
-        // Cells side by side share their left edge: one stroke of it is the same ink.
-        std::sort(m_lines.begin(), m_lines.end(), [](const QLineF &a, const QLineF &b) {
-            return std::tuple(a.x1(), a.y1(), a.x2(), a.y2()) < std::tuple(b.x1(), b.y1(), b.x2(), b.y2());
-        });
-        m_lines.erase(std::unique(m_lines.begin(), m_lines.end()), m_lines.end());
+        dropRepeatedLines(m_lines);
         painter.drawLines(m_lines.data(), int(m_lines.size()));
         m_lines.clear();
         break;

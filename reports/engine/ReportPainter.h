@@ -24,6 +24,8 @@ public:
     // Whether the white box of primitive `index` would change nothing: nothing painted before
     // it since the sheet (or a white box holding it) was blank reaches into it.
     static bool whiteBoxChangesNothing(const ReportPage &page, std::size_t index);
+    // Cells side by side share their edges: each line once, in one order whatever the cells'.
+    static void dropRepeatedLines(std::vector<QLineF> &lines);
 
 private:
     enum class Batch { None, WhiteBoxes, BlackBoxes, Lines, Glyphs };

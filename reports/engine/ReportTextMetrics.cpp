@@ -188,9 +188,11 @@ const ReportTextMetrics::Line &ReportTextMetrics::line(const QString &text, cons
     Line laidOut = layOut(f, single, [&](const QTextLayout &layout, const QTextLine &textLine, double units) {
         Line l;
         for (const QGlyphRun &run : layout.glyphRuns()) {
-            // The face's own glyphs share one font, so that the painter joins their runs.
+            // The face's own glyphs share one font, so that the painter joins their runs (those
+            // of a layout in the raw font are its own, though Qt hands them on in a font of its
+            // own making).
             QRawFont inTenths = f.inTenths;
-            if (run.rawFont() != f.shaping) {
+            if (units != kShapingUnits) {
                 inTenths = run.rawFont();
                 inTenths.setPixelSize(inTenths.pixelSize() / units);
             }

@@ -1,15 +1,18 @@
-// Reports read back from their PDF files with poppler's pdftotext and pdfinfo: numbers rounded
-// to their boxes and never cut, fonts at their exact sizes, and the exact A4 sheet.
+// Reports read back from their PDF files with poppler's tools: numbers rounded to their boxes
+// and never cut, fonts at their exact sizes, the exact A4 sheet, and every page of the designs
+// with its fonts embedded, its words and its ink.
 #include "FakeSource.h"
 #include "ReportDesigns.h"
 #include "ReportOutput.h"
 #include "ReportTextMetrics.h"
+#include "RunPages.h"
+#include "SampleDesigns.h"
 #include "SampleRows.h"
 #include "TextForms.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
-#include <QRawFont>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -77,15 +80,41 @@ int significantDigits(const QString &text)
     return std::max<int>(1, int(mantissa.size()));
 }
 
-// Heights of the words of a PDF page as pdftotext's bounding boxes give them, by word.
-QHash<QString, double> wordHeights(const QString &pdf)
+// Widths of the words of a PDF page as pdftotext's bounding boxes give them, by word.
+QHash<QString, double> wordWidths(const QString &pdf)
 {
-    QHash<QString, double> heights;
+    QHash<QString, double> widths;
     static const QRegularExpression word(
-        QStringLiteral(R"re(yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]+)<)re"));
+        QStringLiteral(R"re(xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]+)<)re"));
     for (const auto &m : word.globalMatch(poppler("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"})))
-        heights.insert(m.captured(3), m.captured(2).toDouble() - m.captured(1).toDouble());
-    return heights;
+        widths.insert(m.captured(3), m.captured(2).toDouble() - m.captured(1).toDouble());
+    return widths;
+}
+
+constexpr double kInkDotsPerInch = 100;
+
+// Blocks of a square millimetre or so whose ink differs between two renderings of a page by
+// more than their edges' shading does: a glyph missing, another glyph, a line moved.
+int inkBlocksApart(const QImage &a, const QImage &b)
+{
+    constexpr int kBlock = 4;
+    const QImage ga = a.convertToFormat(QImage::Format_Grayscale8), gb = b.convertToFormat(QImage::Format_Grayscale8);
+    // The two round the sheet's size to whole dots apart.
+    const int width = std::min(ga.width(), gb.width()), height = std::min(ga.height(), gb.height());
+    if (std::abs(ga.width() - gb.width()) > 1 || std::abs(ga.height() - gb.height()) > 1)
+        return -1;
+    int apart = 0;
+    for (int by = 0; by + kBlock <= height; by += kBlock)
+        for (int bx = 0; bx + kBlock <= width; bx += kBlock) {
+            int inkA = 0, inkB = 0;
+            for (int y = by; y < by + kBlock; ++y)
+                for (int x = bx; x < bx + kBlock; ++x) {
+                    inkA += 255 - ga.constScanLine(y)[x];
+                    inkB += 255 - gb.constScanLine(y)[x];
+                }
+            apart += std::abs(inkA - inkB) > 255 * kBlock * kBlock / 3;
+        }
+    return apart;
 }
 
 } // namespace
@@ -101,6 +130,8 @@ private slots:
     void fontsAtTheirExactSizes();
     void sheetIsExactlyA4_data();
     void sheetIsExactlyA4();
+    void designPagesReadBack_data();
+    void designPagesReadBack();
 };
 
 void TestReportPdf::numbersRoundedToTheirBoxes_data()
@@ -163,8 +194,9 @@ void TestReportPdf::fontsAtTheirExactSizes_data()
     QTest::newRow("company") << "Sarvanta" << ReportFont::company() << 6.35;
 }
 
-// A word's box in the PDF is its font's ascent plus descent high; divided by those, as the
-// font file gives them, it is the em the text was written at.
+// A word's box in the PDF is its glyphs' advances wide, which the layout gives in ems: the
+// width divided by those is the em the text was written at. (Its height is no measure: a
+// reader takes it from metrics that differ with the kind of font embedded.)
 void TestReportPdf::fontsAtTheirExactSizes()
 {
     QFETCH(QString, word);
@@ -173,11 +205,10 @@ void TestReportPdf::fontsAtTheirExactSizes()
     QTemporaryDir dir;
     const QString pdf = dir.filePath("stock.pdf");
     writeReportPdf(*ReportDesigns::createQPersediaan(std::make_unique<FakeSource>(SampleRows::stock(2))), pdf);
-    const double heightPoints = wordHeights(pdf).value(word);
+    const double widthPoints = wordWidths(pdf).value(word);
     ReportTextMetrics metrics;
-    QRawFont raw = metrics.line(word, font).runs.at(0).font;
-    raw.setPixelSize(1000); // large, so its ascent and descent are not rounded to whole pixels
-    const double emPoints = heightPoints / ((raw.ascent() + raw.descent()) / raw.pixelSize());
+    const double ems = metrics.width(word, font) / font.emTenths();
+    const double emPoints = widthPoints / ems;
     QVERIFY2(qAbs(emPoints * 25.4 / 72 - emMillimetres) < 0.005, qPrintable(QString::number(emPoints * 25.4 / 72)));
 }
 
@@ -205,6 +236,59 @@ void TestReportPdf::sheetIsExactlyA4()
                  QStringLiteral("Page +\\d+ size: +%1 pts").arg(QRegularExpression::escape(points)))),
              2);
     QCOMPARE(poppler("pdftotext", {pdf, "-"}).trimmed(), QStringLiteral("A4"));
+}
+
+void TestReportPdf::designPagesReadBack_data()
+{
+    QTest::addColumn<int>("design");
+    QTest::newRow("QPenerimaan_") << 0;
+    QTest::newRow("QPenerimaan") << 1;
+    QTest::newRow("QPengeluaran_") << 2;
+    QTest::newRow("QPengeluaran") << 3;
+    QTest::newRow("QPersediaan") << 4;
+}
+
+// Every page of the five designs read back from the file: each font embedded with the map
+// from its glyphs to their characters, each page's words, and its ink where the page painter
+// puts it (poppler's rendering beside Qt's of the same page).
+void TestReportPdf::designPagesReadBack()
+{
+    QFETCH(int, design);
+    auto d = SampleDesigns::all().at(std::size_t(design))();
+    ReportDocument document;
+    document.sheetSize = PageSetup::sheetSize(d->printerSettings.orientation);
+    document.pages = runPages(*d);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("pages.pdf");
+    writePagesPdf(document, pdf);
+
+    static const QRegularExpression fontLine(QStringLiteral(R"(\s(yes|no)\s+(yes|no)\s+(yes|no)\s+\d+\s+\d+$)"));
+    const QStringList fonts = poppler("pdffonts", {pdf}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    QVERIFY(!fonts.isEmpty());
+    for (const QString &line : fonts) {
+        const QRegularExpressionMatch m = fontLine.match(line);
+        QVERIFY2(m.hasMatch() && m.captured(1) == u"yes" && m.captured(3) == u"yes", qPrintable(line));
+    }
+
+    for (std::size_t i = 0; i < document.pages.size(); ++i) {
+        const ReportPage &page = document.pages[i];
+        const QString number = QString::number(i + 1);
+        QStringList expected;
+        for (const PagePrimitive &p : page.primitives)
+            if (p.kind == PrimitiveKind::Text)
+                expected += page.texts.at(std::size_t(p.text)).split(u' ', Qt::SkipEmptyParts);
+        QStringList read = poppler("pdftotext", {"-f", number, "-l", number, pdf, "-"})
+                               .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        expected.sort();
+        read.sort();
+        QCOMPARE(read, expected);
+
+        const QString prefix = dir.filePath("page");
+        poppler("pdftoppm", {"-r", QString::number(kInkDotsPerInch), "-f", number, "-l", number, "-singlefile", "-gray",
+                             "-png", pdf, prefix});
+        const QImage shown(prefix + ".png");
+        QCOMPARE(inkBlocksApart(shown, renderPage(page, document.sheetSize, kInkDotsPerInch)), 0);
+    }
 }
 
 QTEST_MAIN(TestReportPdf)

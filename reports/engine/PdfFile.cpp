@@ -1,0 +1,84 @@
+// Streams are compressed with zlib through qCompress, whose output is the zlib stream that
+// /FlateDecode reads behind a four-byte length of its own.
+#include "PdfFile.h"
+
+#include "ReportError.h"
+
+#include <charconv>
+#include <cmath>
+
+PdfFile::PdfFile(const QString &path) : m_path(path), m_file(path)
+{
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fail();
+    // A binary comment in the header marks the file as binary for tools that guess.
+    write("%PDF-1.6\n%\xe2\xe3\xcf\xd3\n");
+}
+
+void PdfFile::fail() const
+{
+    throw ReportError(QStringLiteral("Cannot write to the PDF file '%1'").arg(m_path));
+}
+
+void PdfFile::write(const QByteArray &bytes)
+{
+    if (m_file.write(bytes) != bytes.size())
+        m_failed = true;
+    m_written += bytes.size();
+}
+
+int PdfFile::reserve()
+{
+    m_offsets.push_back(-1);
+    return int(m_offsets.size() - 1);
+}
+
+void PdfFile::writeObject(int number, const QByteArray &body)
+{
+    m_offsets[std::size_t(number)] = m_written;
+    write(QByteArray::number(number) + " 0 obj\n" + body + "\nendobj\n");
+}
+
+void PdfFile::writeStream(int number, const QByteArray &data, const QByteArray &dictionary)
+{
+    const QByteArray packed = qCompress(data).mid(4);
+    writeObject(number, "<< /Length " + QByteArray::number(packed.size()) + " /Filter /FlateDecode " + dictionary
+                            + " >>\nstream\n" + packed + "\nendstream");
+}
+
+void PdfFile::finish(int catalog, int info)
+{
+    const qint64 table = m_written;
+    QByteArray xref = "xref\n0 " + QByteArray::number(qsizetype(m_offsets.size())) + "\n0000000000 65535 f \n";
+    for (std::size_t i = 1; i < m_offsets.size(); ++i)
+        xref += QByteArray::number(m_offsets[i]).rightJustified(10, '0') + " 00000 n \n";
+    write(xref);
+    write("trailer\n<< /Size " + QByteArray::number(qsizetype(m_offsets.size())) + " /Root " + reference(catalog)
+          + " /Info " + reference(info) + " >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n");
+    if (m_failed || !m_file.flush())
+        fail();
+    m_file.close();
+}
+
+void PdfFile::appendNumber(QByteArray &out, double value, int decimals)
+{
+    static constexpr double kHalfUnits[] = {0.5, 0.05, 0.005, 0.0005, 5e-5, 5e-6, 5e-7, 5e-8, 5e-9};
+    char buffer[32];
+    if (std::abs(value) < kHalfUnits[decimals])
+        value = 0; // no "-0"
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (decimals > 0) {
+        while (end[-1] == '0')
+            --end;
+        if (end[-1] == '.')
+            --end;
+    }
+    out.append(buffer, end - buffer);
+}
+
+QByteArray PdfFile::number(double value, int decimals)
+{
+    QByteArray out;
+    appendNumber(out, value, decimals);
+    return out;
+}
