@@ -45,22 +45,21 @@ void HtmlTable::startRow()
     m_rowOpen = true;
 }
 
-void HtmlTable::addCell(const QString &attributes, const QString &text)
+void HtmlTable::addCell(const QString &attributes, const QString &text, QLatin1String tag)
 {
-    m_rows += QLatin1String("<td");
+    m_rows += u'<';
+    m_rows += tag;
     m_rows += attributes;
     m_rows += u'>';
     m_rows += escaped(text);
-    m_rows += QLatin1String("</td>");
+    m_rows += QLatin1String("</");
+    m_rows += tag;
+    m_rows += u'>';
 }
 
 void HtmlTable::addTitle(const QString &title)
 {
-    m_rows += QLatin1String("<th");
-    m_rows += textFormat;
-    m_rows += u'>';
-    m_rows += escaped(title);
-    m_rows += QLatin1String("</th>");
+    addCell(textFormat, title, QLatin1String("th"));
 }
 
 void HtmlTable::addText(const QString &text)
@@ -85,7 +84,7 @@ void HtmlTable::addDate(const QString &shown, const QDate &date)
 
 void HtmlTable::addEmpty()
 {
-    m_rows += QStringLiteral("<td></td>");
+    addCell({}, {});
 }
 
 QString HtmlTable::document() const

@@ -23,7 +23,7 @@ public:
     static QString escaped(const QString &text);
 
 private:
-    void addCell(const QString &attributes, const QString &text);
+    void addCell(const QString &attributes, const QString &text, QLatin1String tag = QLatin1String("td"));
     QString m_rows;
     bool m_rowOpen = false;
 };
