@@ -182,9 +182,14 @@ void TstXlsxTransfer::exportImportRoundTrip()
     QCOMPARE(cli(to.commandLine({"export", "receipt-entries"}, {again})).exitCode, 0);
     QCOMPARE(readByOpenpyxl(again), readByOpenpyxl(workbook));
 
-    // The stock of the demo tables, whole.
+    // The stock of the demo tables, whole, beside names that XML cannot hold as they are (a
+    // control character, a carriage return alone) or that read like the format's own escape.
     TestStore demo, copy;
     QCOMPARE(cli(demo.commandLine({"create"}, {"--demo"})).exitCode, 0);
+    QCOMPARE(cli(demo.commandLine({"import", "stock"}, {"-"}),
+                 "Kode Barang,Nama Barang\nX1,\"a\x1b" "\x01" "b\"\nX2,_x0041_ _x00e9\nX3,\"cr\ronly \"\n")
+                 .err,
+             QString());
     QCOMPARE(cli(copy.commandLine({"create"})).exitCode, 0);
     const QString stock = QDir(dir.path()).filePath("stock.xlsx");
     QCOMPARE(cli(demo.commandLine({"export", "stock"}, {stock})).exitCode, 0);
