@@ -16,9 +16,9 @@ peak() {
   awk -F': ' '/Maximum resident set size/ {kb = $2} /Elapsed \(wall clock\)/ {t = $2}
               END {printf "%8.1f MB | %8s", kb / 1024, t}' "$work/time.txt"
 }
-row() { printf "| %-34s | %8s | %s |\n" "$1" "$2" "$3"; }
+row() { printf "| %-40s | %8s | %s |\n" "$1" "$2" "$3"; }
 
-printf "| %-34s | %8s | %11s | %8s |\n" "what" "rows" "peak RSS" "wall"
+printf "| %-40s | %8s | %11s | %8s |\n" "what" "rows" "peak RSS" "wall"
 "$cli" create "$work/empty" > /dev/null
 printf 'Kode Barang,Nama Barang,No.Faktur,Nama Suplier,Tgl.Penerimaan,Banyak Barang Masuk,Harga,Total Harga\r\n' > "$work/header.csv"
 row "import of the header alone" 0 "$(peak "$cli" import receipt-entries "$work/empty" "$work/header.csv")"
