@@ -186,10 +186,8 @@ void TstXlsxTransfer::exportImportRoundTrip()
     // control character, a carriage return alone) or that read like the format's own escape.
     TestStore demo, copy;
     QCOMPARE(cli(demo.commandLine({"create"}, {"--demo"})).exitCode, 0);
-    QCOMPARE(cli(demo.commandLine({"import", "stock"}, {"-"}),
-                 "Kode Barang,Nama Barang\nX1,\"a\x1b" "\x01" "b\"\nX2,_x0041_ _x00e9\nX3,\"cr\ronly \"\n")
-                 .err,
-             QString());
+    const QByteArray names = "Kode Barang,Nama Barang\nX1,\"a\033\001b\"\nX2,_x0041_ _x00e9\nX3,\"cr\ronly \"\n";
+    QCOMPARE(cli(demo.commandLine({"import", "stock"}, {"-"}), names).err, QString());
     QCOMPARE(cli(copy.commandLine({"create"})).exitCode, 0);
     const QString stock = QDir(dir.path()).filePath("stock.xlsx");
     QCOMPARE(cli(demo.commandLine({"export", "stock"}, {stock})).exitCode, 0);
