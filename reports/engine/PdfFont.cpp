@@ -47,7 +47,7 @@ QByteArray postscriptName(const QRawFont &face)
     QByteArray name;
     const QString style = face.styleName();
     for (const QChar c : face.familyName() + (style.isEmpty() || style == u"Regular" ? QString() : u'-' + style))
-        if (c.isLetterOrNumber() && c.unicode() < 128 || c == u'-')
+        if ((c.isLetterOrNumber() && c.unicode() < 128) || c == u'-')
             name += char(c.unicode());
     return name.isEmpty() ? QByteArray("Font") : name;
 }
