@@ -121,7 +121,7 @@ ReportTextMetrics::Face &ReportTextMetrics::face(const ReportFont &font)
     QRawFont inTenths = raw;
     inTenths.setPixelSize(raw.pixelSize() / kUnits);
     m_faces.push_back(
-        std::make_unique<Face>(Face{font, device, QFontMetricsF(device, &m_device), shaping, inTenths, {}, {}}));
+        std::make_unique<Face>(Face{font, device, QFontMetricsF(device, &m_device), shaping, inTenths, {}, {}, {}}));
     return *m_faces.back();
 }
 
@@ -142,6 +142,19 @@ auto ReportTextMetrics::layOut(Face &f, const QString &text, const Use &use)
     textLine.setLineWidth(0x01000000);
     layout.endLayout();
     return use(layout, textLine, own ? kShapingUnits : kUnits);
+}
+
+QRawFont ReportTextMetrics::fallbackInTenths(Face &f, const QRawFont &laidOut, double units)
+{
+    const QString key =
+        laidOut.familyName() + u'\n' + laidOut.styleName() + u'\n' + QString::number(laidOut.pixelSize());
+    for (const auto &[known, font] : f.fallbacks)
+        if (known == key)
+            return font;
+    QRawFont inTenths = laidOut;
+    inTenths.setPixelSize(laidOut.pixelSize() / units);
+    f.fallbacks.emplace_back(key, inTenths);
+    return inTenths;
 }
 
 void ReportTextMetrics::makeRoom()
@@ -191,11 +204,7 @@ const ReportTextMetrics::Line &ReportTextMetrics::line(const QString &text, cons
             // The face's own glyphs share one font, so that the painter joins their runs (those
             // of a layout in the raw font are its own, though Qt hands them on in a font of its
             // own making).
-            QRawFont inTenths = f.inTenths;
-            if (units != kShapingUnits) {
-                inTenths = run.rawFont();
-                inTenths.setPixelSize(inTenths.pixelSize() / units);
-            }
+            const QRawFont inTenths = units == kShapingUnits ? f.inTenths : fallbackInTenths(f, run.rawFont(), units);
             QList<QPointF> positions = run.positions();
             for (QPointF &position : positions)
                 position /= units;

@@ -9,13 +9,14 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QRawFont>
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QRawFont>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class ReportTextMetrics {
@@ -65,6 +66,7 @@ private:
         QFontMetricsF metrics;
         QRawFont shaping; // the same face and size, in a few units per tenth
         QRawFont inTenths;
+        std::vector<std::pair<QString, QRawFont>> fallbacks; // faces Qt fell back on, in tenths
         QHash<QString, double> widths;
         QHash<QString, Line> lines;
     };
@@ -73,6 +75,9 @@ private:
     template <typename Use>
     auto layOut(Face &f, const QString &text, const Use &use);
     double advance(Face &f, const QString &text);
+    // `laidOut` in tenths, made once per face Qt falls back on: a font made for each line would
+    // make every line's runs a font of their own.
+    static QRawFont fallbackInTenths(Face &f, const QRawFont &laidOut, double units);
     // Counts one more cached text, dropping them all first when the caches are full.
     void makeRoom();
 

@@ -132,6 +132,7 @@ private slots:
     void sheetIsExactlyA4();
     void designPagesReadBack_data();
     void designPagesReadBack();
+    void fallbackFaceReadBack();
 };
 
 void TestReportPdf::numbersRoundedToTheirBoxes_data()
@@ -289,6 +290,25 @@ void TestReportPdf::designPagesReadBack()
         const QImage shown(prefix + ".png");
         QCOMPARE(inkBlocksApart(shown, renderPage(page, document.sheetSize, kInkDotsPerInch)), 0);
     }
+}
+
+// A character the design's face lacks is drawn in the face Qt falls back on, which goes into
+// the file too, and reads back; every row's text of it shares that one font.
+void TestReportPdf::fallbackFaceReadBack()
+{
+    ReportDocument document;
+    document.pages.resize(1);
+    for (int i = 0; i < 40; ++i)
+        document.pages[0].addText(QRectF(100, 100 + 50 * i, 800, 40), QStringLiteral("Benang \u2713 %1").arg(i),
+                                  ReportFont::base(), false);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("fallback.pdf");
+    writePagesPdf(document, pdf);
+    const QStringList fonts = poppler("pdffonts", {pdf}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    QCOMPARE(fonts.size(), 2);
+    const QStringList lines = poppler("pdftotext", {pdf, "-"}).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.value(0).trimmed(), QStringLiteral("Benang \u2713 0"));
+    QCOMPARE(lines.value(39).trimmed(), QStringLiteral("Benang \u2713 39"));
 }
 
 QTEST_MAIN(TestReportPdf)
