@@ -62,17 +62,28 @@ void PdfFile::finish(int catalog, int info)
 
 void PdfFile::appendNumber(QByteArray &out, double value, int decimals)
 {
-    static constexpr double kHalfUnits[] = {0.5, 0.05, 0.005, 0.0005, 5e-5, 5e-6, 5e-7, 5e-8, 5e-9};
-    char buffer[32];
-    if (std::abs(value) < kHalfUnits[decimals])
-        value = 0; // no "-0"
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    if (decimals > 0) {
-        while (end[-1] == '0')
-            --end;
-        if (end[-1] == '.')
-            --end;
+    // In whole units of the last digit: formatting a double to a precision costs some thousand
+    // instructions, and a page writes a thousand numbers.
+    static constexpr long long kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    const long long scale = kScales[decimals];
+    long long units = std::llround(value * double(scale));
+    if (units < 0) {
+        out += '-';
+        units = -units;
     }
+    char buffer[24];
+    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, units / scale).ptr - buffer);
+    long long fraction = units % scale;
+    if (fraction == 0)
+        return;
+    int digits = decimals;
+    while (fraction % 10 == 0) {
+        fraction /= 10;
+        --digits;
+    }
+    out += '.';
+    const char *end = std::to_chars(buffer, buffer + sizeof buffer, fraction).ptr;
+    out.append(digits - int(end - buffer), '0');
     out.append(buffer, end - buffer);
 }
 
