@@ -8,6 +8,7 @@
 #include "LinkRefusal.h"
 #include "NewFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -150,16 +151,18 @@ QString rows(qint64 count, const QString &what)
     return TextForms::locale().toString(count) + u' ' + words;
 }
 
-void refuseLink(const QString &path)
+void refuseOutputName(const QString &path)
 {
     if (NewFile::isLink(path))
         throw StoreError(linkRefusal(path));
+    if (const QString refused = NewFile::nameRefusal(path); !refused.isEmpty())
+        throw StoreError(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), refused));
 }
 
 void writeFileOrStdout(const QString &path, const std::function<void(const QString &path)> &write)
 {
     if (path != QLatin1String("-")) {
-        refuseLink(path);
+        refuseOutputName(path);
         write(path);
         return;
     }

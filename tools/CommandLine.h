@@ -69,10 +69,12 @@ void report(const QString &line, bool stdoutTaken = false);
 // "2,000 receipt rows" with the locale's thousands separator; "1 receipt row".
 QString rows(qint64 count, const QString &what);
 
-// Throws StoreError when `path`, a file the command is to write, is a symbolic link.
-void refuseLink(const QString &path);
+// Throws StoreError when `path`, a file the command is to write, is a symbolic link or has a
+// name the system cannot give a file (on Windows CON would write to the console, a:b to a
+// hidden stream of a).
+void refuseOutputName(const QString &path);
 // "-" is standard output: the file is written to a temporary file by `write` and copied out.
-// Any other path is written by `write` directly, refused when it is a symbolic link.
+// Any other path is written by `write` directly, refused as refuseOutputName refuses it.
 void writeFileOrStdout(const QString &path, const std::function<void(const QString &path)> &write);
 // Opens `file` on the file at `path` for reading, or on standard input for "-".
 void openFileOrStdin(QFile &file, const QString &path);

@@ -60,7 +60,7 @@ int run(const QCommandLineParser &parser, const CommandLine::StoreArguments &par
         } else {
             // A file is replaced only once it is whole, and never through a link another user
             // may have planted under its name (QSaveFile would write the link's target).
-            CommandLine::refuseLink(target);
+            CommandLine::refuseOutputName(target);
             if (Xlsx::isWorkbookName(target)) {
                 written = RowTransfer::writeXlsx(*rows, target);
             } else {

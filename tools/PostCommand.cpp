@@ -29,7 +29,7 @@ int post(const QCommandLineParser &parser, const CommandLine::StoreArguments &pa
 
     try {
         // Before anything is posted, as the listing is written in the middle of the Save.
-        CommandLine::refuseLink(listingFile);
+        CommandLine::refuseOutputName(listingFile);
         InventoryStore store(parsed.location);
         store.open();
         installLineTotalRule(store);

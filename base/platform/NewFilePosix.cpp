@@ -27,6 +27,12 @@ QString systemReason()
 
 } // namespace
 
+// Every name but "/" and NUL goes, and neither can reach a path part here.
+QString nameRefusal(const QString &)
+{
+    return {};
+}
+
 bool nameTaken(const QString &path)
 {
     struct stat st = {};

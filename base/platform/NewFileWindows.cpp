@@ -1,21 +1,22 @@
 // CREATE_NEW fails on any name already there, a link or junction included, so no existing file
-// and no link's target is ever created or written. Names Windows cannot give a file are
-// refused first with the reason: the system would otherwise open a device (CON) or an
-// alternate stream (a:b), or quietly drop a trailing dot or space.
+// and no link's target is ever created or written. Names Windows cannot give a file or folder
+// are refused first with the reason: the system would otherwise open a device (CON) or an
+// alternate stream (a:b), or quietly drop a trailing dot or space. New files and folders take
+// the rights their folder hands down: there are no bits or group to copy from a model.
 #include "NewFile.h"
 
 #include "WindowsPaths.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <windows.h>
 
 namespace NewFile {
 
-namespace {
-
-QString forbiddenName(const QString &path)
+QString nameRefusal(const QString &path)
 {
     static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])(\\..*)?$"),
                                            QRegularExpression::CaseInsensitiveOption);
@@ -37,8 +38,6 @@ QString forbiddenName(const QString &path)
     return {};
 }
 
-} // namespace
-
 bool nameTaken(const QString &path)
 {
     if (GetFileAttributesW(WindowsPaths::wide(path).c_str()) != INVALID_FILE_ATTRIBUTES)
@@ -47,9 +46,21 @@ bool nameTaken(const QString &path)
     return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
 }
 
-Outcome createEmpty(const QString &path, QString &reason)
+bool isLink(const QString &path)
 {
-    if (const QString refused = forbiddenName(path); !refused.isEmpty()) {
+    const DWORD attributes = GetFileAttributesW(WindowsPaths::wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// SQLite's Windows files refuse no link among a path's folders, and Windows follows them itself.
+QString withFoldersResolved(const QString &path)
+{
+    return path;
+}
+
+Outcome createEmpty(const QString &path, QString &reason, const QString &)
+{
+    if (const QString refused = nameRefusal(path); !refused.isEmpty()) {
         reason = refused;
         return Outcome::Failed;
     }
@@ -63,6 +74,29 @@ Outcome createEmpty(const QString &path, QString &reason)
     }
     CloseHandle(file);
     return Outcome::Made;
+}
+
+bool makeFolders(const QString &path, const QString &, QString &reason)
+{
+    if (const QString refused = nameRefusal(path); !refused.isEmpty()) {
+        reason = refused;
+        return false;
+    }
+    QStringList missing;
+    QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (; !QFileInfo::exists(folder); folder = QFileInfo(folder).path())
+        missing.prepend(folder);
+    if (missing.isEmpty() && !QFileInfo(folder).isDir()) {
+        reason = WindowsPaths::errorText(ERROR_DIRECTORY);
+        return false;
+    }
+    for (const QString &made : missing) {
+        if (!CreateDirectoryW(WindowsPaths::wide(made).c_str(), nullptr)) {
+            reason = WindowsPaths::lastError();
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace NewFile

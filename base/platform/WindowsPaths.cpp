@@ -13,9 +13,8 @@ std::wstring wide(const QString &path)
     return QDir::toNativeSeparators(path).toStdWString();
 }
 
-QString lastError()
+QString errorText(unsigned long error)
 {
-    const DWORD error = GetLastError();
     wchar_t *text = nullptr;
     const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
                                             | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -26,6 +25,11 @@ QString lastError()
     if (message.endsWith(u'.'))
         message.chop(1); // the callers' messages add their own punctuation, as with strerror
     return message;
+}
+
+QString lastError()
+{
+    return errorText(GetLastError());
 }
 
 namespace {

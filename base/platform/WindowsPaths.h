@@ -10,7 +10,8 @@
 namespace WindowsPaths {
 
 std::wstring wide(const QString &path); // native separators, UTF-16
-QString lastError();                    // the system's words for GetLastError()
+QString errorText(unsigned long error); // the system's words for an error code
+QString lastError();                    // the same for GetLastError()
 
 // Empty when nothing has the name or it is a plain file; otherwise why it is not one:
 // "<name> is a symbolic link" for any reparse point, as for a link on Linux.

@@ -70,7 +70,8 @@ cp "$work"/wine-*/include/pktdef.h "$qt/src/3rdparty/wintab/"
 cp "$top/packaging/windows/wintab.h" "$qt/src/3rdparty/wintab/"
 # Qt's own toolchain file for users of the prefix chain-loads this copy, which outlives the tree.
 cp "$top/packaging/windows/mingw-w64.cmake" "$prefix/"
-qt_off=(dbus sql network xml concurrent opengl vulkan icu zstd
+# Network stays: local sockets (QLocalSocket) are part of it.
+qt_off=(dbus sql xml concurrent opengl vulkan icu zstd
         system_zlib system_png system_jpeg system_freetype system_harfbuzz system_pcre2
         system_doubleconversion system_libb2 system_md4c)
 qt_off=("${qt_off[@]/#/-DFEATURE_}")

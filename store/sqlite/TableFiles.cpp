@@ -138,6 +138,8 @@ void createAll(const QString &directory)
 {
     QDir dir(directory);
     // Refuse before writing anything, so a half-made set never sits beside existing data.
+    if (const QString refused = NewFile::nameRefusal(directory); !refused.isEmpty())
+        throw StoreError(QStringLiteral("Cannot create %1: %2").arg(QDir::toNativeSeparators(directory), refused));
     refuseExisting(directory);
     if (!dir.exists() && !QDir().mkpath(directory))
         throw StoreError(QStringLiteral("Cannot create directory: %1").arg(QDir::toNativeSeparators(directory)));

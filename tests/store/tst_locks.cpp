@@ -1,8 +1,8 @@
 // Other copies of the program on the same files: a row in edit is locked against them until
-// it is posted or dropped, the lock dies with its holder, a lock taken inside a write scope (or
-// a Save's hold on the table) is held until the scope ends, rows at any rowid lock their own
-// row, and their posted changes show after a refresh. The other copy is
-// this test program started again with a role argument.
+// it is posted or dropped (and so against a second opening in the same program), the lock
+// dies with its holder, a lock taken inside a write scope (or a Save's hold on the table) is
+// held until the scope ends, rows at any rowid lock their own row, and their posted changes
+// show after a refresh. The other copy is this test program started again with a role argument.
 #include "InventoryStore.h"
 #include "StoreFixture.h"
 #include "TextForms.h"
@@ -103,6 +103,27 @@ private slots:
         QCOMPARE(otherCopy({"try-edit"}), QString("TPersedian: Record locked by another user."));
         store.TPersedian.cancel();
         QCOMPARE(otherCopy({"try-edit"}), QString("edited"));
+    }
+
+    // Two openings of the tables in one program hold their row locks apart, as two copies do:
+    // a lock is the opening's, not the process's, on either system and either store.
+    void secondOpeningInTheSameProgramMeetsTheLock()
+    {
+        InventoryStore first(place->location()), second(place->location());
+        first.open();
+        second.open();
+        first.TPersedian.first();
+        QCOMPARE(editOutcome(first.TPersedian), QString("edited"));
+        second.TPersedian.first();
+        QCOMPARE(editOutcome(second.TPersedian), QString("TPersedian: Record locked by another user."));
+        second.TPersedian.next();
+        QCOMPARE(editOutcome(second.TPersedian), QString("edited"));
+        second.TPersedian.cancel(); // lets go of its own row only
+        QCOMPARE(otherCopy({"try-edit"}), QString("TPersedian: Record locked by another user."));
+        first.TPersedian.cancel();
+        second.TPersedian.first();
+        QCOMPARE(editOutcome(second.TPersedian), QString("edited"));
+        second.TPersedian.cancel();
     }
 
     void lockTakenInAWriteScopeIsHeldUntilTheScopeEnds_data()
