@@ -7,10 +7,14 @@
 
 namespace FileAccess {
 
+bool canWriteFile(const QString &path)
+{
+    return QFileInfo(path).isWritable();
+}
+
 bool canWrite(const QString &path)
 {
-    const QFileInfo file(path);
-    return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
+    return canWriteFile(path) && QFileInfo(QFileInfo(path).absolutePath()).isWritable();
 }
 
 Shortfall sideFileShortfall(const QString &, const QString &)

@@ -6,7 +6,8 @@ set(owners
   "libpq-fe\\.h=store/postgres"
   "(fcntl|unistd|pwd|grp|dirent|poll|termios|dlfcn)\\.h=base/platform"
   "sys/[a-z_]+\\.h=base/platform"
-  "(windows|winbase|fileapi|aclapi|sddl|winsock2)\\.h=base/platform")
+  "(windows|winbase|fileapi|aclapi|sddl|winsock2|winspool)\\.h=base/platform"
+  "cups/[a-z]+\\.h=base/platform")
 file(GLOB_RECURSE sources RELATIVE ${TOP} ${TOP}/base/*.[ch]* ${TOP}/store/*.[ch]* ${TOP}/posting/*.[ch]*
      ${TOP}/reports/*.[ch]* ${TOP}/app/*.[ch]* ${TOP}/tools/*.[ch]*)
 set(offenders)

@@ -5,6 +5,7 @@
 // gives one box, however often the window paints behind it.
 #include "AppFixture.h"
 #include "InventoryApplication.h"
+#include "ProcessPause.h"
 #include "Program.h"
 #include "StoreTables.h"
 #include "StoredRows.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QtTest>
 #include <atomic>
-#include <csignal>
 #include <thread>
 
 namespace {
@@ -158,7 +158,7 @@ public:
     explicit ContinueLater(qint64 pid) : m_pid(pid), m_thread([this] {
         for (int i = 0; i < 300 && !m_done; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ::kill(pid_t(m_pid), SIGCONT);
+        ProcessPause::resume(m_pid);
     }) {}
     ~ContinueLater()
     {
@@ -236,6 +236,10 @@ private slots:
     {
         if (!TestStore::onServer())
             QSKIP("a folder of table files has no server to stall");
+#ifdef Q_OS_WIN
+        QSKIP("the test server's processes are the Linux side's, which a Windows program cannot stop; "
+              "the Linux suite stalls them");
+#endif
         TestTables place;
         QString address = place.location().conninfo;
         QVERIFY(address.contains(QLatin1String("options='")));
@@ -245,7 +249,7 @@ private slots:
         auto window = windowOn(location);
         const qint64 pid = backendOf(window->store());
         QVERIFY(pid > 0);
-        QCOMPARE(::kill(pid_t(pid), SIGSTOP), 0);
+        QVERIFY(ProcessPause::stop(pid));
         {
             ContinueLater resume(pid);
             BoxAnswerer answerer;
@@ -255,7 +259,7 @@ private slots:
             QCOMPARE(answerer.texts.size(), 1);
             QVERIFY2(answerer.texts[0].startsWith(lostStart), qPrintable(answerer.texts[0]));
         }
-        ::kill(pid_t(pid), SIGCONT);
+        ProcessPause::resume(pid);
         QCOMPARE(place.rows(&InventoryStore::TPenerimaan), QStringList());
         QCOMPARE(place.rows(&InventoryStore::TPersedian), QStringList{"A1|Kain|10|4|6"});
         // The stopped process sees its connection closed once it runs again, and lets its locks go.

@@ -5,6 +5,7 @@
 #include "CliRun.h"
 #include "InventoryStore.h"
 #include "OthersWait.h"
+#include "ProcessPause.h"
 #include "ReceiptPosting.h"
 #include "TestStore.h"
 #include "UserError.h"
@@ -14,19 +15,40 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <fcntl.h>
+#include <unistd.h>
+#endif
 #include <utility>
 
 namespace {
 
-// Whether another process holds a lock on the file's bytes that a lock of `type` would meet:
-// SQLite's locks on a table file, seen from outside.
-bool lockMet(const QString &file, short type, off_t start, off_t length)
+// Whether another process holds a lock on the file's bytes that a lock (a write lock, else a
+// read lock) would meet: SQLite's locks on a table file, seen from outside. Windows tells it
+// only by a lock tried and let go at once.
+bool lockMet(const QString &file, bool write, qint64 start, qint64 length)
 {
+#ifdef Q_OS_WIN
+    const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(file).utf16()),
+                                      GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    OVERLAPPED at = {};
+    at.Offset = DWORD(start);
+    at.OffsetHigh = DWORD(quint64(start) >> 32);
+    const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (write ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+    const bool met = !LockFileEx(handle, flags, 0, DWORD(length), 0, &at);
+    if (!met)
+        UnlockFileEx(handle, 0, DWORD(length), 0, &at);
+    CloseHandle(handle);
+    return met;
+#else
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
     struct flock fl = {};
-    fl.l_type = type;
+    fl.l_type = write ? F_WRLCK : F_RDLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = start;
     fl.l_len = length;
@@ -34,9 +56,10 @@ bool lockMet(const QString &file, short type, off_t start, off_t length)
     if (fd >= 0)
         ::close(fd);
     return met;
+#endif
 }
 
-constexpr off_t sqliteSharedBytes = 0x40000002, sqliteSharedLength = 510;
+constexpr qint64 sqliteSharedBytes = 0x40000002, sqliteSharedLength = 510;
 
 } // namespace
 
@@ -380,8 +403,7 @@ void TstCliConventions::backupAndSaveWaitForEachOther()
         if (server)
             return tables.number("tbpenerimaan", onServer.arg(backupStopped ? "AccessShareLock" : "RowExclusiveLock"))
                    > 0;
-        return backupStopped ? lockMet(history, F_WRLCK, sqliteSharedBytes, sqliteSharedLength)
-                             : lockMet(history, F_RDLCK, sqliteSharedBytes, sqliteSharedLength);
+        return lockMet(history, backupStopped, sqliteSharedBytes, sqliteSharedLength);
     };
 
     QTemporaryDir out;
@@ -392,12 +414,12 @@ void TstCliConventions::backupAndSaveWaitForEachOther()
     QVERIFY(stopped.waitForStarted());
     while (!atWork())
         QVERIFY2(!stopped.waitForFinished(1), "the stopped one finished before it could be caught at work");
-    const pid_t pid = pid_t(stopped.processId());
-    QCOMPARE(::kill(pid, SIGSTOP), 0);
+    const qint64 pid = stopped.processId();
+    QVERIFY(ProcessPause::stop(pid));
     bool resumed = false;
     const auto resume = [&] {
         if (!std::exchange(resumed, true))
-            QCOMPARE(::kill(pid, SIGCONT), 0);
+            QVERIFY(ProcessPause::resume(pid));
     };
     if (backupStopped) {
         // The Save, in this process: it would give up on a lock after 1.5 s, and it is told of

@@ -2,6 +2,6 @@
 // be listed whether the service is down or there is no printer.
 #pragma once
 
-// True when the print service named now (CUPS_SERVER, the client settings, or the local one)
-// takes a connection.
+// True when the print service takes a connection: on Linux the one named now (CUPS_SERVER, the
+// client settings, or the local one), on Windows the spooler.
 bool printServiceReachable();
