@@ -8,6 +8,6 @@ bool printServiceReachable()
 {
     DWORD needed = 0, returned = 0;
     if (EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 4, nullptr, 0, &needed, &returned))
-        return true; // no printer at all
+        return true;                                    // no printer at all
     return GetLastError() == ERROR_INSUFFICIENT_BUFFER; // printers to list
 }

@@ -7,7 +7,8 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
-#include <tlhelp32.h>
+
+#include <tlhelp32.h> // after windows.h, which it needs
 #else
 #include <csignal>
 #endif
@@ -36,11 +37,23 @@ inline bool eachThread(qint64 pid, DWORD (*step)(HANDLE))
     CloseHandle(snapshot);
     return all && any;
 }
-inline bool stop(qint64 pid) { return eachThread(pid, SuspendThread); }
-inline bool resume(qint64 pid) { return eachThread(pid, ResumeThread); }
+inline bool stop(qint64 pid)
+{
+    return eachThread(pid, SuspendThread);
+}
+inline bool resume(qint64 pid)
+{
+    return eachThread(pid, ResumeThread);
+}
 #else
-inline bool stop(qint64 pid) { return ::kill(pid_t(pid), SIGSTOP) == 0; }
-inline bool resume(qint64 pid) { return ::kill(pid_t(pid), SIGCONT) == 0; }
+inline bool stop(qint64 pid)
+{
+    return ::kill(pid_t(pid), SIGSTOP) == 0;
+}
+inline bool resume(qint64 pid)
+{
+    return ::kill(pid_t(pid), SIGCONT) == 0;
+}
 #endif
 
 } // namespace ProcessPause

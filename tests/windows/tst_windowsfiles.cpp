@@ -24,15 +24,21 @@ void TestWindowsFiles::forbiddenNamesRefused_data()
 {
     QTest::addColumn<QString>("name"); // under a fresh folder
     QTest::addColumn<QString>("reason");
-    QTest::newRow("a device") << "CON" << "'CON' is a device name on Windows and cannot name a file or folder";
+    QTest::newRow("a device") << "CON"
+                              << "'CON' is a device name on Windows and cannot name a file or folder";
     QTest::newRow("a device in lower case, with an extension")
-        << "lpt1.txt" << "'lpt1.txt' is a device name on Windows and cannot name a file or folder";
-    QTest::newRow("a device among the folders")
-        << "new/AUX/tables" << "'AUX' is a device name on Windows and cannot name a file or folder";
-    QTest::newRow("a stream's colon") << "a:b" << "'a:b' holds ':', which Windows does not allow in a name";
-    QTest::newRow("a wildcard") << "what?" << "'what?' holds '?', which Windows does not allow in a name";
-    QTest::newRow("a trailing dot") << "tables." << "'tables.' ends with a dot or a space, which Windows drops from a name";
-    QTest::newRow("a trailing space") << "tables " << "'tables ' ends with a dot or a space, which Windows drops from a name";
+        << "lpt1.txt"
+        << "'lpt1.txt' is a device name on Windows and cannot name a file or folder";
+    QTest::newRow("a device among the folders") << "new/AUX/tables"
+                                                << "'AUX' is a device name on Windows and cannot name a file or folder";
+    QTest::newRow("a stream's colon") << "a:b"
+                                      << "'a:b' holds ':', which Windows does not allow in a name";
+    QTest::newRow("a wildcard") << "what?"
+                                << "'what?' holds '?', which Windows does not allow in a name";
+    QTest::newRow("a trailing dot") << "tables."
+                                    << "'tables.' ends with a dot or a space, which Windows drops from a name";
+    QTest::newRow("a trailing space") << "tables "
+                                      << "'tables ' ends with a dot or a space, which Windows drops from a name";
 }
 
 // Tables made and a stock list exported by such a name: the message, exit 1, nothing made.
