@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "ExactPath.h"
 #include "Commands.h"
+#include "StandardStreams.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -74,6 +75,7 @@ void quietQt(QtMsgType type, const QMessageLogContext &, const QString &message)
 int main(int argc, char *argv[])
 {
     qInstallMessageHandler(quietQt);
+    StandardStreams::carryBytes(); // "-" as a file is the file's bytes
     const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (first == QLatin1String("--help") || first == QLatin1String("-h")
         || (first == QLatin1String("help") && argc == 2)) {

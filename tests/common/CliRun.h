@@ -26,8 +26,11 @@ inline CliRun cli(const QStringList &arguments, const QByteArray &input = {},
     p.closeWriteChannel();
     if (!p.waitForFinished(120000))
         return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            QString::fromUtf8(p.readAllStandardError())};
+    // The tool's messages end their lines as the system does (CR LF on Windows); the tests'
+    // expected texts end them with a line feed.
+    QString err = QString::fromUtf8(p.readAllStandardError());
+    err.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(), err};
 }
 
 // The tool run as another, unprivileged Unix user (through runuser, so the tests must run as root).

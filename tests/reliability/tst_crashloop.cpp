@@ -74,6 +74,10 @@ private slots:
         TextForms::setLocale(QLocale(QLocale::Indonesian, QLocale::Indonesia));
         if (!TestStore::onServer())
             return;
+#ifdef Q_OS_WIN
+        QSKIP("starts and restarts a server of its own through the Linux side's script, which a Windows program "
+              "cannot run; the Linux suite does");
+#endif
         server = std::make_unique<OwnServer>();
         QVERIFY(server->run("start"));
         qputenv("INVENTORY_TEST_SERVER", QFile::encodeName(server->state.filePath(QStringLiteral("server"))));
