@@ -75,7 +75,7 @@ void quietQt(QtMsgType type, const QMessageLogContext &, const QString &message)
 int main(int argc, char *argv[])
 {
     qInstallMessageHandler(quietQt);
-    StandardStreams::carryBytes(); // "-" as a file is the file's bytes
+    StandardStreams::carryBytes(); // "-" as a file is the file's bytes, on every system
     const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (first == QLatin1String("--help") || first == QLatin1String("-h")
         || (first == QLatin1String("help") && argc == 2)) {

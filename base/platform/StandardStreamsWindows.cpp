@@ -1,4 +1,4 @@
-// The C runtime's binary mode on the descriptors under stdin and stdout.
+// The C runtime's binary mode on the descriptors under the three standard streams.
 #include "StandardStreams.h"
 
 #include <cstdio>
@@ -11,6 +11,7 @@ void carryBytes()
 {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 }
 
 } // namespace StandardStreams

@@ -26,11 +26,8 @@ inline CliRun cli(const QStringList &arguments, const QByteArray &input = {},
     p.closeWriteChannel();
     if (!p.waitForFinished(120000))
         return {};
-    // The tool's messages end their lines as the system does (CR LF on Windows); the tests'
-    // expected texts end them with a line feed.
-    QString err = QString::fromUtf8(p.readAllStandardError());
-    err.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(), err};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 // The tool run as another, unprivileged Unix user (through runuser, so the tests must run as root).
@@ -45,6 +42,14 @@ inline bool canRunAs(const QString &user)
 {
     return OtherUser::canPlay(user, QStringLiteral(INVENTORY_CLI), {QStringLiteral("--version")});
 }
+
+// Windows gives a program the locale of the user's settings, whatever its LC_ALL: a test that
+// runs the tool in other locales that way is Linux's only.
+#ifdef Q_OS_WIN
+#define SKIP_WITHOUT_LC_ALL() QSKIP("Windows gives the tool the user's locale from the settings, not from LC_ALL")
+#else
+#define SKIP_WITHOUT_LC_ALL() (void)0
+#endif
 
 // The environment with LC_ALL set, for a run in another locale.
 inline QProcessEnvironment inLocale(const QString &locale)

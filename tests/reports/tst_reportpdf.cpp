@@ -124,6 +124,13 @@ Q_DECLARE_METATYPE(ReportFont)
 class TestReportPdf : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("reads the PDF with poppler's programs, which are the Linux side's; under Wine the installer's "
+              "end-to-end run reads the installed tool's PDF with them");
+#endif
+    }
     void numbersRoundedToTheirBoxes_data();
     void numbersRoundedToTheirBoxes();
     void fontsAtTheirExactSizes_data();

@@ -60,7 +60,8 @@ private slots:
             }
             const CliRun run = cli(arguments);
             QCOMPARE(run.exitCode, 1);
-            QCOMPARE(run.err.trimmed(), expected);
+            // The tool names a file as the system writes its path (with backslashes on Windows).
+            QCOMPARE(run.err.trimmed(), TestStore::onServer() ? expected : QDir::toNativeSeparators(expected));
             return;
         }
         InventoryStore store(place.location());

@@ -6,6 +6,9 @@
 #include "StoreFixture.h"
 
 #include <QTest>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace StoreFixture;
 
@@ -49,15 +52,28 @@ class TestTables : public QObject {
         return QString();
     }
 
-    // Files of the folder this process holds open.
+    // Files of the folder this process holds open. Windows lists no process's files: there a
+    // file a handle holds open refuses an opening that shares nothing.
     static QStringList openFilesIn(const QString &dir)
     {
         QStringList open;
+#ifdef Q_OS_WIN
+        for (const QFileInfo &file : QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+            const HANDLE handle =
+                CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(file.filePath()).utf16()),
+                            GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            if (handle != INVALID_HANDLE_VALUE)
+                CloseHandle(handle);
+            else if (GetLastError() == ERROR_SHARING_VIOLATION)
+                open << file.fileName();
+        }
+#else
         const QString prefix = QFileInfo(dir).canonicalFilePath() + u'/';
         for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd"))
                                        .entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
             if (const QString target = fd.symLinkTarget(); target.startsWith(prefix))
                 open << QFileInfo(target).fileName();
+#endif
         return open;
     }
 

@@ -175,6 +175,7 @@ void TstCliConventions::wrongArguments()
 
 void TstCliConventions::reportToStdoutWithQuietStderr()
 {
+    SKIP_WITHOUT_LC_ALL();
     TestStore place;
     QCOMPARE(cli(place.commandLine({"create"}, {"--demo"})).exitCode, 0);
     // Without XDG_RUNTIME_DIR Qt warns at start-up; the tool keeps that off its stderr.
@@ -194,6 +195,7 @@ void TstCliConventions::reportToStdoutWithQuietStderr()
 
 void TstCliConventions::changesAreSaidInOneLine()
 {
+    SKIP_WITHOUT_LC_ALL();
     TestStore demo, bulk;
     const QString place = TestStore::onServer() ? "database '" + demo.location().conninfo + "'" : demo.path();
     QCOMPARE(cli(demo.commandLine({"create"}, {"--demo"})).out,

@@ -144,6 +144,7 @@ void TstCsvTransfer::deviceReadsAsText()
 
 void TstCsvTransfer::importSpreadsheetFile()
 {
+    SKIP_WITHOUT_LC_ALL();
     TestStore place;
     QCOMPARE(cli(place.commandLine({"create"})).exitCode, 0);
     const QString file = QDir(place.path()).filePath("penerimaan.csv");
@@ -180,6 +181,7 @@ void TstCsvTransfer::importSpreadsheetFile()
 
 void TstCsvTransfer::exportImportRoundTrip()
 {
+    SKIP_WITHOUT_LC_ALL();
     TestStore from, to;
     QCOMPARE(cli(from.commandLine({"create"}, {"--demo"})).exitCode, 0);
     QCOMPARE(cli(to.commandLine({"create"})).exitCode, 0);
@@ -201,6 +203,7 @@ void TstCsvTransfer::exportImportRoundTrip()
 
 void TstCsvTransfer::formulaTextsExportedInert()
 {
+    SKIP_WITHOUT_LC_ALL();
     // Texts a spreadsheet would run (and one that starts with its text mark itself), a negative
     // quantity and one with three decimals.
     const QByteArray file = "Kode Barang,Nama Barang,Banyak Barang Masuk,Banyak Barang Keluar,Stock Akhir\n"
@@ -258,6 +261,7 @@ void TstCsvTransfer::numbersReadOneWayOnly_data()
 
 void TstCsvTransfer::numbersReadOneWayOnly()
 {
+    SKIP_WITHOUT_LC_ALL();
     QFETCH(QString, locale);
     QFETCH(QString, cell);
     QFETCH(QString, stored);
@@ -278,6 +282,7 @@ void TstCsvTransfer::numbersReadOneWayOnly()
 
 void TstCsvTransfer::exportRangeToStdout()
 {
+    SKIP_WITHOUT_LC_ALL();
     TestStore place;
     QCOMPARE(cli(place.commandLine({"create"}, {"--demo"})).exitCode, 0);
     const QStringList all = place.rows("tbpenerimaan", "\"Tgl.Penerimaan\"");

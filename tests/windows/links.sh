@@ -6,6 +6,7 @@
 # as the file itself, so the links here lead to folders. Run by CTest in a Windows build:
 #   links.sh WINE-RUN DLLDIR INVENTORY-CLI.exe
 set -euo pipefail
+export LC_ALL=C.UTF-8   # no locale's words in these messages, and no warning of a missing one
 cli=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -2,7 +2,9 @@
 // a name Windows cannot give a file or folder is refused with the reason and nothing is made
 // (the system would otherwise open a device, write a hidden stream or drop a character), and a
 // byte locked through one handle of a side file meets a second handle of the same file in the
-// same process, as a second copy of the program's would, and stays locked when that one closes.
+// same process, as a second copy of the program's would, and stays locked when that one closes;
+// the tool's standard streams carry the bytes a file would (the C runtime's text mode doubled
+// every line end of an export to "-" into CR CR LF).
 #include "CliRun.h"
 #include "LockFile.h"
 
@@ -18,6 +20,7 @@ private slots:
     void forbiddenNamesRefused();
     void secondHandleMeetsTheLock();
     void changeOfModeKeepsTheOldOneWhenRefused();
+    void standardStreamsCarryTheFilesBytes();
 };
 
 void TestWindowsFiles::forbiddenNamesRefused_data()
@@ -111,6 +114,26 @@ void TestWindowsFiles::changeOfModeKeepsTheOldOneWhenRefused()
     QVERIFY(!third.lock(byte, LockFile::Mode::Exclusive)); // the first's too
     QVERIFY(first.lock(byte, LockFile::Mode::Exclusive));  // alone now, it may change
     QVERIFY(!third.lock(byte, LockFile::Mode::Shared));
+}
+
+void TestWindowsFiles::standardStreamsCarryTheFilesBytes()
+{
+    QTemporaryDir top;
+    const QString tables = QDir(top.path()).filePath("tables"), file = QDir(top.path()).filePath("stock.csv");
+    QCOMPARE(cli({"create", tables, "--demo"}).exitCode, 0);
+    QCOMPARE(cli({"export", "stock", tables, file}).exitCode, 0);
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const CliRun out = cli({"export", "stock", tables, "-"});
+    QCOMPARE(out.exitCode, 0);
+    QCOMPARE(out.out, written.readAll());
+    const CliRun in = cli({"import", "stock", tables, "-"},
+                          "Kode Barang,Nama Barang,Banyak Barang Masuk,Banyak Barang Keluar,Stock Akhir\r\n"
+                          "X1,Kain,0,0,0\r\n");
+    QCOMPARE(in.err, QString());
+    QCOMPARE(in.exitCode, 0);
+    const CliRun wrong = cli({"bogus"});
+    QCOMPARE(wrong.err, QStringLiteral("inventory-cli: unknown command 'bogus'\nTry 'inventory-cli --help'.\n"));
 }
 
 QTEST_GUILESS_MAIN(TestWindowsFiles)
