@@ -2,8 +2,8 @@
 // administrator would otherwise do by hand, with the program's own libraries. It never asks a
 // question; failures go to stderr as the failure box would word them, help to stdout.
 #include "CommandLine.h"
-#include "ExactPath.h"
 #include "Commands.h"
+#include "ExactPath.h"
 #include "StandardStreams.h"
 
 #include <QGuiApplication>
