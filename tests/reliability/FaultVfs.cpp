@@ -1,6 +1,7 @@
-// The wrapper forwards every call to the "unix" VFS and its files; only the write steps pass
-// through step(), which counts them and fires the armed fault. Written by hand because SQLite
-// ships no such shim as a library (its test harness has one, not installed with the package).
+// The wrapper forwards every call to the system's own VFS ("unix", or "win32" on Windows) and
+// its files; only the write steps pass through step(), which counts them and fires the armed
+// fault. Written by hand because SQLite ships no such shim as a library (its test harness has
+// one, not installed with the package).
 #include "FaultVfs.h"
 
 #include <atomic>
@@ -236,7 +237,7 @@ void install()
 {
     if (real)
         return;
-    real = sqlite3_vfs_find("unix");
+    real = sqlite3_vfs_find(nullptr); // the default, before the shim takes its place
     shim = sqlite3_vfs{};
     shim.iVersion = 2;
     shim.szOsFile = int(sizeof(ShimFile)) + real->szOsFile;
