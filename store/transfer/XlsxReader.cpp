@@ -46,7 +46,7 @@ public:
             tooLarge();
         m_file = zip_fopen(archive, encoded.constData(), 0);
         if (!m_file)
-            fail(QString::fromUtf8(zip_strerror(archive)));
+            cannotUnpack(QString::fromUtf8(zip_strerror(archive)));
     }
     ~PartStream() { zip_fclose(m_file); }
     PartStream(const PartStream &) = delete;
@@ -110,6 +110,11 @@ public:
     }
 
 private:
+    [[noreturn]] void cannotUnpack(const QString &why) const
+    {
+        refuse(m_source, QStringLiteral("part %1 cannot be unpacked: %2").arg(m_name, why));
+    }
+
     [[noreturn]] void tooLarge() const
     {
         refuse(m_source, QStringLiteral("part %1 unpacks to more than %2").arg(m_name, mebibytes(m_bound)));
@@ -121,7 +126,7 @@ private:
         char block[1 << 16];
         const zip_int64_t got = zip_fread(m_file, block, sizeof block);
         if (got < 0)
-            fail(QString::fromUtf8(zip_file_strerror(m_file)));
+            cannotUnpack(QString::fromUtf8(zip_file_strerror(m_file)));
         if (got == 0)
             return false;
         m_unpacked += got;

@@ -261,6 +261,14 @@ void TstXlsxTransfer::badWorkbookRefusedWhole_data()
                                                 << QByteArray() << "Line 3: more than 10000 characters in one record.";
     QTest::newRow("not a zip archive") << QByteArray() << QByteArray() << QByteArray("Kode Barang\nK001\n")
                                        << "is no readable workbook: Not a zip archive.";
+    QTest::newRow("damaged archive") // its one part's packed bytes changed
+        << QByteArray() << QByteArray()
+        << QByteArray::fromBase64(
+               "UEsDBBQAAAAIAJF4lV3+W4ZyigAAAPAAAAALAAAAX3JlbHMvLnJlbHONzzEOwmpWX4rxDmQaB0JCCoDT/3G4WHwv2qpNHDlBlNuTsS"
+               "AGRut/vS+bK6+UZwlpmmOqNr+G1MKUczwjJjuxp1RL5FASJ+opl1NHjGQXGhmPTXNC3RvQmb1Z9UML2g8HqG6vyP/Y4txs+SL24Tnk"
+               "HxNfjSKTjpxb2FZ8ii53kaUuKGBn8OPB7g1QSwECFAMUAAAACACReJVd/luGcooAAADwAAAACwAAAAAAAAAAAAAAgAEAAAAAX3JlbH"
+               "MvLnJlbHNQSwUGAAAAAAEAAQA5AAAAswAAAAAA")
+        << "is no readable workbook: part _rels/.rels cannot be unpacked: Zlib error: data error.";
     QTest::newRow("XML cut short") << head << QByteArray() << QByteArray()
                                    << "is no readable workbook: part xl/worksheets/sheet1.xml, line 1: Premature end "
                                       "of document.";
