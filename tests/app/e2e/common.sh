@@ -186,6 +186,14 @@ start_print_service() {
   lpadmin -p "$1" -E -v "keep:$work/printed" -m raw 2>/dev/null
   lpadmin -d "$1"
 }
+# job_copies JOB-ID: the copies the job asked for, from its control file, which holds the job's
+# attributes as the print protocol sends them: a name, a two-byte length, a four-byte number.
+job_copies() {
+  local file; file=$work/cups/spool/c$(printf '%05d' "$1")
+  local at; at=$(grep -obUa copies "$file" 2>/dev/null | head -1 | cut -d: -f1)
+  [ -n "$at" ] || return 0
+  od -An -tu4 --endian=big -j $((at + 8)) -N4 "$file" | tr -d ' '
+}
 # printed_title JOB-ID: the title the print service logged for the job, once it has printed.
 printed_title() { sed -n "s/^[^ ]* [^ ]* $1 \[[^]]*\] total [0-9]* - [^ ]* \(.*\) [^ ]* [^ ]*\$/\1/p" "$work/cups/page_log" 2>/dev/null; }
 
