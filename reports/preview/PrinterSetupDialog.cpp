@@ -83,7 +83,6 @@ PrinterSetupDialog::PrinterSetupDialog(const PrinterSettings &settings, int page
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true); // Enter confirms from every control
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -97,6 +96,9 @@ PrinterSetupDialog::PrinterSetupDialog(const PrinterSettings &settings, int page
     layout->addWidget(orientation);
     layout->addWidget(pages);
     layout->addWidget(buttons);
+    // Enter confirms from every control. Set once the button is the dialog's: set before, the
+    // dialog has no main default, and Cancel, once Tab has passed over it, stays the default.
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
 }
 
 PrinterSettings PrinterSetupDialog::settings() const

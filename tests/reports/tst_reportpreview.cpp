@@ -355,6 +355,9 @@ void TestReportPreview::printerSetupByKeyboard()
         QTimer::singleShot(0, [&] {
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             QVERIFY(dialog);
+            // Active, as on a screen: the buttons then see their focus come and go, which is when
+            // exclusive radio buttons leave the Tab order and a button passed over takes Enter.
+            QApplication::setActiveWindow(dialog);
             // Where the dialog puts the focus when it is activated, as the window system does.
             QWidget *first = dialog->findChild<QWidget *>(QStringLiteral("Printer"));
             first->setFocus(Qt::ActiveWindowFocusReason);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End to end through a print queue of the run's own, by keyboard alone and without pointing a
 # window at the keys: the preview takes the keys when it opens and gives them back when it
-# closes; the printer set-up, worked by Tab, Up and Space, turns the stock report's printed page
+# closes; the printer set-up, worked by Tab, Up, Space and Enter, turns the stock report's printed page
 # to landscape with three copies; each job's title in the queue is its report's printed title,
 # and the receipt listing printed after it is still portrait.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -37,7 +37,9 @@ wait_until "the keys on the preview for the set-up" has_keys "$pw"
 xdotool key ctrl+shift+p
 wait_until "the printer set-up" setup_open
 wait_until "the keys on the set-up" has_keys "$(setup_open | head -1)"
-# From the printer: the copies, up twice to 3; Portrait, Landscape, Space; Enter is OK.
+# Once round the eight stops, over OK and Cancel, back to the printer; then the copies, up twice
+# to 3; Portrait, Landscape, Space; Enter is OK still.
+xdotool key --delay 50 Tab Tab Tab Tab Tab Tab Tab Tab
 xdotool key --delay 50 Tab Up Up Tab Tab space Return
 wait_until "the set-up to close" eval '! setup_open'
 print_preview "Laporan Persediaan Barang" "842 x 595"
