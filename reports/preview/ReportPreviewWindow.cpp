@@ -39,6 +39,16 @@ auto keysBackAfter(QWidget *window, Dialog dialog)
     window->activateWindow();
     return answer;
 }
+// The name of a file to write, asked for in a save dialog; a name typed without an extension
+// takes `suffix`, so that pages saved as "stok" are found again under Load's filter.
+QString askPathToWrite(QWidget *window, const QString &caption, const QString &filter, const QString &suffix)
+{
+    QFileDialog dialog(window, caption, {}, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    const bool chosen = keysBackAfter(window, [&dialog] { return dialog.exec(); }) == QDialog::Accepted;
+    return chosen ? dialog.selectedFiles().value(0) : QString();
+}
 QList<ReportPreviewWindow *> &openWindows()
 {
     static QList<ReportPreviewWindow *> windows;
@@ -86,8 +96,7 @@ ReportPreviewWindow::ReportPreviewWindow(ReportDesign *design, QWidget *parent)
     m_print = addCommand(QStringLiteral("Print"), QStringLiteral("Print"), QKeySequence::Print, [this] { print(); });
     bar->addSeparator();
     addCommand(QStringLiteral("Save"), QStringLiteral("Save"), QKeySequence::Save, [this] {
-        const QString path = keysBackAfter(
-            this, [this] { return QFileDialog::getSaveFileName(this, QStringLiteral("Save"), {}, kPageFilter); });
+        const QString path = askPathToWrite(this, QStringLiteral("Save"), kPageFilter, QStringLiteral("pages"));
         if (!path.isEmpty())
             savePages(path);
     });
@@ -98,8 +107,7 @@ ReportPreviewWindow::ReportPreviewWindow(ReportDesign *design, QWidget *parent)
             loadPages(path);
     });
     addCommand(QStringLiteral("Export PDF"), QStringLiteral("ExportPdf"), QKeySequence(Qt::CTRL | Qt::Key_E), [this] {
-        const QString path = keysBackAfter(
-            this, [this] { return QFileDialog::getSaveFileName(this, QStringLiteral("Export PDF"), {}, kPdfFilter); });
+        const QString path = askPathToWrite(this, QStringLiteral("Export PDF"), kPdfFilter, QStringLiteral("pdf"));
         if (!path.isEmpty())
             exportPdf(path);
     });

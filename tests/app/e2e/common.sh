@@ -180,10 +180,12 @@ start_print_service() {
   chmod 700 "$c/bin/backend/keep"
   cupsd -f -c "$c/cupsd.conf" -s "$c/cups-files.conf" & cups_pid=$!
   export CUPS_SERVER=$c/cups.sock
-  wait_until "the print service" lpstat -r
+  scheduler_up() { LC_ALL=C lpstat -r 2>/dev/null | grep -qx "scheduler is running"; }
+  wait_until "the print service" scheduler_up
   # A raw queue, so that what the program sent is what the test reads (the service warns that
-  # raw queues are deprecated).
-  lpadmin -p "$1" -E -v "keep:$work/printed" -m raw 2>/dev/null
+  # raw queues are deprecated, which is all it says when it succeeds).
+  local said
+  said=$(lpadmin -p "$1" -E -v "keep:$work/printed" -m raw 2>&1) || { echo "$said"; exit 1; }
   lpadmin -d "$1"
 }
 # job_copies JOB-ID: the copies the job asked for, from its control file, which holds the job's

@@ -2,7 +2,7 @@
 # End to end, the preview by keyboard alone, with the print service down: the zoom keys change
 # the picture, Print answers with the failure box, Ctrl+Shift+P opens the printer set-up and
 # Esc cancels it, and Export PDF, reached by Shift+Tab from the pages and pressed with Space,
-# writes the pages.
+# writes the pages; Ctrl+S saves them, each under the name typed with its extension added.
 export CUPS_SERVER=/nonexistent/cups.sock
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 command -v pdfinfo >/dev/null || { echo "pdfinfo missing: skipped"; exit 77; }
@@ -35,9 +35,16 @@ focus_preview
 xdotool key shift+Tab shift+Tab space
 wait_until "the file dialog" xdotool search --onlyvisible --name '^Export PDF$'
 xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Export PDF$' | head -1)"
-xdotool type --delay 10 "stock.pdf"
+xdotool type --delay 10 "stock"              # a name without its extension gets it
 xdotool key Return
 wait_until "the PDF" eval 'pdfinfo "$work/stock.pdf" 2>/dev/null | grep -q "Page size: *595"'
+focus_preview
+xdotool key ctrl+s
+wait_until "the save dialog" xdotool search --onlyvisible --name '^Save$'
+xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Save$' | head -1)"
+xdotool type --delay 10 "stock"
+xdotool key Return
+wait_until "the page file" test -s "$work/stock.pages"
 close_preview
 exit_program
 echo "the preview worked by keyboard end to end"
