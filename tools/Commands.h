@@ -19,7 +19,9 @@ struct Subcommand {
     // Runs once the arguments are read; `parser` holds the options `options` added.
     int (*run)(const QCommandLineParser &parser, const CommandLine::StoreArguments &store);
     void (*options)(QCommandLineParser &parser) = nullptr; // the command's own options, if any
-    bool paints = false;  // needs fonts and a painter: runs under a GUI application
+    // Whether the command, given its arguments, needs fonts and a painter and so a GUI
+    // application; null for never. Starting one costs the platform plugin and the font database.
+    bool (*paints)(const QStringList &arguments) = nullptr;
     const char *summary = ""; // one sentence for the help and the manual page
     QString (*notes)() = nullptr; // what the command's help says after its options
 };

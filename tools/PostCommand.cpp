@@ -34,12 +34,13 @@ int post(const QCommandLineParser &parser, const CommandLine::StoreArguments &pa
         store.open();
         installLineTotalRule(store);
         TTable &entries = receipts ? store.TPenerimaan_ : store.TPengeluaran_;
-        auto listing = receipts ? ReportDesigns::createQPenerimaan_(std::make_unique<DataSetReportSource>(entries))
-                                : ReportDesigns::createQPengeluaran_(std::make_unique<DataSetReportSource>(entries));
         const ShowListing showListing = [&] {
-            if (!listingFile.isEmpty())
-                CommandLine::writeFileOrStdout(listingFile,
-                                               [&](const QString &path) { writeReportPdf(*listing, path); });
+            if (listingFile.isEmpty())
+                return;
+            auto listing = receipts
+                               ? ReportDesigns::createQPenerimaan_(std::make_unique<DataSetReportSource>(entries))
+                               : ReportDesigns::createQPengeluaran_(std::make_unique<DataSetReportSource>(entries));
+            CommandLine::writeFileOrStdout(listingFile, [&](const QString &path) { writeReportPdf(*listing, path); });
         };
         // Counted by their marks, not by the rows cleared down: rows marked by an earlier Save
         // that failed are not this run's, and a Save that fails part-way has posted rows too.
@@ -74,6 +75,14 @@ int post(const QCommandLineParser &parser, const CommandLine::StoreArguments &pa
     return CommandLine::Success;
 }
 
+// Only the listing is painted: a post without one needs no fonts.
+bool writesListing(const QStringList &arguments)
+{
+    return std::any_of(arguments.begin(), arguments.end(), [](const QString &argument) {
+        return argument == QLatin1String("--listing") || argument.startsWith(QLatin1String("--listing="));
+    });
+}
+
 } // namespace
 
 const Subcommand postSubcommand = {
@@ -83,5 +92,5 @@ const Subcommand postSubcommand = {
     .storeIndex = 1,
     .run = post,
     .options = options,
-    .paints = true,
+    .paints = writesListing,
     .summary = "Post the entry rows as Save does; --listing - writes the entry listing to stdout."};

@@ -65,5 +65,5 @@ const Subcommand reportSubcommand = {
     .storeIndex = 1,
     .run = report,
     .options = options,
-    .paints = true,
+    .paints = [](const QStringList &) { return true; },
     .summary = "Write a report as PDF; FILE - is stdout. Dates in ISO form or the locale's short form."};

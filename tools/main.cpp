@@ -103,7 +103,10 @@ int main(int argc, char *argv[])
     // shows a window, so it asks for no display either. Windows' own platform needs none (and
     // the offscreen one finds no fonts there).
     std::unique_ptr<QCoreApplication> app;
-    if (chosen->paints && !help) {
+    QStringList arguments;
+    for (int i = 2; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (chosen->paints && chosen->paints(arguments) && !help) {
 #ifndef Q_OS_WIN
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
