@@ -88,8 +88,11 @@ void runPosting(InventoryStore &store, const PostingRun &run, const ShowListing 
     store.TPersedian.finishPending();
     run.historyTable.finishPending();
 
+    // An entry table without rows leaves nothing to post or clear down, and so no write
+    // transaction: over five files even an empty one writes and syncs a super-journal.
+    const bool anyRows = run.entryTable.hasStoredRows();
     QStringList held;
-    {
+    if (anyRows) {
         Engine::Transaction transaction(store.engine);
         postEachRow(store, run, held, [&transaction]() -> bool {
             // The rows before the failing one stay posted, unless the fault made SQLite roll
@@ -109,7 +112,8 @@ void runPosting(InventoryStore &store, const PostingRun &run, const ShowListing 
 
     showListing();
 
-    clearDown(store, run);
+    if (anyRows)
+        clearDown(store, run);
     run.entryTable.refresh();
 }
 

@@ -342,6 +342,12 @@ qint64 TTable::unpostedCount() const
     return firstNumber(engine(), QStringLiteral("SELECT count(*) %1").arg(unpostedRows(t->qualified, t->markColumn)));
 }
 
+bool TTable::hasStoredRows() const
+{
+    checkActive();
+    return firstNumber(engine(), QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(t->qualified)) != 0;
+}
+
 bool TTable::heldByOtherCopy()
 {
     checkActive();

@@ -31,6 +31,8 @@ public:
     bool hasUnposted() const;
     // How many rows are without it: one statement, not a walk of the rows.
     qint64 unpostedCount() const;
+    // Whether the store holds any row of the table now (read there, not in the cache).
+    bool hasStoredRows() const;
     // Whether another copy holds the current row in edit. A row found free stays out of other
     // copies' edits until the write transaction ends, so none starts on a row being posted.
     bool heldByOtherCopy();
