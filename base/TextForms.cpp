@@ -167,6 +167,24 @@ bool startsLikeFormula(QStringView text)
     }
 }
 
+// A sign and at most 15 digits, alone: a whole number that a double holds exactly, read
+// without parseNumber's pattern and conversion, which give the same value.
+std::optional<double> wholeNumber(QStringView text)
+{
+    const bool negative = text.startsWith(u'-');
+    if (negative || text.startsWith(u'+'))
+        text = text.mid(1);
+    if (text.isEmpty() || text.size() > 15)
+        return std::nullopt;
+    qint64 whole = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        whole = whole * 10 + (c.unicode() - u'0');
+    }
+    return negative ? -double(whole) : double(whole);
+}
+
 } // namespace
 
 QLocale locale()
@@ -187,6 +205,11 @@ QString formatNumber(double value)
         return QStringLiteral("NAN");
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    // A whole number below 10^15 is what %g with 15 digits writes digit for digit, without a
+    // point: the integer's own digits, written without the general format's digit generation
+    // (a Save writes and reads back thousands of such numbers).
+    if (std::fabs(value) < 1e15 && value == std::trunc(value))
+        return QString::number(qint64(value));
     // %g with 15 digits already chooses between the notations by the exponent of the value
     // after rounding (fixed for -4 <= exponent < 15), which is exactly the boundary wanted even
     // where rounding carries over it; only the exponent's spelling and the separator change.
@@ -226,6 +249,8 @@ QString formatNumberToFit(double value, const std::function<bool(const QString &
 
 std::optional<double> parseNumber(const QString &text)
 {
+    if (const auto whole = wholeNumber(QStringView(text).trimmed()))
+        return whole;
     // Written out rather than left to QLocale::toDouble, which also takes thousands separators
     // and surrounding text forms the field must refuse.
     const QChar sep = decimalSeparator(locale());

@@ -6,6 +6,7 @@
 #include "StoreError.h"
 
 #include <QDate>
+#include <cstdio>
 #include <sqlite3.h>
 
 SqliteStatement::SqliteStatement(sqlite3 *db, SqliteWaits &waits, const QString &sql) : m_db(db), m_waits(waits)
@@ -56,8 +57,17 @@ void SqliteStatement::bind(int index, const QVariant &value)
             rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
             break;
         case QMetaType::QDate: {
-            const QByteArray iso = value.toDate().toString(Qt::ISODate).toUtf8();
-            rc = sqlite3_bind_text(m_stmt, index, iso.constData(), int(iso.size()), SQLITE_TRANSIENT);
+            const QDate date = value.toDate();
+            // Years 1 to 9999 written by hand, as Qt's ISO form writes them: a Save binds
+            // thousands of dates, and Qt's form goes through a QString and its UTF-8 copy.
+            char iso[11];
+            if (date.year() >= 1 && date.year() <= 9999) {
+                std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", date.year(), date.month(), date.day());
+                rc = sqlite3_bind_text(m_stmt, index, iso, 10, SQLITE_TRANSIENT);
+            } else {
+                const QByteArray text = date.toString(Qt::ISODate).toUtf8();
+                rc = sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            }
             break;
         }
         case QMetaType::QByteArray: {

@@ -68,6 +68,9 @@ void TstTextForms::formatNumber_data()
         {"one third", 1.0 / 3, "0.333333333333333"},
         {"rounded at 15th digit", 1.23456789012345678, "1.23456789012346"},
         {"negative", -1234.5, "-1234.5"},
+        {"negative whole", -42, "-42"},
+        {"most negative fixed whole", -999999999999999.0, "-999999999999999"},
+        {"whole beyond fixed", 1234567890123456.0, "1.23456789012346E15"},
         {"negative exponent form", -1.5e20, "-1.5E20"},
         {"large exponent", 1.5e307, "1.5E307"},
         // 15 digits would round past the largest double into a text that reads as out of range.
@@ -152,6 +155,12 @@ void TstTextForms::parseNumber_data()
         double value;
     } cases[] = {
         {"whole", "1500", true, 1500},
+        {"negative whole", "-42", true, -42},
+        {"whole with spaces around", " 42 ", true, 42},
+        {"leading zeros", "007", true, 7},
+        {"15-digit whole", "999999999999999", true, 999999999999999.0},
+        {"16-digit whole", "1234567890123456", true, 1234567890123456.0},
+        {"whole with inner space", "4 2", false, 0},
         {"fraction", "0.25", true, 0.25},
         {"exponent", "1E15", true, 1e15},
         {"small exponent with sign", "-2.5e-5", true, -2.5e-5},
