@@ -20,7 +20,9 @@ public:
     // Deleted: the row is gone. Posted: an entry row that a Save has posted meanwhile, whose
     // change would never reach the stock (the clear-down removes it as it was posted).
     enum class Update { Written, Deleted, Posted };
-    virtual Update updateRow(qint64 rowid, const std::vector<QVariant> &values) = 0;
+    // `before`: the row as its edit read it; only the columns that differ from it are written.
+    virtual Update updateRow(qint64 rowid, const std::vector<QVariant> &before,
+                             const std::vector<QVariant> &values) = 0;
     virtual bool deleteRow(qint64 rowid) = 0;
     // The row just written, known without reading it back; nullopt when it must be read.
     virtual std::optional<CachedRow> rowAsWritten(qint64 rowid, const std::vector<QVariant> &values) const = 0;

@@ -527,7 +527,7 @@ qint64 TDataSet::writePendingRow(bool inserting)
     m_engine.noteWrite(d->writer->firesTriggers() ? QString() : d->schema);
     if (inserting)
         rowid = d->writer->insertRow(d->buffer);
-    else if (const RowWriter::Update update = d->writer->updateRow(rowid, d->buffer);
+    else if (const RowWriter::Update update = d->writer->updateRow(rowid, d->editBase, d->buffer);
              update == RowWriter::Update::Deleted)
         fail(QStringLiteral("Record has been deleted by another user."));
     else if (update == RowWriter::Update::Posted)

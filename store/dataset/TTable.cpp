@@ -57,9 +57,9 @@ struct TTable::TableImpl : RowWriter {
     } markBlock;
 
     qint64 insertRow(const std::vector<QVariant> &values) override { return source->insertRow(values); }
-    Update updateRow(qint64 rowid, const std::vector<QVariant> &values) override
+    Update updateRow(qint64 rowid, const std::vector<QVariant> &before, const std::vector<QVariant> &values) override
     {
-        if (source->updateRow(rowid, values))
+        if (source->updateRow(rowid, before, values))
             return Update::Written;
         return source->fetchRowid(rowid) ? Update::Posted : Update::Deleted;
     }

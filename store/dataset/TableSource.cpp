@@ -29,6 +29,7 @@ TableSource::TableSource(EngineConnection *db, QString table, QStringList column
     m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, names.join(u','), marks.join(u','));
     m_updateSql =
         QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(m_table, sets.join(u',')).arg(m_columns.size() + 1);
+    m_updatable = updatable;
     if (!updatable.isEmpty())
         m_updateSql += QStringLiteral(" AND ") + updatable;
     m_deleteSql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(m_table);
@@ -386,12 +387,55 @@ qint64 TableSource::insertRow(const std::vector<QVariant> &values)
     return rowid;
 }
 
-bool TableSource::updateRow(qint64 rowid, const std::vector<QVariant> &values)
+namespace {
+
+// The same stored value: of one type and equal (a number and its text are not the same cell).
+bool sameValue(const QVariant &a, const QVariant &b)
 {
-    const auto old = m_samplesValid && !m_key.isEmpty() ? fetchRowid(rowid) : std::nullopt;
-    SqlStatement &st = kept(m_update, m_updateSql);
-    st.bindAll(values);
-    st.bind(int(m_columns.size()) + 1, QVariant(rowid));
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a.typeId() == b.typeId() && a == b;
+}
+
+} // namespace
+
+SqlStatement &TableSource::partialUpdate(quint64 columns)
+{
+    std::unique_ptr<SqlStatement> &st = m_partialUpdates[columns];
+    if (!st) {
+        QStringList sets;
+        for (int i = 0; i < m_columns.size(); ++i)
+            if (columns & (quint64(1) << i))
+                sets << QStringLiteral("%1 = ?%2").arg(TableColumns::quoted(m_columns[i])).arg(sets.size() + 1);
+        QString sql =
+            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(m_table, sets.join(u',')).arg(sets.size() + 1);
+        if (!m_updatable.isEmpty())
+            sql += QStringLiteral(" AND ") + m_updatable;
+        st = std::make_unique<SqlStatement>(m_db, sql);
+    }
+    return *st;
+}
+
+bool TableSource::updateRow(qint64 rowid, const std::vector<QVariant> &before, const std::vector<QVariant> &values)
+{
+    quint64 columns = 0;
+    std::vector<QVariant> written;
+    if (before.size() == values.size() && values.size() <= 64)
+        for (size_t i = 0; i < values.size(); ++i)
+            if (!sameValue(before[i], values[i])) {
+                columns |= quint64(1) << i;
+                written.push_back(values[i]);
+            }
+    // Only a written key moves the row in the key's order.
+    const bool keyWritten = !columns || m_keyIndex < 0 || (columns & (quint64(1) << m_keyIndex));
+    const auto old = m_samplesValid && !m_key.isEmpty() && keyWritten ? fetchRowid(rowid) : std::nullopt;
+    // With nothing changed (or no row to compare with) every column is written, so the
+    // statement still tells a row gone or not updatable.
+    SqlStatement &st = columns ? partialUpdate(columns) : kept(m_update, m_updateSql);
+    if (!columns)
+        written = values;
+    st.bindAll(written);
+    st.bind(int(written.size()) + 1, QVariant(rowid));
     st.run();
     const bool changed = m_db->changes() > 0;
     if (old && changed)

@@ -35,8 +35,10 @@ public:
     std::optional<CachedRow> findFirstAtLeast(const QVariant &key);
 
     qint64 insertRow(const std::vector<QVariant> &values);
-    // False when the row is gone or does not meet the `updatable` condition.
-    bool updateRow(qint64 rowid, const std::vector<QVariant> &values);
+    // False when the row is gone or does not meet the `updatable` condition. Only the columns
+    // whose value differs from `before` (the row as read) are written: a key left as it was
+    // keeps its index entry.
+    bool updateRow(qint64 rowid, const std::vector<QVariant> &before, const std::vector<QVariant> &values);
     bool deleteRow(qint64 rowid);
     // The row just written with `values`, as a read would give it, without reading it; nullopt
     // when only a read can tell.
@@ -73,7 +75,11 @@ private:
     std::map<QString, std::unique_ptr<SqlStatement>> m_prepared;
     // The row writes and the read by rowid, built once: edits and posts run them for every row.
     QString m_byRowidSql, m_insertSql, m_updateSql, m_deleteSql;
+    QString m_updatable; // the condition a row must meet to be updated; empty for none
     std::unique_ptr<SqlStatement> m_byRowid, m_insert, m_update, m_delete, m_byKey, m_count;
+    // Updates of some columns only, by the bit set of the columns they write.
+    std::map<quint64, std::unique_ptr<SqlStatement>> m_partialUpdates;
+    SqlStatement &partialUpdate(quint64 columns);
     int m_keyIndex = -1; // the key column among m_columns
     bool m_hasTriggers = false;
 
