@@ -5,7 +5,7 @@
 // libraries, no store). Runs of the two sides alternate; medians. With --callgrind each side also
 // runs once under callgrind (at 10^3 and 10^4 rows and at the start): instruction counts, which a
 // loaded machine does not move.
-// Usage: bench_post_process [--callgrind] [ENTRY_ROWS...]
+// Usage: [INVENTORY_CLI=path] bench_post_process [--callgrind] [ENTRY_ROWS...]
 #include "BenchSupport.h"
 
 #include <QCoreApplication>
@@ -105,7 +105,10 @@ int main(int argc, char **argv)
     if (sizes.isEmpty())
         sizes = {QStringLiteral("1000"), QStringLiteral("10000"), QStringLiteral("100000")};
     printf("%u cores, load average %s\n", std::thread::hardware_concurrency(), qPrintable(loadAverage()));
-    const QString cli = QStringLiteral(INVENTORY_CLI), straightPost = QStringLiteral(STRAIGHT_POST);
+    // INVENTORY_CLI names another build of the tool to measure, an earlier one for instance.
+    const QString cli = qEnvironmentVariable("INVENTORY_CLI", QStringLiteral(INVENTORY_CLI));
+    const QString straightPost = QStringLiteral(STRAIGHT_POST);
+    printf("measuring %s\n", qPrintable(cli));
 
     for (const QString &size : sizes) {
         const int entries = size.toInt();
