@@ -188,8 +188,8 @@ void RowCache::load(int pos, int total, RowSource &source)
         }
         return;
     }
-    // Far from everything known: a small block around `pos`, read by position.
-    const int around = rowsPerRead(jumpBlockSize);
+    // Far from everything known: a few rows around `pos`, read by position.
+    const int around = rowsPerRead(farReadSize);
     const int s = std::max(low, std::min(pos - around / 2, high - around));
     const int n = std::min(around, high - s);
     addBlock(s, source.fetch(s, n, total, nullptr, nullptr));

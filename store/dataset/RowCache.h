@@ -1,6 +1,6 @@
 // The rows a data set has read lately, as blocks of consecutive positions. A missing row is
 // read next to a cached neighbour when one is near, from the nearer end of the table when that
-// is near, and otherwise a screen's worth around it by position; the blocks used least recently are dropped, so the
+// is near, and otherwise with a few rows around it by position; the blocks used least recently are dropped, so the
 // memory stays bounded however many rows are shown. The bound is in bytes as well as in rows: a table whose cells hold
 // megabytes of text reads fewer rows at a time and keeps fewer of them.
 #pragma once
@@ -17,6 +17,9 @@ public:
     // from its cached neighbours is read by position too, since stepping there reads every row
     // of the gap.
     static constexpr int jumpBlockSize = 40;
+    // What is read around that row: a few rows only. A far row is often looked at alone (a
+    // jump's target, a random look); a grid painting the screen below it steps on from them.
+    static constexpr int farReadSize = 4;
     // What the cached rows may hold in all (roughly: their texts and values), and what one read
     // may add to it. Ordinary rows of a few hundred bytes never come near it.
     static constexpr qint64 maxBytes = qint64(64) << 20;

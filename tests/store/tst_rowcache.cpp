@@ -107,12 +107,13 @@ void TestRowCache::editsKeepPositions_data()
     QTest::addColumn<int>("at");
 
     // A read at 0 caches [0, j); a read at j then steps on from it: the adjacent block [j, j + b).
-    // A read far away caches a screen centred on it.
+    // A read far away caches a few rows centred on it.
     const int b = RowCache::blockSize;
     const int j = RowCache::jumpBlockSize;
+    const int f = RowCache::farReadSize;
     QTest::newRow("insert at the start of the only block") << QList<int>{0} << "insert" << 0;
     QTest::newRow("insert at a block's end, where an adjacent block starts") << QList<int>{0, j} << "insert" << j;
-    QTest::newRow("insert where a block starts after a gap") << QList<int>{0, 3 * b} << "insert" << 3 * b - j / 2;
+    QTest::newRow("insert where a block starts after a gap") << QList<int>{0, 3 * b} << "insert" << 3 * b - f / 2;
     QTest::newRow("insert in a gap between blocks") << QList<int>{0, 3 * b} << "insert" << 2 * b;
     QTest::newRow("insert after the last row") << QList<int>{999} << "insert" << 1000;
     QTest::newRow("remove a block's first row") << QList<int>{0, j} << "remove" << j;
