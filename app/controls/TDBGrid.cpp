@@ -137,6 +137,13 @@ TDataSet &TDBGrid::dataSet() const
     return m_source.dataSet();
 }
 
+void TDBGrid::paintEvent(QPaintEvent *event)
+{
+    // Other copies' commits are looked for once for the whole screen of cells, not per cell.
+    Engine::PollScope poll(dataSet().engine());
+    QTableView::paintEvent(event);
+}
+
 void TDBGrid::setColumns(const std::vector<Column> &columns)
 {
     closeEditor();

@@ -64,6 +64,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     bool handleKey(QKeyEvent *event);   // grid keys, whether the editor is open or not

@@ -17,11 +17,26 @@ struct Engine::Impl {
     // writer in at a time), so a table's count asked once in it holds until it ends: a Save
     // asks several times per row, and each ask is a read of the file.
     std::vector<std::pair<QString, quint64>> countsInTransaction;
+    // Likewise inside a PollScope (a repaint), where a commit arriving meanwhile is seen by the
+    // next one.
+    int pollDepth = 0;
+    std::vector<std::pair<QString, quint64>> countsInPoll;
     std::unique_ptr<ChangeNotices> notices;
     bool observing = false; // inside the wait observer
     // For readStamp: neither is ever reset, so their sum changes whenever either does.
     quint64 epoch = 0;
     std::vector<std::pair<QString, quint64>> writes; // by table
+
+    // The count kept in `kept`, asked of the connection the first time.
+    quint64 keptCount(std::vector<std::pair<QString, quint64>> &kept, const QString &tableName)
+    {
+        for (const auto &[table, count] : kept)
+            if (table == tableName)
+                return count;
+        const quint64 count = connection->changesByOthers(tableName);
+        kept.emplace_back(tableName, count);
+        return count;
+    }
 
     void runEndActions()
     {
@@ -79,14 +94,22 @@ void Engine::exec(const QString &sql)
 
 quint64 Engine::changeCount(const QString &tableName)
 {
-    if (d->depth == 0)
-        return d->connection->changesByOthers(tableName) + d->rollbacks;
-    for (const auto &[table, count] : d->countsInTransaction)
-        if (table == tableName)
-            return count + d->rollbacks;
-    const quint64 count = d->connection->changesByOthers(tableName);
-    d->countsInTransaction.emplace_back(tableName, count);
-    return count + d->rollbacks;
+    if (d->depth > 0)
+        return d->keptCount(d->countsInTransaction, tableName) + d->rollbacks;
+    if (d->pollDepth > 0)
+        return d->keptCount(d->countsInPoll, tableName) + d->rollbacks;
+    return d->connection->changesByOthers(tableName) + d->rollbacks;
+}
+
+Engine::PollScope::PollScope(Engine &engine) : m_engine(engine)
+{
+    ++engine.d->pollDepth;
+}
+
+Engine::PollScope::~PollScope()
+{
+    if (--m_engine.d->pollDepth == 0)
+        m_engine.d->countsInPoll.clear();
 }
 
 ChangeNotices &Engine::changeNotices()

@@ -96,6 +96,19 @@ public:
         bool m_done = false;
     };
 
+    // Over what it spans, the change count of each table is asked of the connection once and
+    // kept: a repaint reads many cells, and one look at other copies' commits serves them all.
+    class PollScope {
+    public:
+        explicit PollScope(Engine &engine);
+        ~PollScope();
+        PollScope(const PollScope &) = delete;
+        PollScope &operator=(const PollScope &) = delete;
+
+    private:
+        Engine &m_engine;
+    };
+
     // One read transaction over what it spans, when no transaction is open: SQLite then takes
     // each file's shared lock and checks its cached pages once rather than for every statement.
     // Only reads may run inside; attaching, detaching and writes need it ended first.
