@@ -246,6 +246,9 @@ private slots:
     {
         if (TestStore::onServer())
             QSKIP("a server keeps no journal beside a file");
+#ifdef Q_OS_WIN
+        QSKIP("QFile::link makes a shortcut on Windows, which is a plain file, not a link");
+#endif
         TestStore place;
         QCOMPARE(cli(place.commandLine({"create"}, {"--demo"})).exitCode, 0);
         const QString target = QDir(place.path()).filePath("elsewhere");

@@ -275,7 +275,8 @@ void TstCliConventions::backupWhileTablesAreInUse()
     const QStringList kept = StoredRows::texts(StoreLocation(copy), "tbpersediaan");
     const CliRun again = cli(tables.commandLine({"backup"}, {copy}));
     QCOMPARE(again.exitCode, 1);
-    QCOMPARE(again.err, QStringLiteral("Table file already exists: %1.\n").arg(QDir(copy).filePath("tbpersediaan.db")));
+    QCOMPARE(again.err, QStringLiteral("Table file already exists: %1.\n")
+                            .arg(QDir::toNativeSeparators(QDir(copy).filePath("tbpersediaan.db"))));
     QCOMPARE(StoredRows::texts(StoreLocation(copy), "tbpersediaan"), kept);
     // A link where a table file would go is never written through, a dangling one neither.
     const QString linked = QDir(tables.path()).filePath("linked"),

@@ -99,7 +99,7 @@ void TstInventoryCli::createMakesTheFolder()
     QVERIFY(QFile(file).open(QIODevice::WriteOnly));
     for (const QStringList &arguments : {QStringList{"create", file}, QStringList{"backup", tables, file}}) {
         const CliRun run = cli(arguments);
-        QCOMPARE(run.err, QStringLiteral("Cannot create directory: %1.\n").arg(file));
+        QCOMPARE(run.err, QStringLiteral("Cannot create directory: %1.\n").arg(QDir::toNativeSeparators(file)));
         QCOMPARE(run.exitCode, 1);
     }
 }
@@ -314,7 +314,7 @@ void TstInventoryCli::copyRefusesTargetWithRows()
     for (const QStringList &arguments :
          {QStringList{"copy", "--server", conninfo, file}, QStringList{"backup", "--server", conninfo, file}}) {
         const CliRun refused = cli(arguments);
-        QCOMPARE(refused.err, QStringLiteral("Cannot create directory: %1.\n").arg(file));
+        QCOMPARE(refused.err, QStringLiteral("Cannot create directory: %1.\n").arg(QDir::toNativeSeparators(file)));
         QCOMPARE(refused.exitCode, 1);
     }
 }
@@ -357,7 +357,7 @@ void TstInventoryCli::copyNamesRowServerRefuses()
     TestStore::sqlOnFile(file, sql);
     TestStore place;
     const CliRun refused = cli({"copy", from, "--server", place.location().conninfo});
-    QCOMPARE(refused.err, QStringLiteral("Cannot copy row %1 of %2:\n%3\n").arg(row).arg(file, message));
+    QCOMPARE(refused.err, QStringLiteral("Cannot copy row %1 of %2:\n%3\n").arg(row).arg(QDir::toNativeSeparators(file), message));
     QCOMPARE(refused.exitCode, 1);
     QCOMPARE(place.number("tbpersediaan",
                           "SELECT count(*) FROM pg_class WHERE relnamespace = current_schema()::regnamespace"),

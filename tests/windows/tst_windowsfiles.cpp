@@ -50,7 +50,8 @@ void TestWindowsFiles::forbiddenNamesRefused()
     QFETCH(QString, name);
     QFETCH(QString, reason);
     QTemporaryDir top;
-    const QString target = QDir::toNativeSeparators(QDir(top.path()).filePath(name));
+    // Joined by hand: QDir would take "a:b" for a path on drive A:, which it also is.
+    const QString target = QDir::toNativeSeparators(top.path() + u'/' + name);
     const CliRun created = cli({"create", target});
     QCOMPARE(created.err, QStringLiteral("Cannot create %1: %2.\n").arg(target, reason));
     QCOMPARE(created.exitCode, 1);
