@@ -357,7 +357,8 @@ void TstInventoryCli::copyNamesRowServerRefuses()
     TestStore::sqlOnFile(file, sql);
     TestStore place;
     const CliRun refused = cli({"copy", from, "--server", place.location().conninfo});
-    QCOMPARE(refused.err, QStringLiteral("Cannot copy row %1 of %2:\n%3\n").arg(row).arg(QDir::toNativeSeparators(file), message));
+    QCOMPARE(refused.err,
+             QStringLiteral("Cannot copy row %1 of %2:\n%3\n").arg(row).arg(QDir::toNativeSeparators(file), message));
     QCOMPARE(refused.exitCode, 1);
     QCOMPARE(place.number("tbpersediaan",
                           "SELECT count(*) FROM pg_class WHERE relnamespace = current_schema()::regnamespace"),
