@@ -51,6 +51,15 @@ inline bool canRunAs(const QString &user)
 #define SKIP_WITHOUT_LC_ALL() (void)0
 #endif
 
+// QFile::link makes a shortcut on Windows, a plain file, and Wine makes no link of a Windows
+// program's: a test of what the tool does with a link is Linux's only there (under Wine,
+// tests/windows/links.sh tries links to folders, made on the Linux side).
+#ifdef Q_OS_WIN
+#define SKIP_WITHOUT_LINKS() QSKIP("QFile::link makes a shortcut on Windows, not a link; see windows_links")
+#else
+#define SKIP_WITHOUT_LINKS() (void)0
+#endif
+
 // The environment with LC_ALL set, for a run in another locale.
 inline QProcessEnvironment inLocale(const QString &locale)
 {

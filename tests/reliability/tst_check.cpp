@@ -246,9 +246,7 @@ private slots:
     {
         if (TestStore::onServer())
             QSKIP("a server keeps no journal beside a file");
-#ifdef Q_OS_WIN
-        QSKIP("QFile::link makes a shortcut on Windows, which is a plain file, not a link");
-#endif
+        SKIP_WITHOUT_LINKS();
         TestStore place;
         QCOMPARE(cli(place.commandLine({"create"}, {"--demo"})).exitCode, 0);
         const QString target = QDir(place.path()).filePath("elsewhere");

@@ -278,6 +278,7 @@ void TstCliConventions::backupWhileTablesAreInUse()
     QCOMPARE(again.err, QStringLiteral("Table file already exists: %1.\n")
                             .arg(QDir::toNativeSeparators(QDir(copy).filePath("tbpersediaan.db"))));
     QCOMPARE(StoredRows::texts(StoreLocation(copy), "tbpersediaan"), kept);
+    SKIP_WITHOUT_LINKS();
     // A link where a table file would go is never written through, a dangling one neither.
     const QString linked = QDir(tables.path()).filePath("linked"),
                   target = QDir(tables.path()).filePath("elsewhere.db");
@@ -303,6 +304,7 @@ void TstCliConventions::linksAboveTheLastNameFollowed_data()
 
 void TstCliConventions::linksAboveTheLastNameFollowed()
 {
+    SKIP_WITHOUT_LINKS();
     QFETCH(QString, destination);
     QFETCH(QString, landing);
     TestStore tables;
@@ -334,6 +336,7 @@ void TstCliConventions::linkAtTheLastNameRefused_data()
 
 void TstCliConventions::linkAtTheLastNameRefused()
 {
+    SKIP_WITHOUT_LINKS();
     QFETCH(QStringList, before);
     QFETCH(QStringList, after);
     QFETCH(bool, targetExists);
