@@ -24,6 +24,8 @@ constexpr double kUnits = ReportTextMetrics::kTextUnitsPerTenth;
 constexpr double kShapingUnits = 4;
 constexpr qsizetype kMaxCachedTexts = 16384;
 constexpr std::size_t kMaxFaces = 256;
+// A page file can ask for text in many scripts; the fallbacks one face keeps are bounded too.
+constexpr std::size_t kMaxFallbacksPerFace = 64;
 // No box on a sheet holds a line this long, and Qt's fixed-point widths wrap around for texts
 // of some hundred thousand characters, which then measured as fitting anything.
 constexpr qsizetype kLongestLine = 4096;
@@ -146,14 +148,16 @@ auto ReportTextMetrics::layOut(Face &f, const QString &text, const Use &use)
 
 QRawFont ReportTextMetrics::fallbackInTenths(Face &f, const QRawFont &laidOut, double units)
 {
-    const QString key =
-        laidOut.familyName() + u'\n' + laidOut.styleName() + u'\n' + QString::number(laidOut.pixelSize());
+    // Known by the font engine Qt laid the run out in, not by its name: a run of characters no
+    // installed face has comes in a font without a family, whose name Qt cannot give.
     for (const auto &[known, font] : f.fallbacks)
-        if (known == key)
+        if (known == laidOut)
             return font;
+    if (f.fallbacks.size() == kMaxFallbacksPerFace)
+        f.fallbacks.clear();
     QRawFont inTenths = laidOut;
     inTenths.setPixelSize(laidOut.pixelSize() / units);
-    f.fallbacks.emplace_back(key, inTenths);
+    f.fallbacks.emplace_back(laidOut, inTenths);
     return inTenths;
 }
 

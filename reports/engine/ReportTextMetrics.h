@@ -66,7 +66,7 @@ private:
         QFontMetricsF metrics;
         QRawFont shaping; // the same face and size, in a few units per tenth
         QRawFont inTenths;
-        std::vector<std::pair<QString, QRawFont>> fallbacks; // faces Qt fell back on, in tenths
+        std::vector<std::pair<QRawFont, QRawFont>> fallbacks; // faces Qt fell back on, as laid out and in tenths
         QHash<QString, double> widths;
         QHash<QString, Line> lines;
     };
