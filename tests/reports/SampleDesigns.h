@@ -22,4 +22,7 @@ inline std::vector<std::function<std::unique_ptr<ReportDesign>()>> all()
             over(ReportDesigns::createQPersediaan, SampleRows::stock(45))};
 }
 
+// The designs' names, in the order of all().
+inline constexpr const char *names[] = {"QPenerimaan_", "QPenerimaan", "QPengeluaran_", "QPengeluaran", "QPersediaan"};
+
 } // namespace SampleDesigns

@@ -5,7 +5,7 @@
 #include "ReportPainter.h"
 #include "ReportTextMetrics.h"
 #include "RunPages.h"
-#include "SampleDesigns.h"
+#include "SampleDesignRows.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -112,12 +112,7 @@ private slots:
 
 void TestReportPainter::designPagesMatchPlainPainting_data()
 {
-    QTest::addColumn<int>("design");
-    QTest::newRow("QPenerimaan_") << 0;
-    QTest::newRow("QPenerimaan") << 1;
-    QTest::newRow("QPengeluaran_") << 2;
-    QTest::newRow("QPengeluaran") << 3;
-    QTest::newRow("QPersediaan") << 4;
+    SampleDesigns::addDesignRows();
 }
 
 void TestReportPainter::designPagesMatchPlainPainting()

@@ -6,7 +6,7 @@
 #include "ReportOutput.h"
 #include "ReportTextMetrics.h"
 #include "RunPages.h"
-#include "SampleDesigns.h"
+#include "SampleDesignRows.h"
 #include "SampleRows.h"
 #include "TextForms.h"
 
@@ -248,12 +248,7 @@ void TestReportPdf::sheetIsExactlyA4()
 
 void TestReportPdf::designPagesReadBack_data()
 {
-    QTest::addColumn<int>("design");
-    QTest::newRow("QPenerimaan_") << 0;
-    QTest::newRow("QPenerimaan") << 1;
-    QTest::newRow("QPengeluaran_") << 2;
-    QTest::newRow("QPengeluaran") << 3;
-    QTest::newRow("QPersediaan") << 4;
+    SampleDesigns::addDesignRows();
 }
 
 // Every page of the five designs read back from the file: each font embedded with the map
