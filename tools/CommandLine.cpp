@@ -184,7 +184,9 @@ void writeFileOrStdout(const QString &path, const std::function<void(const QStri
 
 void openFileOrStdin(QFile &file, const QString &path)
 {
-    const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
+    // By descriptor, not by stdin's FILE: Qt for Windows takes a read from a pipe's FILE at its
+    // end for a failure ("Unknown error"), where a read from the descriptor ends with no bytes.
+    const bool opened = path == QLatin1String("-") ? file.open(fileno(stdin), QIODevice::ReadOnly)
                                                    : (file.setFileName(path), file.open(QIODevice::ReadOnly));
     if (!opened)
         throw StoreError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
