@@ -221,8 +221,11 @@ int main(int argc, char **argv)
                 ReceiptReport report(folder);
                 NullDevice device;
                 QPainter painter(&device);
-                ReportPainter pagePainter;
-                ReportRun run(*report.design, [&](ReportPage &&page) { pagePainter.paint(painter, page); });
+                // The run and the painter share their text metrics as the PDF's run and writer do.
+                const auto text = std::make_shared<ReportTextMetrics>();
+                ReportPainter pagePainter(text);
+                ReportRun run(
+                    *report.design, [&](ReportPage &&page) { pagePainter.paint(painter, page); }, {}, text);
                 run.execute();
                 painter.end();
                 nullTimes.push_back(seconds(clock));

@@ -14,8 +14,9 @@ QPageLayout PageSender::sheetLayout(QSizeF sheetSize)
     return QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-PageSender::PageSender(QPagedPaintDevice &device, QSizeF sheetSize, const QString &what)
-    : m_device(device), m_what(what)
+PageSender::PageSender(QPagedPaintDevice &device, QSizeF sheetSize, const QString &what,
+                       std::shared_ptr<ReportTextMetrics> text)
+    : m_device(device), m_what(what), m_pagePainter(std::move(text))
 {
     m_device.setPageLayout(sheetLayout(sheetSize));
 }

@@ -14,8 +14,10 @@ struct PrinterSettings;
 class PageSender {
 public:
     // Sets the device to the sheet with no margins, so places are measured from the paper's
-    // edge; throws ReportError when the device cannot be painted on (`what` names it).
-    PageSender(QPagedPaintDevice &device, QSizeF sheetSize, const QString &what);
+    // edge; throws ReportError when the device cannot be painted on (`what` names it). `text`
+    // may be the run's that makes the pages: their texts are then laid out already.
+    PageSender(QPagedPaintDevice &device, QSizeF sheetSize, const QString &what,
+               std::shared_ptr<ReportTextMetrics> text = std::make_shared<ReportTextMetrics>());
     ~PageSender();
 
     // `pageNumber` counts from 1; pages outside `range` are taken and dropped.

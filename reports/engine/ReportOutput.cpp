@@ -6,6 +6,7 @@
 #include "PageSender.h"
 #include "ReportDesign.h"
 #include "ReportError.h"
+#include "ReportPainter.h"
 #include "ReportRun.h"
 
 #include <QPainter>
@@ -22,12 +23,14 @@ namespace {
 
 #ifdef INVENTORY_PDF_WRITER
 
-// Writes the pages `send` hands on into the PDF file at `path`.
+// Writes the pages `send` hands on into the PDF file at `path`, with the text metrics that a
+// run making them shares.
 template <typename Send>
 void writePdf(const QString &path, QSizeF sheet, const Send &send)
 {
-    ReportPdfWriter writer(path, sheet);
-    send([&](const ReportPage &page) { writer.addPage(page); });
+    const auto text = std::make_shared<ReportTextMetrics>();
+    ReportPdfWriter writer(path, sheet, text);
+    send(text, [&](const ReportPage &page) { writer.addPage(page); });
     writer.finish();
 }
 
@@ -42,9 +45,10 @@ void writePdf(const QString &path, QSizeF sheet, const Send &send)
         QPdfWriter writer(path);
         writer.setResolution(kPdfResolution);
         writer.setCreator(QStringLiteral("PT. Sarvanta stock program"));
-        PageSender sender(writer, sheet, QStringLiteral("the PDF file '%1'").arg(path));
+        const auto text = std::make_shared<ReportTextMetrics>();
+        PageSender sender(writer, sheet, QStringLiteral("the PDF file '%1'").arg(path), text);
         int number = 0;
-        send([&](const ReportPage &page) { sender.send(page, ++number); });
+        send(text, [&](const ReportPage &page) { sender.send(page, ++number); });
         sender.finish();
     }
     setExactSheetSize(path, sheet);
@@ -56,15 +60,16 @@ void writePdf(const QString &path, QSizeF sheet, const Send &send)
 
 void writeReportPdf(ReportDesign &design, const QString &path)
 {
-    writePdf(path, PageSetup::sheetSize(design.printerSettings.orientation), [&](const auto &add) {
-        ReportRun run(design, [&](ReportPage &&page) { add(page); });
+    writePdf(path, PageSetup::sheetSize(design.printerSettings.orientation), [&](const auto &text, const auto &add) {
+        ReportRun run(
+            design, [&](ReportPage &&page) { add(page); }, {}, text);
         run.execute();
     });
 }
 
 void writePagesPdf(const ReportDocument &document, const QString &path)
 {
-    writePdf(path, document.sheetSize, [&](const auto &add) {
+    writePdf(path, document.sheetSize, [&](const auto &, const auto &add) {
         for (const ReportPage &page : document.pages)
             add(page);
     });
@@ -81,23 +86,39 @@ QImage blankSheet(QSizeF sheetSize, double dotsPerInch)
     return image;
 }
 
-QImage renderPage(const ReportPage &page, QSizeF sheetSize, double dotsPerInch)
+namespace {
+
+QImage renderPage(ReportPainter &pagePainter, const ReportPage &page, QSizeF sheetSize, double dotsPerInch)
 {
     QImage image = blankSheet(sheetSize, dotsPerInch);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    ReportPainter().paint(painter, page);
+    pagePainter.paint(painter, page);
     return image;
+}
+
+} // namespace
+
+QImage renderPage(const ReportPage &page, QSizeF sheetSize, double dotsPerInch)
+{
+    ReportPainter painter;
+    return renderPage(painter, page, sheetSize, dotsPerInch);
 }
 
 int writeReportPng(ReportDesign &design, const QString &pathPattern, double dotsPerInch)
 {
     int number = 0;
-    ReportRun run(design, [&](ReportPage &&page) {
-        const QString path = pathPattern.arg(++number);
-        if (!renderPage(page, PageSetup::sheetSize(design.printerSettings.orientation), dotsPerInch).save(path, "PNG"))
-            throw ReportError(QStringLiteral("Cannot write the image '%1'").arg(path));
-    });
+    const auto text = std::make_shared<ReportTextMetrics>();
+    ReportPainter painter(text);
+    const QSizeF sheet = PageSetup::sheetSize(design.printerSettings.orientation);
+    ReportRun run(
+        design,
+        [&](ReportPage &&page) {
+            const QString path = pathPattern.arg(++number);
+            if (!renderPage(painter, page, sheet, dotsPerInch).save(path, "PNG"))
+                throw ReportError(QStringLiteral("Cannot write the image '%1'").arg(path));
+        },
+        {}, text);
     run.execute();
     return number;
 }

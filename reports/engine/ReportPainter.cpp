@@ -189,7 +189,7 @@ void ReportPainter::paint(QPainter &painter, const ReportPage &page, double zoom
         case PrimitiveKind::Text: {
             gather(painter, Batch::Glyphs);
             const ReportTextMetrics::Line &line =
-                m_text.line(page.texts.at(std::size_t(p.text)), page.fonts.at(p.font));
+                m_text->line(page.texts.at(std::size_t(p.text)), page.fonts.at(p.font));
             const QPointF offset(p.alignRight ? p.left + p.width - line.advance : p.left, p.top);
             for (const ReportTextMetrics::GlyphRun &run : line.runs)
                 addGlyphs(painter, run, offset);

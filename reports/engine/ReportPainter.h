@@ -8,12 +8,19 @@
 #include <QLineF>
 #include <QPointF>
 #include <QRawFont>
+#include <memory>
 #include <vector>
 
 class QPainter;
 
 class ReportPainter {
 public:
+    // `text` may be the run's that makes the pages: their texts are then laid out already.
+    explicit ReportPainter(std::shared_ptr<ReportTextMetrics> text = std::make_shared<ReportTextMetrics>())
+        : m_text(std::move(text))
+    {
+    }
+
     // Draws `page` with the sheet's top left corner at `origin` (device units); zoom 1 is
     // the page's real size on the painter's device, from that device's logical resolution.
     void paint(QPainter &painter, const ReportPage &page, double zoom = 1.0, QPointF origin = {});
@@ -37,7 +44,7 @@ private:
     void addGlyphs(QPainter &painter, const ReportTextMetrics::GlyphRun &run, QPointF offset);
     void drawGlyphs(QPainter &painter);
 
-    ReportTextMetrics m_text;
+    std::shared_ptr<ReportTextMetrics> m_text;
     Batch m_batch = Batch::None;
     std::vector<QRectF> m_boxes;
     std::vector<QLineF> m_lines;

@@ -28,8 +28,9 @@ void appendPoint(QByteArray &out, QPointF p)
 
 } // namespace
 
-ReportPdfWriter::ReportPdfWriter(const QString &path, QSizeF sheetSize)
-    : m_file(path), m_sheet(sheetSize), m_pageTree(m_file.reserve()), m_resources(m_file.reserve())
+ReportPdfWriter::ReportPdfWriter(const QString &path, QSizeF sheetSize, std::shared_ptr<ReportTextMetrics> text)
+    : m_file(path), m_sheet(sheetSize), m_pageTree(m_file.reserve()), m_resources(m_file.reserve()),
+      m_text(std::move(text))
 {
 }
 
@@ -92,7 +93,7 @@ void ReportPdfWriter::flushLines(QByteArray &out)
 
 void ReportPdfWriter::drawText(QByteArray &out, const PagePrimitive &p, const QString &text, const ReportFont &font)
 {
-    const ReportTextMetrics::Line &line = m_text.line(text, font);
+    const ReportTextMetrics::Line &line = m_text->line(text, font);
     const QPointF offset(p.alignRight ? p.left + p.width - line.advance : p.left, p.top);
     for (const ReportTextMetrics::GlyphRun &run : line.runs) {
         if (run.glyphs.isEmpty())

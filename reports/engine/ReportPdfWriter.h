@@ -15,8 +15,10 @@
 
 class ReportPdfWriter {
 public:
-    // Throws ReportError when the file cannot be made.
-    ReportPdfWriter(const QString &path, QSizeF sheetSize);
+    // Throws ReportError when the file cannot be made. `text` may be the run's that makes the
+    // pages: their texts are then laid out already.
+    ReportPdfWriter(const QString &path, QSizeF sheetSize,
+                    std::shared_ptr<ReportTextMetrics> text = std::make_shared<ReportTextMetrics>());
 
     void addPage(const ReportPage &page);
     // Writes the fonts and the page tree; throws ReportError when the file could not be written.
@@ -35,7 +37,7 @@ private:
     QSizeF m_sheet;
     int m_pageTree, m_resources;
     std::vector<int> m_pages;
-    ReportTextMetrics m_text;
+    std::shared_ptr<ReportTextMetrics> m_text;
     std::vector<std::unique_ptr<PdfFont>> m_fonts;
     std::vector<std::pair<QRawFont, PdfFont *>> m_faces; // the raw fonts seen, by their face
 

@@ -38,9 +38,10 @@ qsizetype linesInBox(const QRectF &box, double lineHeight)
 
 } // namespace
 
-ReportRun::ReportRun(ReportDesign &design, PageSink pageSink, ProgressSink progressSink)
+ReportRun::ReportRun(ReportDesign &design, PageSink pageSink, ProgressSink progressSink,
+                     std::shared_ptr<ReportTextMetrics> metrics)
     : m_design(design), m_pageSink(std::move(pageSink)), m_progressSink(std::move(progressSink)),
-      m_sheet(PageSetup::sheetSize(design.printerSettings.orientation))
+      m_metrics(std::move(metrics)), m_sheet(PageSetup::sheetSize(design.printerSettings.orientation))
 {
 }
 
@@ -193,10 +194,10 @@ std::optional<double> ReportRun::numberOf(const ReportElement &element, std::siz
 QString ReportRun::fittedNumber(double value, const ReportElement &element)
 {
     const double width = element.box.width();
-    const auto fits = [&](const QString &text) { return m_metrics.fits(text, element.font, width); };
+    const auto fits = [&](const QString &text) { return m_metrics->fits(text, element.font, width); };
     QString text = TextForms::formatNumberToFit(value, fits);
     if (text.isEmpty()) {
-        const double hashWidth = m_metrics.width(QStringLiteral("#"), element.font);
+        const double hashWidth = m_metrics->width(QStringLiteral("#"), element.font);
         text.fill(u'#', hashWidth > 0 ? qsizetype(width / hashWidth) : 0);
         while (!text.isEmpty() && !fits(text))
             text.chop(1);
@@ -225,10 +226,10 @@ void ReportRun::drawElement(const ReportElement &element, std::size_t index, QPo
 void ReportRun::drawText(const ReportElement &element, const QString &text, QPointF origin)
 {
     QRectF box = element.box.translated(origin);
-    const double lineHeight = m_metrics.lineHeight(element.font);
+    const double lineHeight = m_metrics->lineHeight(element.font);
     const bool right = element.alignment == ElementAlignment::Right;
     if (element.fitsText) {
-        box.setWidth(m_metrics.width(text, element.font));
+        box.setWidth(m_metrics->width(text, element.font));
         m_page.add(PrimitiveKind::WhiteFill, box);
         if (!text.isEmpty())
             m_page.addText(QRectF(box.left(), box.top(), box.width(), lineHeight), text, element.font, right);
@@ -236,7 +237,7 @@ void ReportRun::drawText(const ReportElement &element, const QString &text, QPoi
     }
     m_page.add(PrimitiveKind::WhiteFill, box);
     if (!text.isEmpty())
-        writeLines(element, box, m_metrics.breakLines(text, element.font, box.width(), linesInBox(box, lineHeight)));
+        writeLines(element, box, m_metrics->breakLines(text, element.font, box.width(), linesInBox(box, lineHeight)));
 }
 
 void ReportRun::drawNumber(const ReportElement &element, double value, QPointF origin)
@@ -248,7 +249,7 @@ void ReportRun::drawNumber(const ReportElement &element, double value, QPointF o
 
 void ReportRun::writeLines(const ReportElement &element, const QRectF &box, const QStringList &lines)
 {
-    const double lineHeight = m_metrics.lineHeight(element.font);
+    const double lineHeight = m_metrics->lineHeight(element.font);
     const bool right = element.alignment == ElementAlignment::Right;
     const qsizetype shown = std::min(lines.size(), linesInBox(box, lineHeight));
     for (qsizetype i = 0; i < shown; ++i) {

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ReportDesign;
@@ -18,7 +19,9 @@ public:
     using PageSink = std::function<void(ReportPage &&page)>;
     using ProgressSink = std::function<void(int percent)>;
 
-    ReportRun(ReportDesign &design, PageSink pageSink, ProgressSink progressSink = {});
+    // `metrics` may be shared with what draws the pages, which then finds each text shaped.
+    ReportRun(ReportDesign &design, PageSink pageSink, ProgressSink progressSink = {},
+              std::shared_ptr<ReportTextMetrics> metrics = std::make_shared<ReportTextMetrics>());
 
     // Makes every page; a failure of the source ends the run after the page in progress has
     // been handed on, and is passed on.
@@ -48,7 +51,7 @@ private:
     ReportDesign &m_design;
     PageSink m_pageSink;
     ProgressSink m_progressSink;
-    ReportTextMetrics m_metrics;
+    std::shared_ptr<ReportTextMetrics> m_metrics;
     QSizeF m_sheet;
     QDate m_today;
     bool m_cancelled = false;

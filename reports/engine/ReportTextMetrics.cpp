@@ -1,8 +1,8 @@
 // Hinting is off both here and in the painter, so text drawn at any scale keeps the widths
-// measured here; hinted glyphs would snap to each device's pixels and drift. Widths and laid
-// out lines are kept per distinct text: a long report repeats its names, dates and amounts on
-// every page, and shaping them again is most of what text costs. The caches are bounded (a
-// column of distinct numbers would otherwise grow them with the report) by starting afresh.
+// measured here; hinted glyphs would snap to each device's pixels and drift. Laid out lines
+// and broken texts are kept per distinct text: a long report repeats its names, dates and
+// amounts on every page, and shaping them again is most of what text costs. A width is the
+// advance of the line laid out for drawing, so a text is shaped once to be measured and drawn.
 //
 // Text is shaped in the face's own font at a few units per tenth: Qt keeps a glyph's metrics
 // only while its box is under 256 device pixels, and at the hundred units per tenth that size
@@ -161,15 +161,20 @@ QRawFont ReportTextMetrics::fallbackInTenths(Face &f, const QRawFont &laidOut, d
     return inTenths;
 }
 
-void ReportTextMetrics::makeRoom()
+template <typename Key, typename Value, typename Make>
+Value &ReportTextMetrics::cached(RecentResults<Key, Value> &cache, const Key &key, const Make &make)
 {
-    if (++m_cached <= kMaxCachedTexts)
-        return;
-    for (const auto &f : m_faces) {
-        f->widths.clear();
-        f->lines.clear();
+    if (Value *found = cache.find(key))
+        return *found;
+    std::optional<Value> older = cache.takeOlder(key);
+    if (++m_cached > kMaxCachedTexts) {
+        for (const auto &f : m_faces) {
+            f->lines.age();
+            f->broken.age();
+        }
+        m_cached = 1;
     }
-    m_cached = 1;
+    return cache.keep(key, older ? std::move(*older) : make());
 }
 
 double ReportTextMetrics::advance(Face &f, const QString &text)
@@ -181,11 +186,10 @@ double ReportTextMetrics::advance(Face &f, const QString &text)
 
 double ReportTextMetrics::width(const QString &text, const ReportFont &font)
 {
-    Face &f = face(font);
-    if (const auto found = f.widths.constFind(text); found != f.widths.cend())
-        return *found;
-    makeRoom();
-    return *f.widths.insert(text, advance(f, text));
+    // The line drawn lays line breaks out as spaces, the width measured as they are.
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+        return advance(face(font), text);
+    return line(text, font).advance;
 }
 
 double ReportTextMetrics::lineHeight(const ReportFont &font)
@@ -196,28 +200,27 @@ double ReportTextMetrics::lineHeight(const ReportFont &font)
 const ReportTextMetrics::Line &ReportTextMetrics::line(const QString &text, const ReportFont &font)
 {
     Face &f = face(font);
-    if (const auto found = f.lines.constFind(text); found != f.lines.cend())
-        return *found;
-    makeRoom();
-    // As a single-line, unclipped QPainter::drawText sets it: line breaks count as spaces.
-    QString single = text;
-    single.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-    Line laidOut = layOut(f, single, [&](const QTextLayout &layout, const QTextLine &textLine, double units) {
-        Line l;
-        for (const QGlyphRun &run : layout.glyphRuns()) {
-            // The face's own glyphs share one font, so that the painter joins their runs (those
-            // of a layout in the raw font are its own, though Qt hands them on in a font of its
-            // own making).
-            const QRawFont inTenths = units == kShapingUnits ? f.inTenths : fallbackInTenths(f, run.rawFont(), units);
-            QList<QPointF> positions = run.positions();
-            for (QPointF &position : positions)
-                position /= units;
-            l.runs.push_back({inTenths, run.glyphIndexes(), positions});
-        }
-        l.advance = textLine.horizontalAdvance() / units;
-        return l;
+    return cached(f.lines, text, [&] {
+        // As a single-line, unclipped QPainter::drawText sets it: line breaks count as spaces.
+        QString single = text;
+        single.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        return layOut(f, single, [&](const QTextLayout &layout, const QTextLine &textLine, double units) {
+            Line l;
+            for (const QGlyphRun &run : layout.glyphRuns()) {
+                // The face's own glyphs share one font, so that the painter joins their runs
+                // (those of a layout in the raw font are its own, though Qt hands them on in a
+                // font of its own making).
+                const QRawFont inTenths =
+                    units == kShapingUnits ? f.inTenths : fallbackInTenths(f, run.rawFont(), units);
+                QList<QPointF> positions = run.positions();
+                for (QPointF &position : positions)
+                    position /= units;
+                l.runs.push_back({inTenths, run.glyphIndexes(), positions});
+            }
+            l.advance = textLine.horizontalAdvance() / units;
+            return l;
+        });
     });
-    return *f.lines.insert(text, std::move(laidOut));
 }
 
 bool ReportTextMetrics::fits(const QString &text, const ReportFont &font, double width)
@@ -231,17 +234,21 @@ QStringList ReportTextMetrics::breakLines(const QString &text, const ReportFont 
 {
     if (maxLines <= 0)
         return {};
+    // Most texts are one line that fits: every shorter start of it fits then too.
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) && fits(text, font, width))
+        return {text};
     Face &f = face(font);
+    return cached(f.broken, Breaking{text, width, maxLines}, [&] { return brokenLines(f, text, width, maxLines); });
+}
+
+QStringList ReportTextMetrics::brokenLines(Face &f, const QString &text, double width, qsizetype maxLines)
+{
     const auto fits = [&](QStringView s) {
         while (!s.isEmpty() && s.back() == QLatin1Char(' '))
             s.chop(1);
         return s.size() <= kLongestLine && advance(f, s.toString()) <= width + 1.0;
     };
     const auto joined = [](const QString &a, QStringView b) { return QString(a).append(b); };
-    // Most texts are one line that fits: every shorter start of it fits then too.
-    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) && this->fits(text, font, width))
-        return {text};
-
     QStringList lines;
     QString paragraph = text;
     paragraph.replace(QLatin1String("\r\n"), QLatin1String("\r")).replace(QLatin1Char('\n'), QLatin1Char('\r'));

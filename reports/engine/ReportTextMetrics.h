@@ -1,6 +1,8 @@
 // Measures report text once, in tenths of a millimetre, whatever screen or printer shows it
 // later: widths, line height, the line breaking of elements that do not fit their text, and
-// the glyphs of a line for the painter, laid out once per distinct text and font.
+// the glyphs of a line for the painter, laid out once per distinct text and font. A run and
+// the writer of its pages share one, so that a text measured for the page is not shaped again
+// to be drawn.
 #pragma once
 
 #include <limits>
@@ -16,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -60,6 +63,41 @@ public:
     static QFont deviceFont(const ReportFont &font, double dotsPerInch);
 
 private:
+    // Results kept for the texts asked for lately: when the texts of all faces are too many,
+    // those not asked for since the last time go (a report repeats its names and dates on
+    // every page, while a column of distinct numbers would grow the cache with the report).
+    template <typename Key, typename Value>
+    class RecentResults {
+    public:
+        Value *find(const Key &key)
+        {
+            const auto found = m_recent.find(key);
+            return found == m_recent.end() ? nullptr : &*found;
+        }
+        // A value kept before the last aging, taken out to be kept again.
+        std::optional<Value> takeOlder(const Key &key)
+        {
+            const auto found = m_older.find(key);
+            if (found == m_older.end())
+                return std::nullopt;
+            std::optional<Value> value(std::move(*found));
+            m_older.erase(found);
+            return value;
+        }
+        Value &keep(const Key &key, Value value) { return *m_recent.insert(key, std::move(value)); }
+        void age() { m_older = std::exchange(m_recent, {}); }
+
+    private:
+        QHash<Key, Value> m_recent, m_older;
+    };
+    // A text broken into lines of a width, at most so many.
+    struct Breaking {
+        QString text;
+        double width;
+        qsizetype maxLines;
+        friend bool operator==(const Breaking &, const Breaking &) = default;
+        friend size_t qHash(const Breaking &b, size_t seed) { return qHashMulti(seed, b.text, b.width, b.maxLines); }
+    };
     struct Face {
         ReportFont font;
         QFont deviceFont; // resolved for the measuring device
@@ -67,8 +105,8 @@ private:
         QRawFont shaping; // the same face and size, in a few units per tenth
         QRawFont inTenths;
         std::vector<std::pair<QRawFont, QRawFont>> fallbacks; // faces Qt fell back on, as laid out and in tenths
-        QHash<QString, double> widths;
-        QHash<QString, Line> lines;
+        RecentResults<QString, Line> lines;
+        RecentResults<Breaking, QStringList> broken;
     };
     Face &face(const ReportFont &font);
     // `text` laid out on one line in `f`; `use` gets the line and the layout's units per tenth.
@@ -78,8 +116,10 @@ private:
     // `laidOut` in tenths, made once per face Qt falls back on: a font made for each line would
     // make every line's runs a font of their own.
     static QRawFont fallbackInTenths(Face &f, const QRawFont &laidOut, double units);
-    // Counts one more cached text, dropping them all first when the caches are full.
-    void makeRoom();
+    // Looks `key` up in `cache`, else makes its value with `make` and keeps it.
+    template <typename Key, typename Value, typename Make>
+    Value &cached(RecentResults<Key, Value> &cache, const Key &key, const Make &make);
+    QStringList brokenLines(Face &f, const QString &text, double width, qsizetype maxLines);
 
     // Measuring device: one dot is one text unit, so the figures never depend on a screen's
     // resolution or on a printer's.

@@ -23,10 +23,12 @@ int printReport(ReportDesign &design, QPrinter &printer, const std::function<voi
                 const std::function<void(int)> &progress)
 {
     applyPrinterSettings(design, printer);
-    PageSender sender(printer, PageSetup::sheetSize(design.printerSettings.orientation), QStringLiteral("the printer"));
+    const auto text = std::make_shared<ReportTextMetrics>();
+    PageSender sender(printer, PageSetup::sheetSize(design.printerSettings.orientation), QStringLiteral("the printer"),
+                      text);
     int number = 0;
     ReportRun run(
-        design, [&](ReportPage &&page) { sender.send(page, ++number, &design.printerSettings); }, progress);
+        design, [&](ReportPage &&page) { sender.send(page, ++number, &design.printerSettings); }, progress, text);
     if (started)
         started(run);
     run.execute();
