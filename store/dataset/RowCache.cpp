@@ -118,6 +118,11 @@ qint64 RowCache::heldBytes() const
     return bytes;
 }
 
+int RowCache::stepSize(int neighbourRows)
+{
+    return std::clamp(2 * neighbourRows, jumpBlockSize, blockSize);
+}
+
 int RowCache::rowsPerRead(int wanted) const
 {
     if (m_lastRowBytes <= 0)
@@ -140,7 +145,9 @@ void RowCache::addBlock(int start, std::vector<CachedRow> rows)
 
 void RowCache::load(int pos, int total, RowSource &source)
 {
-    const int near = jumpBlockSize;
+    // Where any position reads cheaply, only a row right next to cached ones (scrolling) is read
+    // by stepping on from them: a step over a gap reads every row of it.
+    const int near = source.readsAnyPositionCheaply() ? 1 : jumpBlockSize;
     Block *prev = blockBefore(pos);
     Block *next = blockAfter(pos);
     const int low = prev ? prev->end() : 0;
@@ -150,10 +157,11 @@ void RowCache::load(int pos, int total, RowSource &source)
         // Step forward from the neighbour before (or from the start) until `pos` is covered.
         CachedRow before = prev ? prev->rows.back() : CachedRow{};
         bool haveBefore = prev != nullptr;
+        int neighbourRows = prev ? int(prev->rows.size()) : 0;
         for (int s = low; s <= pos;) {
-            // From a neighbour a block, for the scrolling that follows; from the table's start a
-            // screen, as after a jump there.
-            const int n = std::min(rowsPerRead(haveBefore ? blockSize : jumpBlockSize), high - s);
+            // From the table's start a screen, as after a jump there; from a neighbour more, for
+            // the scrolling that follows.
+            const int n = std::min(rowsPerRead(haveBefore ? stepSize(neighbourRows) : jumpBlockSize), high - s);
             const CachedRow *after = (next && s + n == high) ? &next->rows.front() : nullptr;
             auto rows = source.fetch(s, n, total, haveBefore ? &before : nullptr, haveBefore ? nullptr : after);
             if (rows.empty())
@@ -161,6 +169,7 @@ void RowCache::load(int pos, int total, RowSource &source)
             const int got = int(rows.size());
             before = rows.back();
             haveBefore = true;
+            neighbourRows = got;
             addBlock(s, std::move(rows));
             next = blockAfter(pos); // pointers into m_blocks moved
             s += got;
@@ -173,14 +182,16 @@ void RowCache::load(int pos, int total, RowSource &source)
         // Step backward from the neighbour after (or from the end).
         CachedRow after = next ? next->rows.front() : CachedRow{};
         bool haveAfter = next != nullptr;
+        int neighbourRows = next ? int(next->rows.size()) : 0;
         for (int e = high; e > pos;) {
-            const int n = std::min(rowsPerRead(haveAfter ? blockSize : jumpBlockSize), e - low);
+            const int n = std::min(rowsPerRead(haveAfter ? stepSize(neighbourRows) : jumpBlockSize), e - low);
             auto rows = source.fetch(e - n, n, total, nullptr, haveAfter ? &after : nullptr);
             if (rows.empty())
                 return;
             const int got = int(rows.size());
             after = rows.front();
             haveAfter = true;
+            neighbourRows = got;
             addBlock(e - got, std::move(rows));
             e -= got;
             if (got < n)
@@ -188,7 +199,7 @@ void RowCache::load(int pos, int total, RowSource &source)
         }
         return;
     }
-    // Far from everything known: a few rows around `pos`, read by position.
+    // Far from everything known: `farReadSize` rows around `pos`, read by position.
     const int around = rowsPerRead(farReadSize);
     const int s = std::max(low, std::min(pos - around / 2, high - around));
     const int n = std::min(around, high - s);

@@ -1,6 +1,6 @@
 // The rows a data set has read lately, as blocks of consecutive positions. A missing row is
 // read next to a cached neighbour when one is near, from the nearer end of the table when that
-// is near, and otherwise with a few rows around it by position; the blocks used least recently are dropped, so the
+// is near, and otherwise alone by position; the blocks used least recently are dropped, so the
 // memory stays bounded however many rows are shown. The bound is in bytes as well as in rows: a table whose cells hold
 // megabytes of text reads fewer rows at a time and keeps fewer of them.
 #pragma once
@@ -15,11 +15,12 @@ public:
     static constexpr int maxBlocks = 48;
     // Read around a row far from everything cached: about a screen. A row further than this
     // from its cached neighbours is read by position too, since stepping there reads every row
-    // of the gap.
+    // of the gap; so is any row not next to cached ones where the source reads any position
+    // cheaply.
     static constexpr int jumpBlockSize = 40;
-    // What is read around that row: a few rows only. A far row is often looked at alone (a
-    // jump's target, a random look); a grid painting the screen below it steps on from them.
-    static constexpr int farReadSize = 4;
+    // What is read around that row: the row alone. A far row is often looked at alone (a
+    // jump's target, a random look); a grid painting the screen below it steps on from it.
+    static constexpr int farReadSize = 1;
     // What the cached rows may hold in all (roughly: their texts and values), and what one read
     // may add to it. Ordinary rows of a few hundred bytes never come near it.
     static constexpr qint64 maxBytes = qint64(64) << 20;
@@ -55,6 +56,10 @@ private:
         int end() const { return start + int(rows.size()); }
     };
     void load(int pos, int total, RowSource &source);
+    // Rows read by stepping on from a cached block of `neighbourRows`: twice as many, from a
+    // screen up to a block. Scrolling on grows to a block a read, while a look next to a far
+    // row read alone costs a screen, not a block.
+    static int stepSize(int neighbourRows);
     // At most `wanted` rows, fewer when the rows read lately were large.
     int rowsPerRead(int wanted) const;
     void addBlock(int start, std::vector<CachedRow> rows);

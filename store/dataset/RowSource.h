@@ -28,6 +28,9 @@ public:
     virtual int positionOf(const CachedRow &row, int total) = 0;
     // Order of two rows: negative, zero or positive; nullopt when the source cannot tell alone.
     virtual std::optional<int> compare(const CachedRow &a, const CachedRow &b) const = 0;
+    // True while a row at any position is read as cheaply as one next to a known row, so that
+    // nothing is gained by stepping to it from a neighbour a few rows away.
+    virtual bool readsAnyPositionCheaply() const { return false; }
 
     qint64 rowsFetched() const { return m_rowsFetched; }
 

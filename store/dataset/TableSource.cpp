@@ -26,6 +26,8 @@ TableSource::TableSource(EngineConnection *db, QString table, QStringList column
         sets << QStringLiteral("%1 = ?%2").arg(names.back()).arg(i + 1);
     }
     m_byRowidSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(m_selectList, m_table);
+    m_fromRowidSql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid >= ?1 ORDER BY rowid LIMIT ?2").arg(m_selectList, m_table);
     m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, names.join(u','), marks.join(u','));
     m_updateSql =
         QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(m_table, sets.join(u',')).arg(m_columns.size() + 1);
@@ -265,10 +267,10 @@ std::vector<CachedRow> TableSource::fetch(int start, int n, int total, const Cac
     if (start + n >= total)
         return step(nullptr, n, Direction::Backward);
     if (m_dense)
-        return select(QStringLiteral("rowid >= ?1"), QStringLiteral("rowid"), n, {QVariant(m_firstRowid + start)});
+        return rowsFromRowid(m_firstRowid + start, n);
     if (m_census && m_key.isEmpty())
         if (const auto first = m_census->rowidAt(start))
-            return select(QStringLiteral("rowid >= ?1"), QStringLiteral("rowid"), n, {QVariant(*first)});
+            return rowsFromRowid(*first, n);
     // Skip from the nearest sample at or before `start`, inside its segment, then on into the
     // segments after it.
     const auto &all = samples();
@@ -285,6 +287,11 @@ std::vector<CachedRow> TableSource::fetch(int start, int n, int total, const Cac
         std::move(more.begin(), more.end(), std::back_inserter(rows));
     }
     return rows;
+}
+
+std::vector<CachedRow> TableSource::rowsFromRowid(qint64 first, int n)
+{
+    return readRows(kept(m_fromRowid, m_fromRowidSql), {QVariant(first), QVariant(n)});
 }
 
 std::optional<CachedRow> TableSource::fetchRowid(qint64 rowid)

@@ -29,6 +29,7 @@ public:
     std::optional<CachedRow> fetchRowid(qint64 rowid) override;
     int positionOf(const CachedRow &row, int total) override;
     std::optional<int> compare(const CachedRow &a, const CachedRow &b) const override;
+    bool readsAnyPositionCheaply() const override { return m_dense || (m_census && m_key.isEmpty()); }
 
     // Key seeks; a null key stands for an empty code (NULL or '').
     std::optional<CachedRow> findEqual(const QVariant &key);
@@ -57,6 +58,9 @@ private:
     std::vector<CachedRow> select(const QString &where, const QString &orderBy, int limit,
                                   const std::vector<QVariant> &params, int offset = 0);
     int countRead(SqlStatement &st); // the count it answers (0 for no row), reset after
+    // `n` rows in rowid order from the row of rowid `first` (or the next one): the read by
+    // position where positions are rowids, one statement kept for any `n`.
+    std::vector<CachedRow> rowsFromRowid(qint64 first, int n);
     // `n` rows in the table's order after `from` (forward) or before it, from the first or the
     // last row when `from` is null; always in the table's order.
     enum class Direction { Forward, Backward };
@@ -73,10 +77,11 @@ private:
     QString m_selectList;
     std::vector<Segment> m_segments;
     std::map<QString, std::unique_ptr<SqlStatement>> m_prepared;
-    // The row writes and the read by rowid, built once: edits and posts run them for every row.
-    QString m_byRowidSql, m_insertSql, m_updateSql, m_deleteSql;
+    // The row writes and the reads by rowid, built once: edits and posts run them for every
+    // row, and a far row is read by one.
+    QString m_byRowidSql, m_fromRowidSql, m_insertSql, m_updateSql, m_deleteSql;
     QString m_updatable; // the condition a row must meet to be updated; empty for none
-    std::unique_ptr<SqlStatement> m_byRowid, m_insert, m_update, m_delete, m_byKey, m_count;
+    std::unique_ptr<SqlStatement> m_byRowid, m_fromRowid, m_insert, m_update, m_delete, m_byKey, m_count;
     // Updates of some columns only, by the bit set of the columns they write.
     std::map<quint64, std::unique_ptr<SqlStatement>> m_partialUpdates;
     SqlStatement &partialUpdate(quint64 columns);
