@@ -131,6 +131,9 @@ template <typename Use>
 auto ReportTextMetrics::layOut(Face &f, const QString &text, const Use &use)
 {
     QTextLayout layout(text);
+    // Kept past endLayout: otherwise Qt drops the shaped glyphs there and shapes the text again
+    // for its glyph runs.
+    layout.setCacheEnabled(true);
     const bool own = hasEveryCharacter(f.shaping, text);
     if (own)
         layout.setRawFont(f.shaping);
