@@ -41,7 +41,10 @@ void PdfFile::writeObject(int number, const QByteArray &body)
 
 void PdfFile::writeStream(int number, const QByteArray &data, const QByteArray &dictionary)
 {
-    const QByteArray packed = qCompress(data).mid(4);
+    // Level 3, zlib's best of its fast levels: the default level (6) searches harder for
+    // repeats, and cost a report twice the time in compression for a tenth less of bytes.
+    constexpr int kLevel = 3;
+    const QByteArray packed = qCompress(data, kLevel).mid(4);
     writeObject(number, "<< /Length " + QByteArray::number(packed.size()) + " /Filter /FlateDecode " + dictionary
                             + " >>\nstream\n" + packed + "\nendstream");
 }
