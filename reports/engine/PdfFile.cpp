@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 PdfFile::PdfFile(const QString &path) : m_path(path), m_file(path)
 {
@@ -39,12 +40,12 @@ void PdfFile::writeObject(int number, const QByteArray &body)
     write(QByteArray::number(number) + " 0 obj\n" + body + "\nendobj\n");
 }
 
-void PdfFile::writeStream(int number, const QByteArray &data, const QByteArray &dictionary)
+void PdfFile::writeStream(int number, QByteArrayView data, const QByteArray &dictionary)
 {
     // Level 3, zlib's best of its fast levels: the default level (6) searches harder for
     // repeats, and cost a report twice the time in compression for a tenth less of bytes.
     constexpr int kLevel = 3;
-    const QByteArray packed = qCompress(data, kLevel).mid(4);
+    const QByteArray packed = qCompress(reinterpret_cast<const uchar *>(data.data()), data.size(), kLevel).mid(4);
     writeObject(number, "<< /Length " + QByteArray::number(packed.size()) + " /Filter /FlateDecode " + dictionary
                             + " >>\nstream\n" + packed + "\nendstream");
 }
@@ -63,31 +64,36 @@ void PdfFile::finish(int catalog, int info)
     m_file.close();
 }
 
-void PdfFile::appendNumber(QByteArray &out, double value, int decimals)
+std::size_t PdfFile::formatNumber(char *buffer, double value, int decimals)
 {
-    // In whole units of the last digit: formatting a double to a precision costs some thousand
-    // instructions, and a page writes a thousand numbers.
+    // In whole units of the last digit, written in one piece: formatting a double to a
+    // precision costs some thousand instructions, and a page writes a thousand numbers.
     static constexpr long long kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
     const long long scale = kScales[decimals];
     long long units = std::llround(value * double(scale));
+    char *at = buffer;
+    char *const end = buffer + kNumberLength;
     if (units < 0) {
-        out += '-';
+        *at++ = '-';
         units = -units;
     }
-    char buffer[24];
-    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, units / scale).ptr - buffer);
+    at = std::to_chars(at, end, units / scale).ptr;
     long long fraction = units % scale;
     if (fraction == 0)
-        return;
+        return std::size_t(at - buffer);
     int digits = decimals;
     while (fraction % 10 == 0) {
         fraction /= 10;
         --digits;
     }
-    out += '.';
-    const char *end = std::to_chars(buffer, buffer + sizeof buffer, fraction).ptr;
-    out.append(digits - int(end - buffer), '0');
-    out.append(buffer, end - buffer);
+    *at++ = '.';
+    char *const fractionAt = at + digits;
+    const char *written = std::to_chars(at, end, fraction).ptr;
+    // Leading zeros of the fraction: its digits move right to make room for them.
+    const std::ptrdiff_t zeros = fractionAt - written;
+    std::memmove(at + zeros, at, std::size_t(written - at));
+    std::memset(at, '0', std::size_t(zeros));
+    return std::size_t(fractionAt - buffer);
 }
 
 QByteArray PdfFile::number(double value, int decimals)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 #include <vector>
@@ -15,16 +16,25 @@ public:
     int reserve();
     void writeObject(int number, const QByteArray &body);
     // A stream object: `dictionary` holds what goes beside /Length and /Filter.
-    void writeStream(int number, const QByteArray &data, const QByteArray &dictionary = {});
+    void writeStream(int number, QByteArrayView data, const QByteArray &dictionary = {});
     // Writes the cross-reference table and the trailer; throws ReportError when writing failed.
     void finish(int catalog, int info);
 
-    // `value` with up to `decimals` (0 to 8) digits after the point, no trailing zeros.
-    static void appendNumber(QByteArray &out, double value, int decimals = 2);
+    // `value` with up to `decimals` (0 to 8) digits after the point, no trailing zeros, appended
+    // to a QByteArray or a std::string.
+    template <typename Bytes>
+    static void appendNumber(Bytes &out, double value, int decimals = 2)
+    {
+        char buffer[kNumberLength];
+        out.append(buffer, formatNumber(buffer, value, decimals));
+    }
     static QByteArray number(double value, int decimals = 2);
     static QByteArray reference(int number) { return QByteArray::number(number) + " 0 R"; }
 
 private:
+    static constexpr int kNumberLength = 48;
+    // Writes the number into `buffer` (kNumberLength bytes); returns its length.
+    static std::size_t formatNumber(char *buffer, double value, int decimals);
     void write(const QByteArray &bytes);
     void fail() const;
 

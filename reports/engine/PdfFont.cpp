@@ -53,11 +53,11 @@ QByteArray postscriptName(const QRawFont &face)
 }
 
 // Six capitals naming the subset, as readers expect before a subset font's name.
-QByteArray subsetTag(const QHash<quint32, double> &glyphs, int number)
+QByteArray subsetTag(const QList<quint32> &glyphs, int number)
 {
     size_t h = qHash(number);
-    for (auto it = glyphs.keyBegin(); it != glyphs.keyEnd(); ++it)
-        h ^= qHash(*it) + 0x9e3779b9 + (h << 6) + (h >> 2);
+    for (const quint32 glyph : glyphs)
+        h ^= qHash(glyph) + 0x9e3779b9 + (h << 6) + (h >> 2);
     QByteArray tag;
     for (int i = 0; i < 6; ++i, h /= 26)
         tag += char('A' + h % 26);
@@ -120,9 +120,9 @@ bool PdfFont::isFace(const QRawFont &font) const
            && font.fontTable("head") == m_identity;
 }
 
-void PdfFont::appendCode(QByteArray &out, quint32 glyph, QStringView text)
+void PdfFont::appendCode(std::string &out, quint32 glyph, QStringView text)
 {
-    use(glyph, text);
+    const Glyph &used = use(glyph, text);
     // Bytes as they are, in a literal string: half the size of hex digits. A string's own
     // delimiters and escape are escaped, and a carriage return, which a reader would take
     // for a line end and turn into a line feed.
@@ -136,21 +136,25 @@ void PdfFont::appendCode(QByteArray &out, quint32 glyph, QStringView text)
     };
     if (!m_identity.isEmpty())
         appendByte(uchar(glyph >> 8));
-    appendByte(uchar(m_identity.isEmpty() ? m_byCode.indexOf(glyph) : glyph));
+    appendByte(uchar(m_identity.isEmpty() ? used.code : glyph));
 }
 
-void PdfFont::use(quint32 glyph, QStringView text)
+const PdfFont::Glyph &PdfFont::use(quint32 glyph, QStringView text)
 {
-    if (m_widths.contains(glyph))
-        return;
+    if (glyph >= m_glyphs.size())
+        m_glyphs.resize(std::size_t(glyph) + 1);
+    Glyph &entry = m_glyphs[glyph];
+    if (entry.used)
+        return entry;
     if (m_identity.isEmpty()) {
         if (m_byCode.size() == 256)
             throw ReportError(QStringLiteral("The font '%1' shows more than 256 glyphs, too many for a PDF file")
                                   .arg(m_face.familyName()));
+        entry.code = quint8(m_byCode.size());
         m_byCode.append(glyph);
     }
-    m_widths.insert(glyph,
-                    m_face.advancesForGlyphIndexes(QList<quint32>{glyph}, QRawFont::UseDesignMetrics).value(0).x());
+    entry.used = true;
+    entry.advance = m_face.advancesForGlyphIndexes(QList<quint32>{glyph}, QRawFont::UseDesignMetrics).value(0).x();
     // The character whose own glyph it is: a text is shaped one glyph per character but for
     // ligatures, which then read back as nothing.
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -159,11 +163,20 @@ void PdfFont::use(quint32 glyph, QStringView text)
         i += n - 1;
         const QList<quint32> own = m_face.glyphIndexesForString(character);
         if (own.size() == 1 && own.first() == glyph) {
-            m_characters.insert(m_identity.isEmpty() ? quint32(m_byCode.size() - 1) : glyph,
-                                character.toUcs4().value(0));
-            return;
+            m_characters.insert(m_identity.isEmpty() ? quint32(entry.code) : glyph, character.toUcs4().value(0));
+            break;
         }
     }
+    return entry;
+}
+
+QList<quint32> PdfFont::usedGlyphs() const
+{
+    QList<quint32> glyphs;
+    for (std::size_t g = 0; g < m_glyphs.size(); ++g)
+        if (m_glyphs[g].used)
+            glyphs.append(quint32(g));
+    return glyphs;
 }
 
 QByteArray PdfFont::subsetProgram() const
@@ -183,8 +196,8 @@ QByteArray PdfFont::subsetProgram() const
     const SubsetInput input(hb_subset_input_create_or_fail());
     if (!input)
         throw ReportError(QStringLiteral("Cannot put the font '%1' into a PDF file").arg(m_face.familyName()));
-    for (auto it = m_widths.keyBegin(); it != m_widths.keyEnd(); ++it)
-        hb_set_add(hb_subset_input_glyph_set(input.get()), *it);
+    for (const quint32 glyph : usedGlyphs())
+        hb_set_add(hb_subset_input_glyph_set(input.get()), glyph);
     hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
     const Face subset(hb_subset_or_fail(face.get(), input.get()));
     if (!subset)
@@ -197,7 +210,7 @@ QByteArray PdfFont::subsetProgram() const
 
 void PdfFont::write(PdfFile &file) const
 {
-    const QByteArray name = '/' + subsetTag(m_widths, m_number) + '+' + postscriptName(m_face);
+    const QByteArray name = '/' + subsetTag(usedGlyphs(), m_number) + '+' + postscriptName(m_face);
     if (m_identity.isEmpty())
         writeOutlines(file, name);
     else
@@ -214,7 +227,7 @@ void PdfFont::writeOutlines(PdfFile &file, const QByteArray &name) const
         const QPainterPath outline = m_face.pathForGlyph(glyph);
         box |= outline.boundingRect();
         // Glyph space is thousandths of an em upwards; the outline's pixels run downwards.
-        QByteArray drawing = PdfFile::number(m_widths.value(glyph)) + " 0 d0\n";
+        QByteArray drawing = PdfFile::number(advance(glyph)) + " 0 d0\n";
         for (int i = 0; i < outline.elementCount(); ++i) {
             const QPainterPath::Element e = outline.elementAt(i);
             const auto point = [&](const QPainterPath::Element &p) {
@@ -235,7 +248,7 @@ void PdfFont::writeOutlines(PdfFile &file, const QByteArray &name) const
         const int procedure = file.reserve();
         file.writeStream(procedure, drawing);
         const QByteArray glyphName = "/g" + QByteArray::number(code);
-        widths += PdfFile::number(m_widths.value(glyph)) + ' ';
+        widths += PdfFile::number(advance(glyph)) + ' ';
         differences += glyphName + ' ';
         procedures += glyphName + ' ' + PdfFile::reference(procedure) + ' ';
     }
@@ -264,11 +277,9 @@ void PdfFont::writeComposite(PdfFile &file, const QByteArray &name) const
                                    + " /Encoding /Identity-H /DescendantFonts [" + PdfFile::reference(descendant)
                                    + "] /ToUnicode " + PdfFile::reference(toUnicode) + " >>");
 
-    QList<quint32> glyphs = m_widths.keys();
-    std::sort(glyphs.begin(), glyphs.end());
     QByteArray widths = "[";
-    for (const quint32 g : glyphs)
-        widths += QByteArray::number(g) + " [" + PdfFile::number(m_widths.value(g)) + "] ";
+    for (const quint32 g : usedGlyphs())
+        widths += QByteArray::number(g) + " [" + PdfFile::number(advance(g)) + "] ";
     widths += ']';
     file.writeObject(descendant, "<< /Type /Font /Subtype "
                                      + QByteArray(m_outlinesInCff ? "/CIDFontType0" : "/CIDFontType2") + " /BaseFont "

@@ -18,7 +18,7 @@ constexpr double kHairline = 254.0 / 1200.0;
 // A glyph this far (tenths) from where the widths put it is moved there.
 constexpr double kGlyphSlack = 0.05;
 
-void appendPoint(QByteArray &out, QPointF p)
+void appendPoint(std::string &out, QPointF p)
 {
     PdfFile::appendNumber(out, p.x());
     out += ' ';
@@ -51,7 +51,7 @@ PdfFont &ReportPdfWriter::font(const QRawFont &face)
     return *found;
 }
 
-void ReportPdfWriter::setFill(QByteArray &out, Fill fill)
+void ReportPdfWriter::setFill(std::string &out, Fill fill)
 {
     if (fill == m_fill)
         return;
@@ -59,7 +59,7 @@ void ReportPdfWriter::setFill(QByteArray &out, Fill fill)
     m_fill = fill;
 }
 
-void ReportPdfWriter::endText(QByteArray &out)
+void ReportPdfWriter::endText(std::string &out)
 {
     if (!m_inText)
         return;
@@ -67,13 +67,13 @@ void ReportPdfWriter::endText(QByteArray &out)
     m_inText = false;
 }
 
-void ReportPdfWriter::flushLines(QByteArray &out)
+void ReportPdfWriter::flushLines(std::string &out)
 {
     if (m_lines.empty())
         return;
     ReportPainter::dropRepeatedLines(m_lines);
     // From the top of the batch: the lines of one row of cells then read as those of the row
-    // before, which the file's compression takes as a repeat.
+    // before, which the file's compression takes as a repeat, and are written once.
     double top = m_lines.front().y1();
     for (const QLineF &line : m_lines)
         top = std::min({top, line.y1(), line.y2()});
@@ -81,17 +81,28 @@ void ReportPdfWriter::flushLines(QByteArray &out)
     PdfFile::appendNumber(out, top);
     out += " cm\n";
     const QPointF shift(0, top);
-    for (const QLineF &line : m_lines) {
-        appendPoint(out, line.p1() - shift);
-        out += "m ";
-        appendPoint(out, line.p2() - shift);
-        out += "l\n";
+    for (QLineF &line : m_lines)
+        line = QLineF(line.p1() - shift, line.p2() - shift);
+    // Exactly the same numbers (QLineF compares its points within a tolerance).
+    const auto same = [](const QLineF &a, const QLineF &b) {
+        return a.x1() == b.x1() && a.y1() == b.y1() && a.x2() == b.x2() && a.y2() == b.y2();
+    };
+    if (!std::equal(m_lines.begin(), m_lines.end(), m_linesWritten.begin(), m_linesWritten.end(), same)) {
+        m_linesBytes.clear();
+        for (const QLineF &line : m_lines) {
+            appendPoint(m_linesBytes, line.p1());
+            m_linesBytes += "m ";
+            appendPoint(m_linesBytes, line.p2());
+            m_linesBytes += "l\n";
+        }
+        m_linesBytes += "S Q\n";
+        std::swap(m_linesWritten, m_lines);
     }
-    out += "S Q\n";
+    out += m_linesBytes;
     m_lines.clear();
 }
 
-void ReportPdfWriter::drawText(QByteArray &out, const PagePrimitive &p, const QString &text, const ReportFont &font)
+void ReportPdfWriter::drawText(std::string &out, const PagePrimitive &p, const QString &text, const ReportFont &font)
 {
     const ReportTextMetrics::Line &line = m_text->line(text, font);
     const QPointF offset(p.alignRight ? p.left + p.width - line.advance : p.left, p.top);
@@ -103,7 +114,7 @@ void ReportPdfWriter::drawText(QByteArray &out, const PagePrimitive &p, const QS
         const QPointF start = offset + run.positions.first();
         // The font and its size stay from one text object to the next.
         if (&pdf != m_textFont || size != m_textSize) {
-            out += "/F" + QByteArray::number(pdf.number()) + ' ';
+            out += "/F" + std::to_string(pdf.number()) + ' ';
             PdfFile::appendNumber(out, size, 3);
             out += " Tf\n";
             m_textFont = &pdf;
@@ -139,16 +150,17 @@ void ReportPdfWriter::drawText(QByteArray &out, const PagePrimitive &p, const QS
     }
 }
 
-void ReportPdfWriter::paint(QByteArray &out, const ReportPage &page)
+void ReportPdfWriter::paint(std::string &out, const ReportPage &page)
 {
     m_fill = Fill::None;
     m_inText = false;
     m_textFont = nullptr;
     // Tenths from the top left corner; a hairline of one printer dot with square ends, as
     // the painter's pen has.
-    out += PdfFile::number(kPointsPerTenth, 8) + " 0 0 " + PdfFile::number(-kPointsPerTenth, 8) + " 0 "
-           + PdfFile::number(m_sheet.height() * kPointsPerTenth, 4) + " cm\n" + PdfFile::number(kHairline, 4)
-           + " w 2 J\n";
+    out += (PdfFile::number(kPointsPerTenth, 8) + " 0 0 " + PdfFile::number(-kPointsPerTenth, 8) + " 0 "
+            + PdfFile::number(m_sheet.height() * kPointsPerTenth, 4) + " cm\n" + PdfFile::number(kHairline, 4)
+            + " w 2 J\n")
+               .toStdString();
     const std::vector<PagePrimitive> &primitives = page.primitives;
     for (std::size_t i = 0; i < primitives.size(); ++i) {
         const PagePrimitive &p = primitives[i];
@@ -195,7 +207,7 @@ void ReportPdfWriter::paint(QByteArray &out, const ReportPage &page)
 
 void ReportPdfWriter::addPage(const ReportPage &page)
 {
-    QByteArray content;
+    std::string content; // appended to a character at a time: a QByteArray's append costs more
     content.reserve(32768);
     paint(content, page);
     const int contents = m_file.reserve();

@@ -11,6 +11,7 @@
 #include <QLineF>
 #include <QRectF>
 #include <memory>
+#include <string>
 #include <vector>
 
 class ReportPdfWriter {
@@ -26,12 +27,12 @@ public:
 
 private:
     enum class Fill { None, White, Black };
-    void paint(QByteArray &out, const ReportPage &page);
-    void setFill(QByteArray &out, Fill fill);
-    void drawText(QByteArray &out, const PagePrimitive &p, const QString &text, const ReportFont &font);
+    void paint(std::string &out, const ReportPage &page);
+    void setFill(std::string &out, Fill fill);
+    void drawText(std::string &out, const PagePrimitive &p, const QString &text, const ReportFont &font);
     PdfFont &font(const QRawFont &face);
-    void endText(QByteArray &out);
-    void flushLines(QByteArray &out);
+    void endText(std::string &out);
+    void flushLines(std::string &out);
 
     PdfFile m_file;
     QSizeF m_sheet;
@@ -48,4 +49,7 @@ private:
     double m_textSize = 0;
     QPointF m_lineStart;
     std::vector<QLineF> m_lines;
+    // The last batch of lines written, from its top, and its operators: most rows repeat them.
+    std::vector<QLineF> m_linesWritten;
+    std::string m_linesBytes;
 };
