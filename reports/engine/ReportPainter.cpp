@@ -27,6 +27,20 @@ constexpr std::size_t kMaxLookBack = 64;
 
 QRectF grown(const QRectF &r, double by) { return r.adjusted(-by, -by, by, by); }
 
+// Whether two boxes of no negative size lie apart, so that neither meets nor holds the other:
+// found inline, where QRectF's tests are calls into Qt, and most of what a white box looks
+// back on is a cell beside it.
+bool apart(const QRectF &a, const QRectF &b)
+{
+    return a.width() >= 0 && a.height() >= 0 && b.width() >= 0 && b.height() >= 0
+           && (a.right() < b.left() || b.right() < a.left() || a.bottom() < b.top() || b.bottom() < a.top());
+}
+
+bool meets(const QRectF &a, const QRectF &b)
+{
+    return !apart(a, b) && a.intersects(b);
+}
+
 bool reaches(const PagePrimitive &p, const QRectF &area)
 {
     const QRectF box = p.box();
@@ -37,15 +51,15 @@ bool reaches(const PagePrimitive &p, const QRectF &area)
         // Its outline only: the inside is white.
         const QRectF outer = grown(box, kLineReach);
         const QRectF inner = box.adjusted(kLineReach, kLineReach, -kLineReach, -kLineReach);
-        return outer.intersects(area) && !(inner.isValid() && inner.contains(area));
+        return meets(outer, area) && !(inner.isValid() && inner.contains(area));
     }
     case PrimitiveKind::SideLines:
-        return grown(QRectF(box.left(), box.top(), 0, box.height()), kLineReach).intersects(area)
-            || grown(QRectF(box.right(), box.top(), 0, box.height()), kLineReach).intersects(area);
+        return meets(grown(QRectF(box.left(), box.top(), 0, box.height()), kLineReach), area)
+               || meets(grown(QRectF(box.right(), box.top(), 0, box.height()), kLineReach), area);
     case PrimitiveKind::Rule:
-        return grown(box, kLineReach).intersects(area);
+        return meets(grown(box, kLineReach), area);
     case PrimitiveKind::Text:
-        return grown(box, kTextReach * box.height() + kLineReach).intersects(area);
+        return meets(grown(box, kTextReach * box.height() + kLineReach), area);
     }
     return true;
 }
@@ -67,7 +81,7 @@ bool ReportPainter::whiteBoxChangesNothing(const ReportPage &page, std::size_t i
         if (reaches(earlier, area))
             return false;
         const bool whitens = earlier.kind == PrimitiveKind::WhiteFill || earlier.kind == PrimitiveKind::Rectangle;
-        if (whitens && earlier.box().contains(area))
+        if (whitens && !apart(earlier.box(), area) && earlier.box().contains(area))
             return true;
     }
     return true; // the sheet itself is white

@@ -12,6 +12,7 @@
 
 #include "FontSubstitutes.h"
 
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QTextLayout>
 
@@ -122,8 +123,8 @@ ReportTextMetrics::Face &ReportTextMetrics::face(const ReportFont &font)
     shaping.setPixelSize(raw.pixelSize() / kUnits * kShapingUnits);
     QRawFont inTenths = raw;
     inTenths.setPixelSize(raw.pixelSize() / kUnits);
-    m_faces.push_back(
-        std::make_unique<Face>(Face{font, device, QFontMetricsF(device, &m_device), shaping, inTenths, {}, {}, {}}));
+    m_faces.push_back(std::make_unique<Face>(
+        Face{font, device, QFontMetricsF(device, &m_device).height() / kUnits, shaping, inTenths, {}, {}, {}}));
     return *m_faces.back();
 }
 
@@ -197,7 +198,7 @@ double ReportTextMetrics::width(const QString &text, const ReportFont &font)
 
 double ReportTextMetrics::lineHeight(const ReportFont &font)
 {
-    return face(font).metrics.height() / kUnits;
+    return face(font).lineHeight;
 }
 
 const ReportTextMetrics::Line &ReportTextMetrics::line(const QString &text, const ReportFont &font)

@@ -10,7 +10,6 @@
 #include "ReportFont.h"
 
 #include <QFont>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -101,7 +100,7 @@ private:
     struct Face {
         ReportFont font;
         QFont deviceFont; // resolved for the measuring device
-        QFontMetricsF metrics;
+        double lineHeight; // in tenths: Qt asks the font engine for it each time
         QRawFont shaping; // the same face and size, in a few units per tenth
         QRawFont inTenths;
         std::vector<std::pair<QRawFont, QRawFont>> fallbacks; // faces Qt fell back on, as laid out and in tenths
