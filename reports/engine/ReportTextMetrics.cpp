@@ -15,6 +15,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QTextLayout>
+#include <algorithm>
 
 namespace {
 
@@ -208,18 +209,25 @@ const ReportTextMetrics::Line &ReportTextMetrics::line(const QString &text, cons
         // As a single-line, unclipped QPainter::drawText sets it: line breaks count as spaces.
         QString single = text;
         single.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-        return layOut(f, single, [&](const QTextLayout &layout, const QTextLine &textLine, double units) {
+        return layOut(f, single, [&](const QTextLayout &, const QTextLine &textLine, double units) {
             Line l;
-            for (const QGlyphRun &run : layout.glyphRuns()) {
+            // The line's runs, one per item, joined by font as QTextLayout::glyphRuns joins
+            // them, which costs a third as much again for the hash it joins them in.
+            for (const QGlyphRun &run : textLine.glyphRuns()) {
+                if (run.isEmpty())
+                    continue;
                 // The face's own glyphs share one font, so that the painter joins their runs
                 // (those of a layout in the raw font are its own, though Qt hands them on in a
                 // font of its own making).
                 const QRawFont inTenths =
                     units == kShapingUnits ? f.inTenths : fallbackInTenths(f, run.rawFont(), units);
-                QList<QPointF> positions = run.positions();
-                for (QPointF &position : positions)
-                    position /= units;
-                l.runs.push_back({inTenths, run.glyphIndexes(), positions});
+                auto joined =
+                    std::find_if(l.runs.begin(), l.runs.end(), [&](const GlyphRun &r) { return r.font == inTenths; });
+                if (joined == l.runs.end())
+                    joined = l.runs.insert(l.runs.end(), {inTenths, {}, {}});
+                joined->glyphs += run.glyphIndexes();
+                for (const QPointF &position : run.positions())
+                    joined->positions.append(position / units);
             }
             l.advance = textLine.horizontalAdvance() / units;
             return l;
