@@ -104,13 +104,13 @@ InventoryStore::~InventoryStore()
     close();
 }
 
-void InventoryStore::open()
+void InventoryStore::open(RowCount counting)
 {
     TTable *tables[] = {&TPersedian, &TPenerimaan, &TPengeluaran, &TPenerimaan_, &TPengeluaran_};
     int opened = 0;
     try {
         for (TTable *table : tables) {
-            table->open();
+            table->open(counting);
             ++opened;
         }
     } catch (...) {

@@ -17,7 +17,7 @@ public:
     ~InventoryStore();
 
     // Stock table, receipt history, issue history, receipt entry, issue entry, in that order.
-    void open();
+    void open(RowCount counting = RowCount::AtOpen);
     void close();
 
     Engine engine;

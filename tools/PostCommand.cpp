@@ -31,7 +31,10 @@ int post(const QCommandLineParser &parser, const CommandLine::StoreArguments &pa
         // Before anything is posted, as the listing is written in the middle of the Save.
         CommandLine::refuseOutputName(listingFile);
         InventoryStore store(parsed.location);
-        store.open();
+        // A post reads only the entry rows and the stock rows it seeks: the histories, which it
+        // only adds to, and the other kind's tables are never counted, which in a folder is a
+        // read of every page of their files (a server counts from its census, at no cost).
+        store.open(parsed.location.isServer ? RowCount::AtOpen : RowCount::AtFirstUse);
         installLineTotalRule(store);
         TTable &entries = receipts ? store.TPenerimaan_ : store.TPengeluaran_;
         const ShowListing showListing = [&] {

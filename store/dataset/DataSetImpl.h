@@ -55,6 +55,7 @@ struct TDataSet::Impl {
     RowCache cache;
     quint64 seenChanges = 0;
     int count = 0;
+    bool uncounted = false; // opened with RowCount::AtFirstUse and not yet counted
     int cur = -1;         // stored position of the current row; -1 when none
     // False after a seek to a row not cached: `pinned` is the current row and `cur` is worked
     // out only when a position is asked for, so a run of seeks and edits pays for none.

@@ -90,17 +90,18 @@ TField &TDataSet::fieldByName(const QString &fieldName) const
     fail(QStringLiteral("Field '%1' not found").arg(fieldName));
 }
 
-void TDataSet::open()
+void TDataSet::open(RowCount counting)
 {
     if (active())
         return;
     doOpen(); // a failure leaves the object closed
+    d->cur = -1;
+    d->curKnown = true;
+    d->eof = d->bof = true;
     try {
         d->cache.clear();
-        d->count = d->source->count();
-        d->seenChanges = d->schema.isEmpty() ? 0 : m_engine.changeCount(d->schema);
-        if (d->count > 0)
-            d->cache.get(0, d->count, *d->source); // the first screen, under the same read
+        if (counting == RowCount::AtOpen)
+            countRows(); // under the same read as the schema
         d->openReads.reset();
         didOpen();
     } catch (...) {
@@ -110,14 +111,51 @@ void TDataSet::open()
         doClose();
         throw;
     }
-    d->cur = d->count > 0 ? 0 : -1;
-    d->curKnown = true;
-    d->bof = true;
-    d->eof = d->count == 0;
+    d->uncounted = counting == RowCount::AtFirstUse;
+    if (d->uncounted)
+        d->seenChanges = d->schema.isEmpty() ? 0 : m_engine.changeCount(d->schema);
     d->state = DataSetState::Browse;
     notifyStateChanged();
     notifyDataSetChanged();
     notifyCurrentRowChanged();
+}
+
+void TDataSet::countRows()
+{
+    d->count = d->source->count();
+    d->seenChanges = d->schema.isEmpty() ? 0 : m_engine.changeCount(d->schema);
+    if (d->count > 0)
+        d->cache.get(0, d->count, *d->source); // the first screen, under the same read
+    // Still where the opening put it; a seek meanwhile keeps its row.
+    if (d->curKnown) {
+        d->cur = d->count > 0 ? 0 : -1;
+        d->bof = true;
+        d->eof = d->count == 0;
+    }
+    d->uncounted = false;
+}
+
+void TDataSet::countIfDeferred() const
+{
+    if (!d->uncounted || d->state == DataSetState::Inactive)
+        return;
+    TDataSet &self = mayReload();
+    const Engine::ReadScope reads(m_engine); // the count and the rows read with it alike
+    if (d->curKnown) {
+        self.countRows(); // still where the opening put it
+        return;
+    }
+    // On a row a seek or a post has made current, whose place is worked out when asked for;
+    // so is that of a new row pending before it. A change by another copy since the opening
+    // is read as any such change.
+    const bool newRowPlaceUnknown = d->state == DataSetState::Insert && d->insertPos < 0;
+    d->count = d->source->count();
+    d->uncounted = false;
+    self.checkOthers(true);
+    if (newRowPlaceUnknown) {
+        self.resolvePosition();
+        d->insertPos = std::max(d->cur, 0);
+    }
 }
 
 void TDataSet::close()
@@ -133,6 +171,7 @@ void TDataSet::close()
     d->schema.clear();
     d->state = DataSetState::Inactive;
     d->count = 0;
+    d->uncounted = false;
     d->cur = -1;
     d->curKnown = true;
     d->pinned.reset();
@@ -175,7 +214,8 @@ qint64 TDataSet::rowsFetched() const
 
 void TDataSet::checkOthers(bool notifyNow)
 {
-    if (!active() || d->schema.isEmpty())
+    // Before the count nothing has been read that could be out of date.
+    if (!active() || d->uncounted || d->schema.isEmpty())
         return;
     const quint64 changes = m_engine.changeCount(d->schema);
     if (changes == d->seenChanges)
@@ -228,6 +268,7 @@ void TDataSet::reload()
 void TDataSet::first()
 {
     checkActive();
+    countIfDeferred();
     finishPending();
     checkOthers(true);
     d->cur = d->count > 0 ? 0 : -1;
@@ -240,6 +281,7 @@ void TDataSet::first()
 void TDataSet::next()
 {
     checkActive();
+    countIfDeferred();
     finishPending();
     checkOthers(true);
     resolvePosition();
@@ -256,6 +298,7 @@ void TDataSet::next()
 void TDataSet::prior()
 {
     checkActive();
+    countIfDeferred();
     finishPending();
     checkOthers(true);
     resolvePosition();
@@ -272,6 +315,7 @@ void TDataSet::prior()
 void TDataSet::last()
 {
     checkActive();
+    countIfDeferred();
     finishPending();
     checkOthers(true);
     d->cur = d->count - 1;
@@ -284,6 +328,7 @@ void TDataSet::last()
 void TDataSet::moveBy(int distance)
 {
     checkActive();
+    countIfDeferred();
     finishPending();
     checkOthers(true);
     resolvePosition();
@@ -306,6 +351,7 @@ void TDataSet::moveBy(int distance)
 void TDataSet::moveTo(int row)
 {
     checkActive();
+    countIfDeferred();
     if (row == currentDisplayRow())
         return;
     const int stored = storedOf(row);
@@ -323,11 +369,13 @@ void TDataSet::moveTo(int row)
 
 bool TDataSet::eof() const
 {
+    countIfDeferred();
     return d->eof;
 }
 
 bool TDataSet::bof() const
 {
+    countIfDeferred();
     return d->bof;
 }
 
@@ -340,6 +388,7 @@ int TDataSet::recordCount() const
 {
     if (!active())
         return 0;
+    countIfDeferred();
     mayReload().checkOthers(false);
     return d->count;
 }
@@ -357,6 +406,7 @@ const CachedRow *TDataSet::currentStoredRow() const
 {
     if (!active())
         return nullptr;
+    countIfDeferred();
     if (!d->curKnown)
         return &*d->pinned;
     if (d->cur < 0)
@@ -410,6 +460,7 @@ private:
 void TDataSet::edit()
 {
     checkActive();
+    countIfDeferred();
     if (isPending())
         return;
     if (!canModify())
@@ -471,17 +522,24 @@ void TDataSet::startNewRow(NewRowPlace place)
         fail(QStringLiteral("Cannot modify a read-only dataset"));
     finishPending();
     checkOthers(true);
-    if (place == NewRowPlace::BeforeCurrent) {
+    if (place == NewRowPlace::BeforeCurrent && d->uncounted) {
+        // Before the count the place is known only at the opening's place; -1 till the count.
+        d->insertPos = d->curKnown ? 0 : -1;
+    } else if (place == NewRowPlace::BeforeCurrent) {
         resolvePosition();
         d->insertPos = d->cur < 0 ? 0 : d->cur;
     } else {
+        countIfDeferred();
         d->insertPos = d->count;
     }
     d->buffer.assign(d->fields.size(), QVariant());
     d->modified = false;
     d->state = DataSetState::Insert;
     d->eof = d->bof = false;
-    notifyRowsInserted(d->insertPos, 1);
+    if (d->insertPos < 0)
+        notifyDataSetChanged();
+    else
+        notifyRowsInserted(d->insertPos, 1);
     notifyCurrentRowChanged();
     notifyStateChanged();
 }
@@ -553,12 +611,19 @@ TDataSet::PostedPlace TDataSet::placePostedRow(qint64 rowid, bool inserting)
         d->cache.clear();
         d->seenChanges = m_engine.changeCount(d->schema);
         d->count = d->source->count();
+        d->uncounted = false;
         if (written) // another copy may have changed the file's make-up too: trust only a read
             posted = d->source->fetchRowid(rowid).value_or(posted);
         d->cur = std::clamp(d->source->positionOf(posted, d->count), 0, d->count - 1);
         d->curKnown = true;
         d->cache.get(d->cur, d->count, *d->source);
         return {oldRow, true};
+    }
+    if (d->uncounted) {
+        // Nothing read to keep in step: the row is current, its place worked out with the count.
+        d->pinned = std::move(posted);
+        d->curKnown = false;
+        return {-1, false};
     }
     if (!inserting && d->pinned && d->source->compare(*d->pinned, posted) == 0) {
         // Its place in the order is unchanged.
@@ -597,7 +662,10 @@ void TDataSet::cancel()
         d->insertPos = -1;
         d->buffer.clear();
         d->modified = false;
-        notifyRowsRemoved(row, 1);
+        if (row < 0)
+            notifyDataSetChanged();
+        else
+            notifyRowsRemoved(row, 1);
         notifyCurrentRowChanged();
         notifyStateChanged();
     } else if (d->state == DataSetState::Edit) {
@@ -613,6 +681,7 @@ void TDataSet::cancel()
 void TDataSet::deleteRecord()
 {
     checkActive();
+    countIfDeferred();
     if (!canModify())
         fail(QStringLiteral("Cannot modify a read-only dataset"));
     if (d->state == DataSetState::Insert) {
@@ -644,6 +713,7 @@ void TDataSet::deleteRecord()
 void TDataSet::refresh()
 {
     checkActive();
+    countIfDeferred();
     finishPending();
     reload();
     notifyDataSetChanged();
@@ -698,8 +768,10 @@ int TDataSet::displayRowCount() const
 {
     if (!active())
         return 0;
-    if (!m_engine.quiet())
+    if (!m_engine.quiet()) {
+        countIfDeferred();
         mayReload().checkOthers(false);
+    }
     return d->count + (d->state == DataSetState::Insert ? 1 : 0);
 }
 
@@ -707,6 +779,8 @@ int TDataSet::currentDisplayRow() const
 {
     if (!active())
         return -1;
+    if (!m_engine.quiet())
+        countIfDeferred();
     if (d->state == DataSetState::Insert)
         return d->insertPos;
     if (m_engine.quiet())
@@ -727,8 +801,10 @@ QVariant TDataSet::displayValue(int row, int fieldIndex) const
     if (!active() || fieldIndex < 0 || fieldIndex >= int(d->fields.size()))
         return {};
     const bool quiet = m_engine.quiet();
-    if (!quiet)
+    if (!quiet) {
+        countIfDeferred();
         mayReload().checkOthers(false);
+    }
     if (isPending() && row == currentDisplayRow())
         return d->buffer[size_t(fieldIndex)];
     const CachedRow *r = quiet ? d->cache.find(storedOf(row)) : d->cache.get(storedOf(row), d->count, *d->source);

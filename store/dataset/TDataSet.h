@@ -22,6 +22,11 @@ struct CachedRow;
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 
+// When an opening counts the rows and reads the first screen: at once, or at the first act on
+// the rows (a move, a seek, an edit, a count asked for) for a table a run may only write or
+// never read, whose count would read every page of its file.
+enum class RowCount { AtOpen, AtFirstUse };
+
 // What a grid's indicator column shows for a row.
 enum class RowMark { None, Current, Editing, Inserting };
 
@@ -44,7 +49,7 @@ public:
     TField &fieldByName(const QString &fieldName) const; // "<name>: Field '%s' not found"
 
     // Opening binds the declared fields; the first row becomes current.
-    void open();
+    void open(RowCount counting = RowCount::AtOpen);
     void close();
     bool active() const;
     DataSetState state() const;
@@ -137,6 +142,10 @@ private:
     // found by a seek): what they read fills the cache and the position, not what they show.
     TDataSet &mayReload() const;
     void runUpdateData();
+    void countRows(); // the reading part of an opening
+    // Counts the rows where the opening left that for their first use; every act on the rows
+    // but an insert, its post and its cancel calls it first.
+    void countIfDeferred() const;
     int storedOf(int displayRow) const;
     void resolvePosition();      // works out `cur` after a seek
     // What the binding objects are told (TDataSource's signals).

@@ -18,7 +18,7 @@ class TestCursor : public QObject {
     std::unique_ptr<TestStore> place;
     std::unique_ptr<InventoryStore> store;
 
-    void openWith(const QString &stockRows, const QString &receiptRows = {})
+    void openWith(const QString &stockRows, const QString &receiptRows = {}, RowCount counting = RowCount::AtOpen)
     {
         place = std::make_unique<TestStore>();
         place->createAll();
@@ -27,7 +27,7 @@ class TestCursor : public QObject {
         if (!receiptRows.isEmpty())
             place->sql("tbpenerimaan", "INSERT INTO tbpenerimaan VALUES " + receiptRows);
         store = std::make_unique<InventoryStore>(place->location());
-        store->open();
+        store->open(counting);
     }
     QString code() const { return store->TPersedianKodeBarang->text(); }
     QStringList codesInOrder()
@@ -60,6 +60,99 @@ private slots:
         t.edit(); // with no rows, edit inserts
         QCOMPARE(t.state(), DataSetState::Insert);
         QCOMPARE(t.displayRowCount(), 1);
+    }
+
+    // A table whose opening left the count for its first use reads nothing until then, and
+    // from then on is where a table opened at that moment would be: the rows another copy
+    // added meanwhile count, a seek made first keeps its row.
+    void countAtFirstUse_data()
+    {
+        QTest::addColumn<QString>("firstUse");
+        QTest::addColumn<int>("rowAfter");
+        QTest::addColumn<QString>("codeAfter");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::addColumn<bool>("eofAfter");
+        QTest::newRow("end asked for") << "eof" << 0 << "B2" << 3 << false;
+        QTest::newRow("count asked for") << "count" << 0 << "B2" << 3 << false;
+        QTest::newRow("a field read") << "field" << 0 << "B2" << 3 << false;
+        QTest::newRow("next") << "next" << 1 << "C3" << 3 << false;
+        QTest::newRow("last") << "last" << 2 << "D4" << 3 << true;
+        QTest::newRow("seek, then next") << "seek" << 2 << "D4" << 3 << false;
+        QTest::newRow("insert and post") << "insert" << 0 << "A1" << 4 << false;
+        QTest::newRow("edit and post") << "edit" << 0 << "B2" << 3 << false;
+        QTest::newRow("delete") << "delete" << 0 << "C3" << 2 << false;
+        QTest::newRow("grid reads a row") << "grid" << 0 << "B2" << 3 << false;
+    }
+    void countAtFirstUse()
+    {
+        QFETCH(QString, firstUse);
+        QFETCH(int, rowAfter);
+        QFETCH(QString, codeAfter);
+        QFETCH(int, rowsAfter);
+        QFETCH(bool, eofAfter);
+        openWith("('B2','b',2,0,2),('D4','d',4,0,4)", {}, RowCount::AtFirstUse);
+        TTable &t = store->TPersedian;
+        QCOMPARE(t.rowsFetched(), 0);
+        place->sql("tbpersediaan", "INSERT INTO tbpersediaan VALUES ('C3','c',3,0,3)"); // another copy
+        if (firstUse == "eof") {
+            QVERIFY(!t.eof());
+        } else if (firstUse == "count") {
+            QCOMPARE(t.recordCount(), 3);
+        } else if (firstUse == "field") {
+            QCOMPARE(store->TPersedianNamaBarang->text(), QString("b"));
+        } else if (firstUse == "next") {
+            t.next();
+        } else if (firstUse == "last") {
+            t.last();
+        } else if (firstUse == "seek") {
+            QVERIFY(t.findKey("C3"));
+            t.next();
+        } else if (firstUse == "insert") {
+            t.insert();
+            store->TPersedianKodeBarang->setText("A1");
+            t.post();
+        } else if (firstUse == "edit") {
+            t.edit();
+            store->TPersedianStockAkhir->setNumber(7);
+            t.post();
+            QCOMPARE(store->TPersedianStockAkhir->number(), 7.0);
+        } else if (firstUse == "delete") {
+            t.deleteRecord();
+        } else {
+            QCOMPARE(t.displayText(1, 0), QString("C3"));
+        }
+        QCOMPARE(code(), codeAfter);
+        QCOMPARE(t.currentDisplayRow(), rowAfter);
+        QCOMPARE(t.recordCount(), rowsAfter);
+        QCOMPARE(t.eof(), eofAfter);
+        // The tables this run never touched are still open, and count once asked.
+        QVERIFY(store->TPengeluaran.active());
+        QCOMPARE(store->TPengeluaran.rowsFetched(), 0);
+        QVERIFY(store->TPengeluaran.isEmpty());
+    }
+
+    // History rows a post adds before anything has counted the table: none of its rows is read,
+    // and once asked for, each stands where a counted table would have put it.
+    void rowsPostedBeforeTheCount()
+    {
+        openWith({}, "('A1','a','F1','s','2026-01-05',1,1,1),('B2','b','F2','s','2026-01-06',1,1,1)",
+                 RowCount::AtFirstUse);
+        TTable &history = store->TPenerimaan;
+        for (const QString code : {"C3", "D4"}) {
+            history.insert();
+            store->TPenerimaanKodeBarang->setText(code);
+            history.post();
+        }
+        QCOMPARE(history.rowsFetched(), 0);
+        history.insert(); // pending before the current row, the last one posted
+        QCOMPARE(history.currentDisplayRow(), 3);
+        QCOMPARE(history.displayRowCount(), 5);
+        QCOMPARE(history.displayText(2, 0), QString("C3"));
+        QCOMPARE(history.displayText(4, 0), QString("D4"));
+        history.cancel();
+        QCOMPARE(store->TPenerimaanKodeBarang->text(), QString("D4"));
+        QCOMPARE(history.currentDisplayRow(), 3);
+        QCOMPARE(history.recordCount(), 4);
     }
 
     void nextOnTheLastRowSetsEofAndStays()
