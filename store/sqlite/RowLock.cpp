@@ -97,6 +97,12 @@ bool RowLock::holdByOthers() const
     return m_file.isOpen() && m_file.heldByOthers(backupByte, Mode::Exclusive);
 }
 
+bool RowLock::backupByOthers() const
+{
+    // A writer's hold shuts out a shared lock too, a backup's lets it in.
+    return holdByOthers() && !m_file.heldByOthers(backupByte, Mode::Shared);
+}
+
 void RowLock::releaseHold()
 {
     if (m_file.isOpen())

@@ -41,6 +41,7 @@ public:
     bool tryHoldForWriting();
     bool tryHoldForBackup();
     bool holdByOthers() const; // true while a backup shares the byte, or a writer holds it
+    bool backupByOthers() const; // true while a backup shares the byte
     void releaseHold();
     // As open(), false in place of the failure.
     bool openForBackup(const QString &path, const QString &tableFile);

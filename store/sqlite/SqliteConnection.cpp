@@ -11,6 +11,7 @@
 #include "SqliteStatement.h"
 #include "SqliteWaits.h"
 #include "StoreError.h"
+#include "TableFileBackup.h"
 #include "TableFiles.h"
 
 #include <QDir>
@@ -318,6 +319,10 @@ EngineConnection::Attached SqliteConnection::attach(const QString &tableName)
         }
         d->db = db;
         d->waits.install(db);
+        d->waits.waitOutBackups([this] {
+            const RowLock *folder = d->hold();
+            return folder && !TableFiles::BackupHold::heldHere() && folder->backupByOthers();
+        });
         sqlite3_extended_result_codes(db, 0);
     } else {
         SqliteStatement attachIt(d->db, d->waits,

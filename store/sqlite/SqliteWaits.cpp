@@ -23,11 +23,18 @@ int SqliteWaits::onBusy(void *self, int count)
     auto *waits = static_cast<SqliteWaits *>(self);
     if (count == 0)
         waits->m_since.start();
-    if (waits->m_since.elapsed() >= waits->m_limitMs) {
+    const qint64 elapsed = waits->m_since.elapsed();
+    // The backup's lock is looked at only in a wait worth telling (it costs system calls), and
+    // the bound counts from the backup's end. On Windows a backup stopped while it takes a
+    // file's read lock shuts every reader out of that file.
+    if (elapsed >= tellAfterMs && waits->m_backupCopying && waits->m_backupCopying()) {
+        waits->m_since.start();
+        waits->m_told = true;
+        waits->tell(OthersWait::forBackup());
+    } else if (elapsed >= waits->m_limitMs) {
         waits->ended();
         return 0; // the statement fails with SQLITE_BUSY
-    }
-    if (waits->m_since.elapsed() >= tellAfterMs) {
+    } else if (elapsed >= tellAfterMs) {
         waits->m_told = true;
         waits->tell(OthersWait::forTables());
     }

@@ -15,6 +15,9 @@ public:
     explicit SqliteWaits(int limitMs) : m_limitMs(limitMs) {}
     void install(sqlite3 *db);
     void observe(std::function<void(const QString &)> observer) { m_observer = std::move(observer); }
+    // While `copying` says another copy backs the folder up, a busy file is waited for without
+    // a bound and the wait told as the backup's: the backup ends, as a writer waits for it.
+    void waitOutBackups(std::function<bool()> copying) { m_backupCopying = std::move(copying); }
     // After every statement: a wait the window was told of has ended.
     void ended()
     {
@@ -41,4 +44,5 @@ private:
     bool m_told = false;
     bool m_observing = false;
     std::function<void(const QString &)> m_observer;
+    std::function<bool()> m_backupCopying;
 };

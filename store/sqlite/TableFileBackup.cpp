@@ -15,11 +15,14 @@
 #include <QScopeGuard>
 #include <QThread>
 #include <QUrl>
+#include <atomic>
 #include <sqlite3.h>
 
 namespace TableFiles {
 
 namespace {
+
+std::atomic<int> holdsHere{0}; // the BackupHolds of this process that hold
 
 // One table file copied from `schema` of the source connection into a new file at `path`,
 // which takes the bits and group of the source file `model`; the new file goes again when
@@ -80,9 +83,20 @@ BackupHold::BackupHold(const QString &directory) : m_lock(std::make_unique<RowLo
         return;
     while (!m_lock->tryHoldForBackup())
         QThread::msleep(5);
+    m_held = true;
+    ++holdsHere;
 }
 
-BackupHold::~BackupHold() = default;
+BackupHold::~BackupHold()
+{
+    if (m_held)
+        --holdsHere;
+}
+
+bool BackupHold::heldHere()
+{
+    return holdsHere > 0;
+}
 
 void backUp(const QString &directory, const QString &destination)
 {

@@ -17,9 +17,12 @@ public:
     ~BackupHold();
     BackupHold(const BackupHold &) = delete;
     BackupHold &operator=(const BackupHold &) = delete;
+    // Whether this process holds one: its own backup is no other copy's to wait for.
+    static bool heldHere();
 
 private:
     std::unique_ptr<RowLock> m_lock;
+    bool m_held = false;
 };
 
 // Refuses a destination that holds any of the five names; removes what it made when it fails.

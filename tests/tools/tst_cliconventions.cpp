@@ -4,6 +4,7 @@
 // either store: a folder of table files, or a database.
 #include "CliRun.h"
 #include "InventoryStore.h"
+#include "LockFile.h"
 #include "OthersWait.h"
 #include "ProcessPause.h"
 #include "ReceiptPosting.h"
@@ -60,6 +61,8 @@ bool lockMet(const QString &file, bool write, qint64 start, qint64 length)
 }
 
 constexpr qint64 sqliteSharedBytes = 0x40000002, sqliteSharedLength = 510;
+// The byte SQLite's reader holds alone for a moment on Windows while it takes its read lock.
+constexpr quint64 sqlitePendingByte = 0x40000000;
 
 } // namespace
 
@@ -368,20 +371,26 @@ void TstCliConventions::linkAtTheLastNameRefused()
 // stopped in the middle of its work for longer than the other would wait for a lock. On the
 // files the other waits for it, telling its wait (the window shows it with the busy cursor);
 // on a server it goes on beside it. Neither fails, and the copy holds the stock and the
-// history of one moment.
+// history of one moment. On Windows a backup stopped while it takes a file's read lock holds
+// that lock's pending byte alone, which shuts every reader out of the file until it goes on.
 void TstCliConventions::backupAndSaveWaitForEachOther_data()
 {
     QTest::addColumn<bool>("backupStopped"); // else the Save
-    QTest::newRow("a slow backup beside a Save") << true;
-    QTest::newRow("a long Save beside a backup") << false;
+    QTest::addColumn<bool>("pendingHeld");   // the history file's pending byte held meanwhile
+    QTest::newRow("a slow backup beside a Save") << true << false;
+    QTest::newRow("a backup stopped taking a read lock") << true << true;
+    QTest::newRow("a long Save beside a backup") << false << false;
 }
 
 void TstCliConventions::backupAndSaveWaitForEachOther()
 {
     QFETCH(bool, backupStopped);
+    QFETCH(bool, pendingHeld);
+    const bool server = TestStore::onServer();
+    if (pendingHeld && server)
+        QSKIP("a database has no file locks");
     TestStore tables;
     QCOMPARE(cli(tables.commandLine({"create"}, {"--demo"})).exitCode, 0);
-    const bool server = TestStore::onServer();
     const QDir dir(tables.path());
     // What makes the stopped one long enough to be caught at work: a large history to copy (on
     // the files a large page of no rows the program reads), or many entry rows, whose Save
@@ -422,8 +431,15 @@ void TstCliConventions::backupAndSaveWaitForEachOther()
         QVERIFY2(!stopped.waitForFinished(1), "the stopped one finished before it could be caught at work");
     const qint64 pid = stopped.processId();
     QVERIFY(ProcessPause::stop(pid));
+    LockFile pending;
+    if (pendingHeld) {
+        QCOMPARE(pending.open(history, history), QString());
+        // Refused only where the backup was stopped holding it already.
+        (void)pending.lock(sqlitePendingByte, LockFile::Mode::Exclusive);
+    }
     bool resumed = false;
     const auto resume = [&] {
+        pending.close();
         if (!std::exchange(resumed, true))
             QVERIFY(ProcessPause::resume(pid));
     };
