@@ -431,7 +431,7 @@ void TstCliConventions::backupAndSaveWaitForEachOther()
         QVERIFY2(!stopped.waitForFinished(1), "the stopped one finished before it could be caught at work");
     const qint64 pid = stopped.processId();
     QVERIFY(ProcessPause::stop(pid));
-    LockFile pending;
+    class LockFile pending; // "class": windows.h names a function LockFile too
     if (pendingHeld) {
         QCOMPARE(pending.open(history, history), QString());
         // Refused only where the backup was stopped holding it already.
