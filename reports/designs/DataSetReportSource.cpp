@@ -14,10 +14,20 @@ void DataSetReportSource::next() { m_dataSet.next(); }
 bool DataSetReportSource::atEnd() const { return m_dataSet.eof(); }
 int DataSetReportSource::rowCount() const { return m_dataSet.recordCount(); }
 
+const TField *DataSetReportSource::field(const QString &fieldName) const
+{
+    if (const auto found = m_fields.constFind(fieldName); found != m_fields.cend())
+        return *found;
+    const TField *field = m_dataSet.findField(fieldName);
+    if (field)
+        m_fields.insert(fieldName, field);
+    return field;
+}
+
 QString DataSetReportSource::displayText(const QString &fieldName) const
 {
     try {
-        const TField *field = m_dataSet.findField(fieldName);
+        const TField *field = this->field(fieldName);
         return field ? field->displayText() : QString();
     } catch (const StoreError &) {
         return QString();
@@ -27,7 +37,7 @@ QString DataSetReportSource::displayText(const QString &fieldName) const
 double DataSetReportSource::number(const QString &fieldName) const
 {
     try {
-        const TField *field = m_dataSet.findField(fieldName);
+        const TField *field = this->field(fieldName);
         return field ? field->number() : 0.0;
     } catch (const CellKindError &) {
         throw;
@@ -39,7 +49,7 @@ double DataSetReportSource::number(const QString &fieldName) const
 std::optional<double> DataSetReportSource::numberShown(const QString &fieldName) const
 {
     try {
-        const TField *field = m_dataSet.findField(fieldName);
+        const TField *field = this->field(fieldName);
         if (!field || field->kind() != FieldKind::Float || field->isNull())
             return std::nullopt;
         return field->number();

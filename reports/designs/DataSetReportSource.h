@@ -3,7 +3,10 @@
 
 #include "ReportSource.h"
 
+#include <QHash>
+
 class TDataSet;
+class TField;
 
 class DataSetReportSource : public ReportSource {
 public:
@@ -19,5 +22,10 @@ public:
     std::optional<double> numberShown(const QString &fieldName) const override;
 
 private:
+    // The data set's field of that name, found once: a run asks for its fields by name in
+    // every row, and the data set keeps its fields as long as it lives.
+    const TField *field(const QString &fieldName) const;
+
     TDataSet &m_dataSet;
+    mutable QHash<QString, const TField *> m_fields;
 };
