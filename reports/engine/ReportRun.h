@@ -21,7 +21,8 @@ public:
 
     // `metrics` may be shared with what draws the pages, which then finds each text shaped.
     ReportRun(ReportDesign &design, PageSink pageSink, ProgressSink progressSink = {},
-              std::shared_ptr<ReportTextMetrics> metrics = std::make_shared<ReportTextMetrics>());
+              std::shared_ptr<ReportTextMetrics> metrics =
+                  std::make_shared<ReportTextMetrics>(ReportTextMetrics::Use::Measuring));
 
     // Makes every page; a failure of the source ends the run after the page in progress has
     // been handed on, and is passed on.

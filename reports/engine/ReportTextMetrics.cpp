@@ -1,8 +1,7 @@
 // Hinting is off both here and in the painter, so text drawn at any scale keeps the widths
-// measured here; hinted glyphs would snap to each device's pixels and drift. Laid out lines
-// and broken texts are kept per distinct text: a long report repeats its names, dates and
-// amounts on every page, and shaping them again is most of what text costs. A width is the
-// advance of the line laid out for drawing, so a text is shaped once to be measured and drawn.
+// measured here; hinted glyphs would snap to each device's pixels and drift. Widths, laid out
+// lines and broken texts are kept per distinct text: a long report repeats its names, dates
+// and amounts on every page, and shaping them again is most of what text costs.
 //
 // Text is shaped in the face's own font at a few units per tenth: Qt keeps a glyph's metrics
 // only while its box is under 256 device pixels, and at the hundred units per tenth that size
@@ -24,7 +23,8 @@ constexpr double kUnits = ReportTextMetrics::kTextUnitsPerTenth;
 // Glyph boxes of the designs' 13-pixel face stay well under 256 pixels at this size, and a
 // glyph's advance, kept to a 64th of a unit, misses by under a thousandth of a millimetre.
 constexpr double kShapingUnits = 4;
-constexpr qsizetype kMaxCachedTexts = 16384;
+// Texts kept since the cache last aged; as many again from before it are kept.
+constexpr qsizetype kMaxCachedTexts = 8192;
 constexpr std::size_t kMaxFaces = 256;
 // A page file can ask for text in many scripts; the fallbacks one face keeps are bounded too.
 constexpr std::size_t kMaxFallbacksPerFace = 64;
@@ -92,7 +92,7 @@ qsizetype longestFittingStart(QStringView word, const Fits &fits)
 
 } // namespace
 
-ReportTextMetrics::ReportTextMetrics() : m_device(1, 1, QImage::Format_RGB32)
+ReportTextMetrics::ReportTextMetrics(Use use) : m_device(1, 1, QImage::Format_RGB32), m_use(use)
 {
     const int dotsPerMeter = int(kTenthsPerInch * kUnits / 0.0254 + 0.5);
     m_device.setDotsPerMeterX(dotsPerMeter);
@@ -125,12 +125,12 @@ ReportTextMetrics::Face &ReportTextMetrics::face(const ReportFont &font)
     QRawFont inTenths = raw;
     inTenths.setPixelSize(raw.pixelSize() / kUnits);
     m_faces.push_back(std::make_unique<Face>(
-        Face{font, device, QFontMetricsF(device, &m_device).height() / kUnits, shaping, inTenths, {}, {}, {}}));
+        Face{font, device, QFontMetricsF(device, &m_device).height() / kUnits, shaping, inTenths, {}, {}, {}, {}}));
     return *m_faces.back();
 }
 
-template <typename Use>
-auto ReportTextMetrics::layOut(Face &f, const QString &text, const Use &use)
+template <typename Read>
+auto ReportTextMetrics::layOut(Face &f, const QString &text, const Read &read)
 {
     QTextLayout layout(text);
     // Kept past endLayout: otherwise Qt drops the shaped glyphs there and shapes the text again
@@ -148,7 +148,7 @@ auto ReportTextMetrics::layOut(Face &f, const QString &text, const Use &use)
     QTextLine textLine = layout.createLine();
     textLine.setLineWidth(0x01000000);
     layout.endLayout();
-    return use(layout, textLine, own ? kShapingUnits : kUnits);
+    return read(layout, textLine, own ? kShapingUnits : kUnits);
 }
 
 QRawFont ReportTextMetrics::fallbackInTenths(Face &f, const QRawFont &laidOut, double units)
@@ -174,6 +174,7 @@ Value &ReportTextMetrics::cached(RecentResults<Key, Value> &cache, const Key &ke
     std::optional<Value> older = cache.takeOlder(key);
     if (++m_cached > kMaxCachedTexts) {
         for (const auto &f : m_faces) {
+            f->widths.age();
             f->lines.age();
             f->broken.age();
         }
@@ -194,7 +195,10 @@ double ReportTextMetrics::width(const QString &text, const ReportFont &font)
     // The line drawn lays line breaks out as spaces, the width measured as they are.
     if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
         return advance(face(font), text);
-    return line(text, font).advance;
+    if (m_use == Use::MeasuringAndDrawing)
+        return line(text, font).advance;
+    Face &f = face(font);
+    return cached(f.widths, text, [&] { return advance(f, text); });
 }
 
 double ReportTextMetrics::lineHeight(const ReportFont &font)
@@ -221,13 +225,17 @@ const ReportTextMetrics::Line &ReportTextMetrics::line(const QString &text, cons
                 // font of its own making).
                 const QRawFont inTenths =
                     units == kShapingUnits ? f.inTenths : fallbackInTenths(f, run.rawFont(), units);
-                auto joined =
+                QList<QPointF> positions = run.positions();
+                for (QPointF &position : positions)
+                    position /= units;
+                const auto joined =
                     std::find_if(l.runs.begin(), l.runs.end(), [&](const GlyphRun &r) { return r.font == inTenths; });
-                if (joined == l.runs.end())
-                    joined = l.runs.insert(l.runs.end(), {inTenths, {}, {}});
-                joined->glyphs += run.glyphIndexes();
-                for (const QPointF &position : run.positions())
-                    joined->positions.append(position / units);
+                if (joined == l.runs.end()) {
+                    l.runs.push_back({inTenths, run.glyphIndexes(), std::move(positions)});
+                } else {
+                    joined->glyphs += run.glyphIndexes();
+                    joined->positions += positions;
+                }
             }
             l.advance = textLine.horizontalAdvance() / units;
             return l;

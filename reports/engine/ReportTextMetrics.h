@@ -35,7 +35,12 @@ public:
         double advance = 0;
     };
 
-    ReportTextMetrics();
+    // What the texts are measured for. Where they are drawn too (a run and the writer of its
+    // pages sharing one), a width is the advance of the line laid out for drawing, so a text
+    // is shaped once; where they are only measured (a run whose pages are painted later, if
+    // at all), the widths alone are kept, a twentieth of a laid out line's memory.
+    enum class Use { Measuring, MeasuringAndDrawing };
+    explicit ReportTextMetrics(Use use = Use::MeasuringAndDrawing);
 
     double width(const QString &text, const ReportFont &font);
     double lineHeight(const ReportFont &font);
@@ -104,13 +109,14 @@ private:
         QRawFont shaping; // the same face and size, in a few units per tenth
         QRawFont inTenths;
         std::vector<std::pair<QRawFont, QRawFont>> fallbacks; // faces Qt fell back on, as laid out and in tenths
+        RecentResults<QString, double> widths;
         RecentResults<QString, Line> lines;
         RecentResults<Breaking, QStringList> broken;
     };
     Face &face(const ReportFont &font);
-    // `text` laid out on one line in `f`; `use` gets the line and the layout's units per tenth.
-    template <typename Use>
-    auto layOut(Face &f, const QString &text, const Use &use);
+    // `text` laid out on one line in `f`; `read` gets the line and the layout's units per tenth.
+    template <typename Read>
+    auto layOut(Face &f, const QString &text, const Read &read);
     double advance(Face &f, const QString &text);
     // `laidOut` in tenths, made once per face Qt falls back on: a font made for each line would
     // make every line's runs a font of their own.
@@ -123,6 +129,7 @@ private:
     // Measuring device: one dot is one text unit, so the figures never depend on a screen's
     // resolution or on a printer's.
     QImage m_device;
+    Use m_use;
     std::vector<std::unique_ptr<Face>> m_faces;
     qsizetype m_cached = 0;
 };
