@@ -11,6 +11,7 @@
 #include "TStringField.h"
 
 #include <QMetaObject>
+#include <QVarLengthArray>
 #include <algorithm>
 
 TDataSet::TDataSet(Engine &engine, QString objectName)
@@ -868,11 +869,12 @@ void TDataSet::setBufferValue(int fieldIndex, const QVariant &value)
 
 namespace {
 
-// Each binding object in turn; one may detach while it is told.
+// Each binding object in turn; one may detach while it is told. The copy is on the stack: a
+// Save tells of every field it sets.
 template <typename... Params, typename... Args>
 void tell(const std::vector<TDataSource *> &sources, void (TDataSource::*signal)(Params...), Args... args)
 {
-    const auto copy = sources;
+    const QVarLengthArray<TDataSource *, 8> copy(sources.begin(), sources.end());
     for (TDataSource *s : copy)
         (s->*signal)(args...);
 }

@@ -42,6 +42,7 @@ TableSource::TableSource(EngineConnection *db, QString table, QStringList column
         // SQLite sorts NULL first; a unique index allows several NULLs, kept in rowid order.
         m_segments.push_back({m_key + QStringLiteral(" IS NULL"), QStringLiteral("rowid"), true});
         m_segments.push_back({m_key + QStringLiteral(" IS NOT NULL"), m_key, false});
+        m_byKeySql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1 LIMIT 1").arg(m_selectList, m_table, m_key);
     }
 }
 
@@ -358,9 +359,7 @@ std::optional<CachedRow> TableSource::findEqual(const QVariant &key)
     if (!key.isValid() || key.isNull() || key.toString().isEmpty())
         rows = select(QStringLiteral("%1 IS NULL OR %1 = ''").arg(m_key), fullOrder(false), 1, {});
     else
-        rows = readRows(
-            kept(m_byKey, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1 LIMIT 1").arg(m_selectList, m_table, m_key)),
-            {key});
+        rows = readRows(kept(m_byKey, m_byKeySql), {key});
     if (rows.empty())
         return std::nullopt;
     return std::move(rows.front());

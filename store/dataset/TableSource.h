@@ -77,9 +77,9 @@ private:
     QString m_selectList;
     std::vector<Segment> m_segments;
     std::map<QString, std::unique_ptr<SqlStatement>> m_prepared;
-    // The row writes and the reads by rowid, built once: edits and posts run them for every
-    // row, and a far row is read by one.
-    QString m_byRowidSql, m_fromRowidSql, m_insertSql, m_updateSql, m_deleteSql;
+    // The row writes and the reads by rowid and by key, built once: edits and posts run them
+    // for every row (a Save seeks each stock row), and a far row is read by one.
+    QString m_byRowidSql, m_fromRowidSql, m_byKeySql, m_insertSql, m_updateSql, m_deleteSql;
     QString m_updatable; // the condition a row must meet to be updated; empty for none
     std::unique_ptr<SqlStatement> m_byRowid, m_fromRowid, m_insert, m_update, m_delete, m_byKey, m_count;
     // Updates of some columns only, by the bit set of the columns they write.
