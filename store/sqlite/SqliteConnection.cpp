@@ -311,7 +311,10 @@ EngineConnection::Attached SqliteConnection::attach(const QString &tableName)
     const QString schema = first ? QStringLiteral("main") : tableName;
     if (first) {
         sqlite3 *db = nullptr;
-        const int rc = sqlite3_open_v2(uri.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
+        // One thread only uses the connection: SQLite need not take its mutex on every call,
+        // which a Save makes a hundred of for each row.
+        const int rc = sqlite3_open_v2(uri.toUtf8().constData(), &db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
             sqlite3_close(db);
