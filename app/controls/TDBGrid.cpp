@@ -277,9 +277,10 @@ void TDBGrid::showCurrentCell()
     if (currentIndex() != index)
         setCurrentIndex(index);
     // The row is in the window already; this scrolls to the column only.
-    m_ownScroll = true;
-    scrollTo(index);
-    m_ownScroll = false;
+    {
+        const QScopedValueRollback own(m_ownScroll, true);
+        scrollTo(index);
+    }
     updateScrollBar();
     placeEditor();
 }
@@ -868,9 +869,10 @@ void TDBGrid::updateGeometries()
         const QSignalBlocker quiet(verticalScrollBar());
         verticalScrollBar()->setValue(0);
     }
-    m_ownScroll = true;
-    QTableView::updateGeometries();
-    m_ownScroll = false;
+    {
+        const QScopedValueRollback own(m_ownScroll, true);
+        QTableView::updateGeometries();
+    }
     updateScrollBar();
     placeEditor();
 }
@@ -879,7 +881,7 @@ void TDBGrid::updateScrollBar()
 {
     QScrollBar *bar = verticalScrollBar();
     const int shown = visibleRows();
-    m_ownScroll = true;
+    const QScopedValueRollback own(m_ownScroll, true);
     bar->setRange(0, std::max(0, (dataSet().active() ? dataSet().displayRowCount() : 0) - shown));
     bar->setPageStep(shown);
     bar->setSingleStep(1);
@@ -887,7 +889,6 @@ void TDBGrid::updateScrollBar()
         const QSignalBlocker quiet(bar);
         bar->setValue(m_model->top());
     }
-    m_ownScroll = false;
 }
 
 void TDBGrid::resizeEvent(QResizeEvent *event)

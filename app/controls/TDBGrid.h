@@ -128,7 +128,9 @@ private:
     bool m_followPending = false;
     QTimer m_followTimer;
     QElapsedTimer m_caughtUp;
-    bool m_ownScroll = false;  // the grid, not the user, is moving the scroll bar
+    // The grid, not the user, is moving the scroll bar: set for a scope and put back as it was,
+    // since one layout of the view may run inside another.
+    bool m_ownScroll = false;
     RowSelection m_selection;
     int m_anchor = -1;        // where Shift extends the selection from
     int m_selectedAt = -1;    // the current row when the selection was made: a move from it ends it

@@ -424,7 +424,9 @@ void TestDataControls::tableMovesGrid()
 void TestDataControls::windowFollowsEveryChange_data()
 {
     QTest::addColumn<QString>("steps"); // "to N", "ins CODE", "app CODE", "post", "cancel", "del",
-                                        // "refresh", "last", "scroll N" (the scroll bar to N)
+                                        // "refresh", "last", "scroll N" (the scroll bar to N),
+                                        // "font N" (the grid's font to N pixels: its titles and
+                                        // rows change height, and the view lays itself out anew)
     QTest::newRow("insert in the window, post: the row goes to the end") << "to 5; ins K055; post";
     QTest::newRow("insert below the window, post") << "to 40; scroll 0; ins K405; post";
     QTest::newRow("insert above the window, cancel") << "to 5; scroll 30; ins K055; cancel";
@@ -435,6 +437,8 @@ void TestDataControls::windowFollowsEveryChange_data()
     QTest::newRow("delete at the end: the window runs short") << "last; scroll 55; del; del; del";
     QTest::newRow("refresh") << "to 50; refresh";
     QTest::newRow("scroll away, then move") << "scroll 40; to 2";
+    QTest::newRow("a larger font at the end") << "last; font 16";
+    QTest::newRow("a smaller font in the middle") << "to 30; font 9";
 }
 
 void TestDataControls::windowFollowsEveryChange()
@@ -480,6 +484,12 @@ void TestDataControls::windowFollowsEveryChange()
             c.table().refresh();
         else if (verb == "last")
             c.table().last();
+        else if (verb == "font") {
+            QTRY_VERIFY(onCurrentRow());
+            QFont font = c.grid->font();
+            font.setPixelSize(arg.toInt());
+            c.grid->setFont(font);
+        }
         else if (verb == "scroll") {
             QTRY_VERIFY(onCurrentRow());
             c.grid->verticalScrollBar()->setValue(arg.toInt());
