@@ -489,8 +489,7 @@ void TestDataControls::windowFollowsEveryChange()
             QFont font = c.grid->font();
             font.setPixelSize(arg.toInt());
             c.grid->setFont(font);
-        }
-        else if (verb == "scroll") {
+        } else if (verb == "scroll") {
             QTRY_VERIFY(onCurrentRow());
             c.grid->verticalScrollBar()->setValue(arg.toInt());
             QCOMPARE(model->top(), std::min(arg.toInt(), c.grid->verticalScrollBar()->maximum()));
