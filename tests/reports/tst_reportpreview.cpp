@@ -9,6 +9,10 @@
 #include "ReportError.h"
 #include "ReportPreviewWindow.h"
 #include "SampleRows.h"
+#include "UnderWine.h"
+#ifdef Q_OS_WIN
+#include "StoppedSpooler.h"
+#endif
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +33,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <optional>
 
 namespace {
 
@@ -397,6 +402,12 @@ void TestReportPreview::printWithoutPrinterSaysSo()
 {
     QFETCH(bool, serviceUp);
     QFETCH(QString, message);
+#ifdef Q_OS_WIN
+    // The print service is the spooler, down while this lives.
+    std::optional<StoppedSpooler> spooler;
+    if (!serviceUp && !spooler.emplace().isDown())
+        QSKIP("stopping the spooler takes an administrator's rights");
+#else
     QTemporaryDir dir;
     const QString socket = dir.filePath(QStringLiteral("print.sock"));
     PrinterlessService service(socket);
@@ -404,6 +415,7 @@ void TestReportPreview::printWithoutPrinterSaysSo()
         service.startListening();
     const QByteArray before = qgetenv("CUPS_SERVER");
     qputenv("CUPS_SERVER", socket.toLocal8Bit());
+#endif
     auto design = stockDesign(new FakeSource(SampleRows::stock(3)));
     QString said;
     whenPreviewReady([&](ReportPreviewWindow *w) {
@@ -415,7 +427,14 @@ void TestReportPreview::printWithoutPrinterSaysSo()
         w->close();
     });
     previewAndWait(*design);
+#ifndef Q_OS_WIN
     qputenv("CUPS_SERVER", before);
+#endif
+    // Wine's EnumPrintersW lists the printers its registry holds whether the spooler runs or not
+    // (with the service stopped it still answers TRUE); Windows' asks the service, and fails.
+    if (!serviceUp && underWine())
+        QSKIP("Wine's EnumPrintersW answers with the spooler stopped, so a print service that is down "
+              "cannot be shown there");
     QCOMPARE(said, message);
 }
 
