@@ -99,6 +99,11 @@ QFont FontSubstitutes::substituted(const QFont &requested)
         return requested;
     QFont font = requested;
     font.setFamilies({it->family});
+    // Windows hints a face's advances to whole pixels where FreeType keeps their fractions: a
+    // layout drawn for the missing face then grew by a pixel every few characters there (a grid
+    // title of 20 letters by 5). Hinted up and down only, the face measures the same on both.
+    if (font.hintingPreference() == QFont::PreferDefaultHinting)
+        font.setHintingPreference(QFont::PreferVerticalHinting);
     font.setStretch(it->stretch);
     if (it->forceBold)
         font.setWeight(QFont::Bold);
