@@ -19,6 +19,7 @@ DataSetModel::DataSetModel(TDataSource &source, QObject *parent)
     connect(&source, &TDataSource::rowsInserted, this, &DataSetModel::insertRows);
     connect(&source, &TDataSource::rowsRemoved, this, &DataSetModel::removeRows);
     connect(&source, &TDataSource::rowsChanged, this, &DataSetModel::changeRows);
+    connect(&source, &TDataSource::rowsCounted, this, &DataSetModel::fitWindow);
 }
 
 TDataSet &DataSetModel::dataSet() const
@@ -28,7 +29,7 @@ TDataSet &DataSetModel::dataSet() const
 
 int DataSetModel::tableRows() const
 {
-    return dataSet().active() ? dataSet().displayRowCount() : 0;
+    return dataSet().active() ? dataSet().displayRowsSoFar() : 0;
 }
 
 void DataSetModel::setColumns(std::vector<TField *> fields)

@@ -2,7 +2,8 @@
 // model row r is display row top() + r, and the window holds no more rows than its grid can
 // show. So nothing is kept per row of the table, neither here nor in the view's row header,
 // whatever its length; rows are read by position through the data set's lazy row cache. The
-// vertical header carries the row indicator.
+// rows known so far are shown while a long table is still being counted. The vertical header
+// carries the row indicator.
 #pragma once
 
 #include <QAbstractTableModel>

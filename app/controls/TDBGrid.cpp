@@ -110,6 +110,7 @@ TDBGrid::TDBGrid(TDataSource &source, QWidget *parent)
         }
     });
     connect(&source, &TDataSource::dataSetChanged, this, &TDBGrid::clearRowSelection);
+    connect(&source, &TDataSource::rowsCounted, this, &TDBGrid::updateScrollBar);
     connect(&source, &TDataSource::currentRowChanged, this, [this] {
         if (isEditorOpen() && dataSet().currentDisplayRow() != m_editorRow)
             closeEditor();
@@ -258,7 +259,7 @@ void TDBGrid::syncCurrent()
             top = row;
         else if (row >= top + shown)
             top = row - shown + 1;
-        fitWindow(std::clamp(top, 0, std::max(0, dataSet().displayRowCount() - shown)));
+        fitWindow(std::clamp(top, 0, std::max(0, dataSet().displayRowsSoFar() - shown)));
     }
     m_model->refreshMarks();
     updateScrollBar();
@@ -407,15 +408,15 @@ bool TDBGrid::stepDown()
     if (!ds.active())
         return false;
     const int row = ds.currentDisplayRow();
-    const int count = ds.displayRowCount();
+    const bool last = !ds.hasDisplayRowAfter(row);
     if (untouchedNewRow()) {
-        if (row >= count - 1)
+        if (last)
             return false;
         ds.cancel();
         ds.moveTo(row); // the row below has taken the dropped row's place
         return true;
     }
-    if (row >= count - 1) {
+    if (last) {
         if (refuseWhileReadOnly() || !ds.canModify())
             return false;
         ds.append();
@@ -541,7 +542,7 @@ bool TDBGrid::handleKey(QKeyEvent *event)
         // Shift+Down extends the selection only over rows there are: it appends none.
         if (shift)
             selectAlong([this, &ds] {
-                if (ds.currentDisplayRow() < ds.displayRowCount() - 1)
+                if (ds.hasDisplayRowAfter(ds.currentDisplayRow()))
                     stepDown();
             });
         else
@@ -882,7 +883,8 @@ void TDBGrid::updateScrollBar()
     QScrollBar *bar = verticalScrollBar();
     const int shown = visibleRows();
     const QScopedValueRollback own(m_ownScroll, true);
-    bar->setRange(0, std::max(0, (dataSet().active() ? dataSet().displayRowCount() : 0) - shown));
+    // While a long table is still being counted, over the rows known so far.
+    bar->setRange(0, std::max(0, (dataSet().active() ? dataSet().displayRowsSoFar() : 0) - shown));
     bar->setPageStep(shown);
     bar->setSingleStep(1);
     {

@@ -54,9 +54,16 @@ void TDBNavigator::updateButtons()
     const bool modifiable = active && ds.canModify();
     const bool pending = active && ds.isPending();
     const std::array<bool, ButtonCount> enabled = {
-        active && !ds.bof(),     active && !ds.bof(),  active && !ds.eof(), active && !ds.eof(),
-        modifiable,              modifiable && ds.displayRowCount() > 0,     modifiable && !pending,
-        modifiable && pending,   modifiable && pending, modifiable,
+        active && !ds.bof(),
+        active && !ds.bof(),
+        active && !ds.eof(),
+        active && !ds.eof(),
+        modifiable,
+        modifiable && ds.displayRowsSoFar() > 0,
+        modifiable && !pending,
+        modifiable && pending,
+        modifiable && pending,
+        modifiable,
     };
     // The buttons coming on are enabled before the focus moves, since a disabled button takes
     // no focus; those going off only after, or Qt would pass the focus out of the group.

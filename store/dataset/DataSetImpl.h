@@ -8,6 +8,7 @@
 
 #include "Engine.h"
 
+#include <QObject>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -54,6 +55,12 @@ struct TDataSet::Impl {
 
     RowCache cache;
     quint64 seenChanges = 0;
+    // While the table is counted apart (see TDataSet::open), `count` holds the rows read from its
+    // start: all of them are there, and the table may hold more. The thread counting tells of its
+    // end through `countReceiver`; `countGeneration` tells that end from one of an earlier count.
+    std::unique_ptr<QObject> countReceiver;
+    std::unique_ptr<EngineCountApart> countApart;
+    quint64 countGeneration = 0;
     int count = 0;
     bool uncounted = false; // opened with RowCount::AtFirstUse and not yet counted
     int cur = -1;         // stored position of the current row; -1 when none

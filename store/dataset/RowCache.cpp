@@ -4,6 +4,7 @@
 #include "StoredCell.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -81,6 +82,16 @@ const CachedRow *RowCache::get(int pos, int total, RowSource &source)
     evict(pos);
     Q_ASSERT(wellFormed(total));
     return find(pos);
+}
+
+int RowCache::readStart(RowSource &source)
+{
+    clear();
+    auto rows = source.fetch(0, jumpBlockSize, std::numeric_limits<int>::max(), nullptr, nullptr);
+    const int read = int(rows.size());
+    addBlock(0, std::move(rows));
+    trimAround(0);
+    return read;
 }
 
 void RowCache::trimAround(int pos)

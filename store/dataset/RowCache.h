@@ -31,6 +31,9 @@ public:
     // until the next call that changes the cache. Null when the source has no such row.
     const CachedRow *get(int pos, int total, RowSource &source);
     const CachedRow *find(int pos);
+    // The first rows of a table not counted yet: a screen from its start, read into an empty
+    // cache. Answers how many were read; fewer than a screen are all the table holds.
+    int readStart(RowSource &source);
 
     // A row found by a seek: kept as a block of its own, a neighbour for the rows around it.
     void remember(int pos, const CachedRow &row);

@@ -3,6 +3,7 @@
 // a large table the rows lie.
 #pragma once
 
+#include "EngineConnection.h"
 #include "TField.h"
 #include <QVariant>
 #include <optional>
@@ -31,6 +32,10 @@ public:
     // True while a row at any position is read as cheaply as one next to a known row, so that
     // nothing is gained by stepping to it from a neighbour a few rows away.
     virtual bool readsAnyPositionCheaply() const { return false; }
+    // True when count() reads every row of one table, which the engine may then count apart
+    // (EngineCountApart); countOf() takes the extent such a count gives, as count() would.
+    virtual bool countReadsEveryRow() const { return false; }
+    virtual int countOf(const EngineRowCensus::Extent &) { return count(); }
 
     qint64 rowsFetched() const { return m_rowsFetched; }
 

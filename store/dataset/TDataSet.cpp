@@ -11,6 +11,7 @@
 #include "TStringField.h"
 
 #include <QMetaObject>
+#include <QTimer>
 #include <QVarLengthArray>
 #include <algorithm>
 
@@ -101,11 +102,12 @@ void TDataSet::open(RowCount counting)
     d->eof = d->bof = true;
     try {
         d->cache.clear();
-        if (counting == RowCount::AtOpen)
+        if (counting == RowCount::AtOpen && !startCountApart())
             countRows(); // under the same read as the schema
         d->openReads.reset();
         didOpen();
     } catch (...) {
+        d->countApart.reset();
         d->openReads.reset();
         d->source.reset(); // its statements go before the connection may close
         d->writer = nullptr;
@@ -165,6 +167,7 @@ void TDataSet::close()
         return;
     cancel();
     m_engine.forgetOwner(this);
+    d->countApart.reset();
     d->cache.clear();
     d->source.reset(); // its statements go before the connection may close
     d->writer = nullptr;
@@ -218,10 +221,12 @@ void TDataSet::checkOthers(bool notifyNow)
     // Before the count nothing has been read that could be out of date.
     if (!active() || d->uncounted || d->schema.isEmpty())
         return;
-    const quint64 changes = m_engine.changeCount(d->schema);
-    if (changes == d->seenChanges)
-        return;
-    d->seenChanges = changes;
+    if (m_engine.changeCount(d->schema) != d->seenChanges)
+        readAgain(notifyNow);
+}
+
+void TDataSet::readAgain(bool notifyNow)
+{
     reload();
     if (notifyNow) {
         notifyDataSetChanged();
@@ -244,6 +249,7 @@ void TDataSet::reload()
     // already mean other rows in the file.
     const std::optional<CachedRow> old = (d->cur >= 0 || !d->curKnown) ? d->pinned : std::nullopt;
     d->curKnown = true;
+    d->countApart.reset(); // counted here, as the table stands now
     d->cache.clear();
     if (!d->schema.isEmpty())
         d->seenChanges = m_engine.changeCount(d->schema);
@@ -262,6 +268,79 @@ void TDataSet::reload()
     if (d->cur >= 0)
         if (const CachedRow *r = d->cache.get(d->cur, d->count, *d->source))
             d->pinned = *r;
+}
+
+// ---- the count made apart -----------------------------------------------------------------
+
+// SQLite counts a table by reading every page of it: at 10^7 rows most of a window's launch. A
+// table longer than a screen is counted apart instead, on the engine's own connection and thread,
+// while its first rows are shown; what needs the count waits for it, and an exact count it stays:
+// the count apart is of the rows this open read, or it is made again here.
+bool TDataSet::startCountApart()
+{
+    if (d->schema.isEmpty() || m_engine.inTransaction() || !d->source->countReadsEveryRow())
+        return false;
+    // Before the rows are read: a commit by another copy after it is seen by the next poll.
+    d->seenChanges = m_engine.changeCount(d->schema);
+    const int read = d->cache.readStart(*d->source);
+    if (read < RowCache::jumpBlockSize)
+        return false;
+    if (!d->countReceiver)
+        d->countReceiver = std::make_unique<QObject>();
+    QObject *receiver = d->countReceiver.get();
+    const quint64 generation = ++d->countGeneration;
+    d->countApart = m_engine.connection().countApart(d->schema, [this, receiver, generation] {
+        QMetaObject::invokeMethod(
+            receiver, [this, generation] { countArrived(generation); }, Qt::QueuedConnection);
+    });
+    if (!d->countApart)
+        return false;
+    d->count = read;
+    d->cur = 0;
+    d->bof = true;
+    d->eof = false;
+    return true;
+}
+
+void TDataSet::countArrived(quint64 generation)
+{
+    if (generation != d->countGeneration || !d->countApart)
+        return;
+    if (m_engine.quiet()) { // a statement of ours waits: the engine takes no other meanwhile
+        QTimer::singleShot(50, d->countReceiver.get(), [this, generation] { countArrived(generation); });
+        return;
+    }
+    settleCount(true);
+}
+
+void TDataSet::settleCount(bool notifyNow)
+{
+    if (!d->countApart)
+        return;
+    const std::optional<EngineRowCensus::Extent> extent = d->countApart->result();
+    d->countApart.reset();
+    if (!extent) {
+        readAgain(notifyNow); // another copy committed meanwhile, as if seen by a poll
+        return;
+    }
+    d->count = d->source->countOf(*extent);
+    notifyRowsCounted(notifyNow);
+}
+
+void TDataSet::settleCountBeyond(qint64 pos)
+{
+    if (d->countApart && pos >= d->count)
+        settleCount(true);
+}
+
+const CachedRow *TDataSet::rowAt(int pos, bool notifyNow)
+{
+    if (d->countApart) {
+        if (const CachedRow *row = d->cache.find(pos))
+            return row;
+        settleCount(notifyNow);
+    }
+    return d->cache.get(pos, d->count, *d->source);
 }
 
 // ---- moves --------------------------------------------------------------------------------
@@ -286,6 +365,7 @@ void TDataSet::next()
     finishPending();
     checkOthers(true);
     resolvePosition();
+    settleCountBeyond(qint64(d->cur) + 1);
     if (d->count == 0 || d->cur >= d->count - 1) {
         d->eof = true;
     } else {
@@ -319,6 +399,7 @@ void TDataSet::last()
     countIfDeferred();
     finishPending();
     checkOthers(true);
+    settleCount(true);
     d->cur = d->count - 1;
     d->curKnown = true;
     d->eof = true;
@@ -333,6 +414,7 @@ void TDataSet::moveBy(int distance)
     finishPending();
     checkOthers(true);
     resolvePosition();
+    settleCountBeyond(qint64(d->cur) + distance);
     d->eof = d->bof = d->count == 0;
     if (d->count == 0 || distance == 0)
         return;
@@ -356,7 +438,7 @@ void TDataSet::moveTo(int row)
     if (row == currentDisplayRow())
         return;
     const int stored = storedOf(row);
-    const CachedRow *target = d->cache.get(stored, d->count, *d->source);
+    const CachedRow *target = rowAt(stored, true);
     if (!target)
         return;
     const qint64 rowid = target->rowid;
@@ -391,6 +473,7 @@ int TDataSet::recordCount() const
         return 0;
     countIfDeferred();
     mayReload().checkOthers(false);
+    mayReload().settleCount(false);
     return d->count;
 }
 
@@ -398,6 +481,7 @@ int TDataSet::positionOfRowid(qint64 rowid)
 {
     if (const auto p = d->cache.positionOfRowid(rowid))
         return *p;
+    settleCount(true);
     if (const auto row = d->source->fetchRowid(rowid))
         return std::clamp(d->source->positionOf(*row, d->count), 0, std::max(0, d->count - 1));
     return std::clamp(d->cur, d->count > 0 ? 0 : -1, d->count - 1);
@@ -412,7 +496,7 @@ const CachedRow *TDataSet::currentStoredRow() const
         return &*d->pinned;
     if (d->cur < 0)
         return nullptr;
-    return d->cache.get(d->cur, d->count, *d->source);
+    return mayReload().rowAt(d->cur, false);
 }
 
 void TDataSet::makeCurrent(const CachedRow &row)
@@ -467,6 +551,7 @@ void TDataSet::edit()
     if (!canModify())
         fail(QStringLiteral("Cannot modify a read-only dataset"));
     checkOthers(true);
+    settleCount(true); // a write moves the count on from the counted one
     if (d->count == 0) {
         insert();
         return;
@@ -523,6 +608,7 @@ void TDataSet::startNewRow(NewRowPlace place)
         fail(QStringLiteral("Cannot modify a read-only dataset"));
     finishPending();
     checkOthers(true);
+    settleCount(true);
     if (place == NewRowPlace::BeforeCurrent && d->uncounted) {
         // Before the count the place is known only at the opening's place; -1 till the count.
         d->insertPos = d->curKnown ? 0 : -1;
@@ -691,6 +777,7 @@ void TDataSet::deleteRecord()
     }
     cancel();
     checkOthers(true);
+    settleCount(true);
     resolvePosition();
     if (d->count == 0)
         fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
@@ -767,6 +854,13 @@ void TDataSet::runUpdateData()
 // and a lost connection is tried again by the clerk's next action, not by a repaint.
 int TDataSet::displayRowCount() const
 {
+    if (active() && !m_engine.quiet())
+        mayReload().settleCount(false);
+    return displayRowsSoFar();
+}
+
+int TDataSet::displayRowsSoFar() const
+{
     if (!active())
         return 0;
     if (!m_engine.quiet()) {
@@ -774,6 +868,16 @@ int TDataSet::displayRowCount() const
         mayReload().checkOthers(false);
     }
     return d->count + (d->state == DataSetState::Insert ? 1 : 0);
+}
+
+bool TDataSet::rowsCounted() const
+{
+    return !d->countApart;
+}
+
+bool TDataSet::hasDisplayRowAfter(int row) const
+{
+    return row + 1 < displayRowsSoFar() || row + 1 < displayRowCount();
 }
 
 int TDataSet::currentDisplayRow() const
@@ -808,7 +912,7 @@ QVariant TDataSet::displayValue(int row, int fieldIndex) const
     }
     if (isPending() && row == currentDisplayRow())
         return d->buffer[size_t(fieldIndex)];
-    const CachedRow *r = quiet ? d->cache.find(storedOf(row)) : d->cache.get(storedOf(row), d->count, *d->source);
+    const CachedRow *r = quiet ? d->cache.find(storedOf(row)) : mayReload().rowAt(storedOf(row), false);
     return r ? r->values[size_t(fieldIndex)] : QVariant();
 }
 
@@ -901,10 +1005,22 @@ void TDataSet::notifyRowsChanged(int first, int last)
     tell(d->sources, &TDataSource::rowsChanged, first, last);
 }
 
+void TDataSet::notifyRowsCounted(bool notifyNow)
+{
+    if (notifyNow) {
+        tell(d->sources, &TDataSource::rowsCounted);
+        return;
+    }
+    for (TDataSource *s : d->sources)
+        QMetaObject::invokeMethod(
+            s, [s] { emit s->rowsCounted(); }, Qt::QueuedConnection);
+}
+
 void TDataSet::resolvePosition()
 {
     if (d->curKnown)
         return;
+    settleCount(false);
     d->curKnown = true;
     d->cur = d->count > 0 ? std::clamp(d->source->positionOf(*d->pinned, d->count), 0, d->count - 1) : -1;
     if (d->cur >= 0)
@@ -923,7 +1039,7 @@ void TDataSet::notifyCurrentRowChanged()
     if (d->curKnown) {
         d->pinned.reset();
         if (d->cur >= 0)
-            if (const CachedRow *r = d->cache.get(d->cur, d->count, *d->source))
+            if (const CachedRow *r = rowAt(d->cur, false))
                 d->pinned = *r;
     }
     tell(d->sources, &TDataSource::currentRowChanged);

@@ -86,6 +86,13 @@ public:
 
     // Rows as a grid shows them: the stored rows plus a pending new row at its place.
     int displayRowCount() const;
+    // The display rows known so far, without waiting for the table to be counted: while it is
+    // counted apart after opening (a long table of files), the rows read from its start, all of
+    // them there; once counted, displayRowCount(). Binding objects tell when it is counted.
+    int displayRowsSoFar() const;
+    bool rowsCounted() const;
+    // Whether a display row follows `row`: without waiting for the count while known rows do.
+    bool hasDisplayRowAfter(int row) const;
     int currentDisplayRow() const;      // -1 without a current row
     QVariant displayValue(int row, int fieldIndex) const; // the pending buffer on the current row
     QString displayText(int row, int fieldIndex) const;   // text form of displayValue
@@ -138,6 +145,16 @@ private:
     qint64 writePendingRow(bool inserting); // the rowid written
     PostedPlace placePostedRow(qint64 rowid, bool inserting);
     void checkOthers(bool notifyNow);
+    void readAgain(bool notifyNow); // another copy's commit seen: the rows are read again
+    // The count apart: started by open() for a long table whose count reads every row, when the
+    // engine makes one; waited for by whatever needs the count, and taken when it arrives.
+    bool startCountApart();
+    void countArrived(quint64 generation);
+    void settleCount(bool notifyNow);
+    void settleCountBeyond(qint64 pos); // when it matters whether the table holds row `pos`
+    // The stored row at `pos`: read through the cache, or (counting apart) when not cached, once
+    // the table is counted.
+    const CachedRow *rowAt(int pos, bool notifyNow);
     // For the const getters that may read rows (another copy's change, the place of a row
     // found by a seek): what they read fills the cache and the position, not what they show.
     TDataSet &mayReload() const;
@@ -153,6 +170,7 @@ private:
     void notifyRowsInserted(int first, int count);
     void notifyRowsRemoved(int first, int count);
     void notifyRowsChanged(int first, int last);
+    void notifyRowsCounted(bool notifyNow);
     void notifyCurrentRowValues(); // rowsChanged for the current row
     void notifyCurrentRowChanged();
     void notifyStateChanged();

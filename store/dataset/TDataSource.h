@@ -26,6 +26,7 @@ signals:
     void rowsInserted(int first, int count); // new rows at `first`; the rows from there on moved down
     void rowsRemoved(int first, int count);  // rows gone from `first`; the rows after them moved up
     void rowsChanged(int first, int last);   // values changed; -1, -1: the current row's, its place not yet known
+    void rowsCounted();                      // the table counted after its first rows: displayRowsSoFar() grew
     void currentRowChanged();                // ask currentDisplayRow() for the row, when it is needed
     void stateChanged();                     // browse, edit, insert, inactive
 

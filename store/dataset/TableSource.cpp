@@ -150,41 +150,35 @@ QString TableSource::fullOrder(bool descending) const
     return m_key + dir + QStringLiteral(", rowid") + dir;
 }
 
-int TableSource::count()
+int TableSource::countOf(const EngineRowCensus::Extent &e)
 {
     m_samplesValid = false; // counted again: the table may have changed under us
     m_samples.clear();
-    if (m_census) {
-        const EngineRowCensus::Extent e = m_census->extent();
-        m_firstRowid = e.firstRowid;
-        m_lastRowid = e.lastRowid;
-        m_dense =
-            m_key.isEmpty() && e.count > 0 && quint64(m_lastRowid) - quint64(m_firstRowid) == quint64(e.count) - 1;
-        // Counts gone wrong (triggers bypassed) must not make a negative count.
-        return int(std::clamp<qint64>(e.count, 0, std::numeric_limits<int>::max()));
-    }
-    // Each in a subquery of its own: SQLite counts fast only a count(*) standing alone, and
-    // finds min and max of the rowid at once only one at a time.
-    SqlStatement &st =
-        kept(m_count, m_key.isEmpty() ? QStringLiteral("SELECT (SELECT count(*) FROM %1), (SELECT min(rowid) FROM %1), "
-                                                       "(SELECT max(rowid) FROM %1)")
-                                            .arg(m_table)
-                                      : QStringLiteral("SELECT count(*) FROM %1").arg(m_table));
-    int n = 0;
-    {
-        const auto resetAfter = qScopeGuard([&] { st.reset(); });
-        if (st.step()) {
-            n = int(st.columnInt(0));
-            if (m_key.isEmpty() && n > 0) {
-                m_firstRowid = st.columnInt(1);
-                m_lastRowid = st.columnInt(2);
-            }
-        }
-    }
+    m_firstRowid = e.firstRowid;
+    m_lastRowid = e.lastRowid;
     // In unsigned arithmetic: rowids may span the whole 64-bit range, and their distance then
     // overflows a signed number.
-    m_dense = m_key.isEmpty() && n > 0 && quint64(m_lastRowid) - quint64(m_firstRowid) == quint64(n) - 1;
-    return n;
+    m_dense = m_key.isEmpty() && e.count > 0 && quint64(m_lastRowid) - quint64(m_firstRowid) == quint64(e.count) - 1;
+    // Counts gone wrong (triggers bypassed) must not make a negative count.
+    return int(std::clamp<qint64>(e.count, 0, std::numeric_limits<int>::max()));
+}
+
+int TableSource::count()
+{
+    if (m_census)
+        return countOf(m_census->extent());
+    // Each in a subquery of its own: SQLite counts fast only a count(*) standing alone, and
+    // finds min and max of the rowid at once only one at a time.
+    SqlStatement &st = kept(m_count, QStringLiteral("SELECT (SELECT count(*) FROM %1), (SELECT min(rowid) FROM %1), "
+                                                    "(SELECT max(rowid) FROM %1)")
+                                         .arg(m_table));
+    EngineRowCensus::Extent extent;
+    {
+        const auto resetAfter = qScopeGuard([&] { st.reset(); });
+        if (st.step())
+            extent = {st.columnInt(0), st.columnInt(1), st.columnInt(2)};
+    }
+    return countOf(extent);
 }
 
 const std::vector<TableSource::Sample> &TableSource::samples()

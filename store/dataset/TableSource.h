@@ -30,6 +30,8 @@ public:
     int positionOf(const CachedRow &row, int total) override;
     std::optional<int> compare(const CachedRow &a, const CachedRow &b) const override;
     bool readsAnyPositionCheaply() const override { return m_dense || (m_census && m_key.isEmpty()); }
+    bool countReadsEveryRow() const override { return !m_census; }
+    int countOf(const EngineRowCensus::Extent &extent) override;
 
     // Key seeks; a null key stands for an empty code (NULL or '').
     std::optional<CachedRow> findEqual(const QVariant &key);

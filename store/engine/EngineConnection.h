@@ -75,6 +75,18 @@ public:
     virtual std::optional<qint64> rowidAt(qint64 position) = 0; // in rowid order; nullopt past the end
 };
 
+// A count of one table's rows made on a connection and a thread of their own, so that a view
+// shows its first rows without waiting for the rows to be counted. Destroying it stops the count
+// and waits for the thread.
+class EngineCountApart {
+public:
+    virtual ~EngineCountApart() = default;
+    // Waits for the count: the extent the table had when the count was asked for; nullopt when it
+    // failed or found the table in another state (another copy committed in between), and the
+    // rows must then be counted on the connection itself.
+    virtual std::optional<EngineRowCensus::Extent> result() = 0;
+};
+
 class EngineConnection {
 public:
     virtual ~EngineConnection() = default;
@@ -154,4 +166,8 @@ public:
     // ---- counts kept by the engine for an attached table: null when it keeps none (the table
     // files), and rows are then counted by reading them
     virtual std::unique_ptr<EngineRowCensus> rowCensus(const QString &) { return nullptr; }
+    // ---- a count of an attached table's rows apart, asked for inside a read of ours outside any
+    // write scope: it counts the rows as that read sees them. `finished` is called from the
+    // counting thread once the result is there. Null when the engine makes none.
+    virtual std::unique_ptr<EngineCountApart> countApart(const QString &, std::function<void()>) { return nullptr; }
 };

@@ -3,10 +3,12 @@
 // refused before anything could write to it.
 #include "SqliteConnection.h"
 
+#include "ChangeCounter.h"
 #include "FileAccess.h"
 #include "LocalSql.h"
 #include "RowLock.h"
 #include "SqlStatement.h"
+#include "SqliteCountApart.h"
 #include "SqliteDialect.h"
 #include "SqliteStatement.h"
 #include "SqliteWaits.h"
@@ -66,6 +68,16 @@ QString headerFault(const QString &path, bool &wal)
     return {};
 }
 
+// A count apart as handed out; the connection keeps a look at it, to wait for it before it writes.
+class HandedCount : public EngineCountApart {
+public:
+    explicit HandedCount(std::shared_ptr<SqliteCountApart> count) : m_count(std::move(count)) {}
+    std::optional<EngineRowCensus::Extent> result() override { return m_count->result(); }
+
+private:
+    std::shared_ptr<SqliteCountApart> m_count;
+};
+
 } // namespace
 
 struct SqliteConnection::Impl {
@@ -98,6 +110,8 @@ struct SqliteConnection::Impl {
     // Tells of writes to the attached files, ours among them (a spare look at the change
     // counters costs nothing); none until someone watches.
     std::unique_ptr<QFileSystemWatcher> watcher;
+    // The counts apart still handed out: each holds its file's shared lock while it counts.
+    std::vector<std::weak_ptr<SqliteCountApart>> counts;
 
     QString pathOf(const QString &tableName) const
     {
@@ -133,23 +147,14 @@ struct SqliteConnection::Impl {
         }
     }
 
-    // The file change counter in the header, which SQLite raises whenever a connection unlocks
-    // the file after changing it, documented as the way for readers to notice changes; nullopt
-    // in WAL mode, where it is not kept up. Read without a lock: a value read while another
-    // connection commits is either the old one (our check then comes before that commit) or
-    // not the one we compare with.
+    // The file's change counter (see ChangeCounter), read without a lock: a value read while
+    // another connection commits is either the old one (our check then comes before that commit)
+    // or not the one we compare with.
     std::optional<quint32> changeCounter(Schema &s) const
     {
-        if (!s.file
-            && (sqlite3_file_control(db, s.schema.toUtf8().constData(), SQLITE_FCNTL_FILE_POINTER, &s.file) != SQLITE_OK
-                || !s.file || !s.file->pMethods)) {
-            s.file = nullptr;
-            return std::nullopt;
-        }
-        uchar header[10]; // bytes 18 to 27
-        if (s.file->pMethods->xRead(s.file, header, sizeof header, 18) != SQLITE_OK || header[0] == 2 || header[1] == 2)
-            return std::nullopt;
-        return qFromBigEndian<quint32>(header + 6);
+        if (!s.file)
+            s.file = ChangeCounter::fileOf(db, s.schema.toUtf8().constData());
+        return ChangeCounter::read(s.file);
     }
 
     void poll(Schema &s)
@@ -210,6 +215,11 @@ struct SqliteConnection::Impl {
     // since waiting with the write lock held would make every other writer give up.
     void beginWriting()
     {
+        // A count apart of a file we write would keep the commit waiting as for another copy.
+        for (const std::weak_ptr<SqliteCountApart> &c : counts)
+            if (const auto count = c.lock())
+                count->waitUntilDone();
+        std::erase_if(counts, [](const std::weak_ptr<SqliteCountApart> &c) { return c.expired(); });
         RowLock *folder = hold();
         for (;;) {
             run(scopeStatement(1, ScopeStep::Open));
@@ -579,6 +589,19 @@ std::unique_ptr<EngineRowLocks> SqliteConnection::rowLocks(const QString &tableN
     const QDir dir(d->directory);
     lock->open(dir.filePath(tableName + QStringLiteral(".lck")), dir.filePath(tableName + QStringLiteral(".db")));
     return lock;
+}
+
+std::unique_ptr<EngineCountApart> SqliteConnection::countApart(const QString &tableName, std::function<void()> finished)
+{
+    Impl::Schema *s = d->find(tableName);
+    const std::optional<quint32> counter = s && s->refs > 0 ? d->changeCounter(*s) : std::nullopt;
+    if (!counter)
+        return nullptr;
+    // The table is the file's own, named as the file is (names are matched regardless of case).
+    auto count = std::make_shared<SqliteCountApart>(uriOf(d->pathOf(tableName), false), tableName, *counter,
+                                                    std::move(finished));
+    d->counts.push_back(count);
+    return std::make_unique<HandedCount>(std::move(count));
 }
 
 const LocalSql::Dialect &SqliteConnection::localSqlDialect() const

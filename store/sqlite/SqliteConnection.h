@@ -46,6 +46,7 @@ public:
     void observeWaits(std::function<void(const QString &)> observer) override;
     void watchChanges(std::function<void()> arrived) override;
     std::unique_ptr<EngineRowLocks> rowLocks(const QString &tableName) override;
+    std::unique_ptr<EngineCountApart> countApart(const QString &tableName, std::function<void()> finished) override;
 
 private:
     struct Impl;

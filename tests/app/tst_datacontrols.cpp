@@ -128,6 +128,7 @@ private slots:
     void leavingDropsUntouchedNewRow();
     void leavingWithRefusedTextReports();
     void tableMovesGrid();
+    void usableBeforeTheCount();
     void windowFollowsEveryChange_data();
     void windowFollowsEveryChange();
     void navigatorEnabling_data();
@@ -415,6 +416,48 @@ void TestDataControls::tableMovesGrid()
     QTRY_COMPARE(c.grid->currentIndex().row(), 2); // at the next turn of the event loop
     QCOMPARE(c.currentMark(), DataSetModel::markText(int(RowMark::Current)));
     QCOMPARE(c.grid->model()->headerData(0, Qt::Vertical).toString(), QString());
+}
+
+// A grid on a table of files longer than a screen shows its first rows and takes keys before the
+// table is counted, its scroll bar over the rows read so far (the server keeps its count itself);
+// once counted, the scroll bar spans the table and Ctrl+End reaches its last row.
+void TestDataControls::usableBeforeTheCount()
+{
+    QList<QStringList> rows;
+    for (int i = 0; i < 300; ++i)
+        rows << QStringList{QString("K%1").arg(i, 3, 10, QChar(u'0')), "", "", ""};
+    TestTables folder;
+    folder.addRows(&InventoryStore::TPengeluaran_, rows);
+    InventoryStore store(folder.location());
+    store.open();
+    TDataSet &table = store.TPengeluaran_;
+    const bool counted = TestStore::onServer();
+    TDBGrid grid(store.DsPengeluaran_);
+    grid.setFont(QFont(QStringLiteral("Liberation Sans"), 11));
+    grid.resize(500, 300);
+    grid.show();
+    // Painted without a turn of the event loop, which would let the count arrive.
+    const QImage first = grid.grab().toImage();
+    QVERIFY(!first.isNull());
+    QCOMPARE(table.rowsCounted(), counted);
+    QCOMPARE(grid.dataModel()->index(0, 0).data().toString(), QString("K000"));
+    QScrollBar *bar = grid.verticalScrollBar();
+    const int shown = bar->pageStep();
+    QVERIFY(shown > 1 && shown < 20);
+    QVERIFY(counted ? table.displayRowsSoFar() == 300 : table.displayRowsSoFar() < 300);
+    QCOMPARE(bar->maximum(), table.displayRowsSoFar() - shown);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QTest::keyClick(&grid, Qt::Key_PageDown);
+    QCOMPARE(table.currentDisplayRow(), 1 + shown);
+    QCOMPARE(grid.currentIndex().data().toString(), QString("K%1").arg(1 + shown, 3, 10, QChar(u'0')));
+    QCOMPARE(table.rowsCounted(), counted);
+
+    QTRY_VERIFY(table.rowsCounted());
+    QCOMPARE(bar->maximum(), 300 - shown);
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(table.currentDisplayRow(), 299);
+    QCOMPARE(grid.currentIndex().data().toString(), QString("K299"));
+    QCOMPARE(bar->value(), 300 - shown);
 }
 
 // The grid's model shows a window of a table far longer than the grid: whatever the table

@@ -592,6 +592,69 @@ private slots:
         QCOMPARE(code(), current);
     }
 
+    // A table of files longer than a screen opens on its first rows and is counted apart (the
+    // server keeps its count itself): moves among those rows need no count, what needs it waits
+    // for it, and it is exact whatever happened meanwhile.
+    void longTableIsCountedApart_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QString>("lastCode");
+        QTest::newRow("the count arrives") << "wait" << 100 << 0 << "K099";
+        QTest::newRow("to the last row") << "last" << 100 << 99 << "K099";
+        QTest::newRow("a move past the rows read") << "moveBy 60" << 100 << 60 << "K099";
+        QTest::newRow("another copy appends meanwhile") << "other" << 105 << 0 << "K104";
+        QTest::newRow("a row of ours appended") << "append" << 101 << 100 << "K999";
+    }
+    void longTableIsCountedApart()
+    {
+        QFETCH(QString, step);
+        QFETCH(int, count);
+        QFETCH(int, current);
+        QFETCH(QString, lastCode);
+        auto stockRows = [](int from, int to) {
+            QStringList rows;
+            for (int i = from; i < to; ++i)
+                rows << QString("('K%1','n',1,0,1)").arg(i, 3, 10, QChar(u'0'));
+            return rows.join(u',');
+        };
+        openWith(stockRows(0, 100));
+        TTable &t = store->TPersedian;
+        QSignalSpy counted(&store->DataSource1, &TDataSource::rowsCounted);
+        QCOMPARE(t.rowsCounted(), TestStore::onServer());
+        QCOMPARE(t.displayText(0, 0), QString("K000"));
+        t.moveBy(10);
+        t.next();
+        QCOMPARE(code(), QString("K011"));
+        QCOMPARE(t.displayRowsSoFar(), TestStore::onServer() ? 100 : 40);
+        QCOMPARE(t.rowsCounted(), TestStore::onServer());
+        t.first();
+
+        if (step == "wait") {
+            QTRY_VERIFY(t.rowsCounted());
+            QCOMPARE(counted.count(), TestStore::onServer() ? 0 : 1);
+        } else if (step == "last") {
+            t.last();
+            QVERIFY(t.eof());
+        } else if (step.startsWith("moveBy ")) {
+            t.moveBy(step.mid(7).toInt());
+        } else if (step == "other") {
+            place->sql("tbpersediaan", "INSERT INTO tbpersediaan VALUES " + stockRows(100, 105));
+        } else if (step == "append") {
+            t.append();
+            store->TPersedianKodeBarang->setText("K999");
+            t.post();
+        }
+        // A server's notice of another copy's commit comes a moment later.
+        QTRY_COMPARE(t.displayRowCount(), count);
+        QVERIFY(t.rowsCounted());
+        QCOMPARE(t.recordCount(), count);
+        QCOMPARE(t.currentDisplayRow(), current);
+        QCOMPARE(t.displayText(count - 1, 0), lastCode);
+        QCOMPARE(t.displayText(50, 0), QString("K050"));
+    }
+
     void anotherCopysChangeShowsAtTheNextRead_data()
     {
         QTest::addColumn<bool>("walFirst");
