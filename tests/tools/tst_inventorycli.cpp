@@ -231,6 +231,12 @@ void TstInventoryCli::reportsRefuseBadDatesAndWritePdf()
         const CliRun run = cli(arguments + QStringList{"--pdf", pdf});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(QFileInfo(pdf).size() > 1000);
+        // The same report is the same file, byte for byte, whichever process wrote it.
+        const QString again = dir.filePath(arguments.at(1) + "-again.pdf");
+        QCOMPARE(cli(arguments + QStringList{"--pdf", again}).exitCode, 0);
+        QFile first(pdf), second(again);
+        QVERIFY(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+        QVERIFY(first.readAll() == second.readAll());
     }
 }
 
