@@ -1,7 +1,7 @@
 # Installs the Debian packages it is given that are not installed yet (as root or through sudo).
 # Sourced by the setup scripts; `packages` is what building and testing on Linux needs.
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev libharfbuzz-dev
-          libsqlite3-dev libcups2-dev cups-daemon cups-client sqlite3 xvfb xauth xdotool x11-xserver-utils x11-apps x11-utils openbox
+          libdeflate-dev libsqlite3-dev libcups2-dev cups-daemon cups-client sqlite3 xvfb xauth xdotool x11-xserver-utils x11-apps x11-utils openbox
           fonts-liberation fonts-urw-base35 fonts-dejavu-core fonts-dejavu-extra
           poppler-utils clang clang-format libclang-rt-14-dev postgresql-15 postgresql-common libpq-dev
           help2man desktop-file-utils dpkg-dev lintian appstream

@@ -1,5 +1,6 @@
-// Streams are compressed with zlib through qCompress, whose output is the zlib stream that
-// /FlateDecode reads behind a four-byte length of its own.
+// Streams are compressed by libdeflate into the zlib format /FlateDecode reads: at its fastest
+// level it packs a page as tightly as zlib's level 3 in half the time, and compression was a
+// tenth of a report's run.
 #include "PdfFile.h"
 
 #include "ReportError.h"
@@ -7,9 +8,18 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <libdeflate.h>
+#include <new>
 
-PdfFile::PdfFile(const QString &path) : m_path(path), m_file(path)
+void PdfFile::FreeCompressor::operator()(libdeflate_compressor *c) const
 {
+    libdeflate_free_compressor(c);
+}
+
+PdfFile::PdfFile(const QString &path) : m_path(path), m_file(path), m_compressor(libdeflate_alloc_compressor(1))
+{
+    if (!m_compressor)
+        throw std::bad_alloc();
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         fail();
     // A binary comment in the header marks the file as binary for tools that guess.
@@ -42,10 +52,10 @@ void PdfFile::writeObject(int number, const QByteArray &body)
 
 void PdfFile::writeStream(int number, QByteArrayView data, const QByteArray &dictionary)
 {
-    // Level 3, zlib's best of its fast levels: the default level (6) searches harder for
-    // repeats, and cost a report twice the time in compression for a tenth less of bytes.
-    constexpr int kLevel = 3;
-    const QByteArray packed = qCompress(reinterpret_cast<const uchar *>(data.data()), data.size(), kLevel).mid(4);
+    QByteArray packed(qsizetype(libdeflate_zlib_compress_bound(m_compressor.get(), std::size_t(data.size()))),
+                      Qt::Uninitialized);
+    packed.resize(qsizetype(libdeflate_zlib_compress(m_compressor.get(), data.data(), std::size_t(data.size()),
+                                                     packed.data(), std::size_t(packed.size()))));
     writeObject(number, "<< /Length " + QByteArray::number(packed.size()) + " /Filter /FlateDecode " + dictionary
                             + " >>\nstream\n" + packed + "\nendstream");
 }

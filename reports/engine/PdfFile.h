@@ -6,7 +6,10 @@
 #include <QByteArrayView>
 #include <QFile>
 #include <QString>
+#include <memory>
 #include <vector>
+
+struct libdeflate_compressor;
 
 class PdfFile {
 public:
@@ -43,4 +46,8 @@ private:
     qint64 m_written = 0;
     bool m_failed = false;
     std::vector<qint64> m_offsets{0}; // object 0 is the free list's head
+    struct FreeCompressor {
+        void operator()(libdeflate_compressor *c) const;
+    };
+    std::unique_ptr<libdeflate_compressor, FreeCompressor> m_compressor;
 };
