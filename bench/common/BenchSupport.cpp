@@ -105,36 +105,40 @@ void generateTables(const QString &directory, int items, int history, int entrie
                QStringLiteral(") % 36 + 1, 1)");
     };
     const QString code = QStringList{digit(1679616), digit(46656), digit(1296), digit(36), digit(1)}.join(" || ");
-    exec(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1) "
-                            "INSERT INTO tbpersediaan SELECT %2, 'Barang ' || i, %3, %4, %3 - %4 FROM n")
-                 .arg(items)
-                 .arg(code.arg(QStringLiteral("i")))
-                 .arg(QStringLiteral("(%1 / %2 + (i < %1 % %2)) * 5").arg(history).arg(items))
-                 .arg(QStringLiteral("(%1 / %2 + (i < %1 % %2)) * 2").arg(history).arg(items)));
-    exec(db, QStringLiteral("WITH RECURSIVE n(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM n WHERE j + 1 < %1) "
-                            "INSERT INTO tbpenerimaan SELECT %2, 'Barang ' || (j % %3), 'F' || j, 'Suplier', "
-                            "date('2026-01-01', '+' || (j % 365) || ' days'), 5, 1000, 5000 FROM n")
-                 .arg(history)
-                 .arg(code.arg(QStringLiteral("(j % %1)").arg(items)))
-                 .arg(items));
-    exec(db, QStringLiteral("WITH RECURSIVE n(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM n WHERE j + 1 < %1) "
-                            "INSERT INTO tbpengeluaran SELECT %2, 'Barang ' || (j % %3), "
-                            "date('2026-01-01', '+' || (j % 365) || ' days'), 2 FROM n")
-                 .arg(history)
-                 .arg(code.arg(QStringLiteral("(j % %1)").arg(items)))
-                 .arg(items));
     exec(db,
-         QStringLiteral("WITH RECURSIVE n(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM n WHERE j + 1 < %1) "
+         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 WHERE %1 > 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1) "
+                        "INSERT INTO tbpersediaan SELECT %2, 'Barang ' || i, %3, %4, %3 - %4 FROM n")
+             .arg(items)
+             .arg(code.arg(QStringLiteral("i")))
+             .arg(QStringLiteral("(%1 / %2 + (i < %1 % %2)) * 5").arg(history).arg(items))
+             .arg(QStringLiteral("(%1 / %2 + (i < %1 % %2)) * 2").arg(history).arg(items)));
+    exec(db,
+         QStringLiteral("WITH RECURSIVE n(j) AS (SELECT 0 WHERE %1 > 0 UNION ALL SELECT j + 1 FROM n WHERE j + 1 < %1) "
+                        "INSERT INTO tbpenerimaan SELECT %2, 'Barang ' || (j % %3), 'F' || j, 'Suplier', "
+                        "date('2026-01-01', '+' || (j % 365) || ' days'), 5, 1000, 5000 FROM n")
+             .arg(history)
+             .arg(code.arg(QStringLiteral("(j % %1)").arg(items)))
+             .arg(items));
+    exec(db,
+         QStringLiteral("WITH RECURSIVE n(j) AS (SELECT 0 WHERE %1 > 0 UNION ALL SELECT j + 1 FROM n WHERE j + 1 < %1) "
+                        "INSERT INTO tbpengeluaran SELECT %2, 'Barang ' || (j % %3), "
+                        "date('2026-01-01', '+' || (j % 365) || ' days'), 2 FROM n")
+             .arg(history)
+             .arg(code.arg(QStringLiteral("(j % %1)").arg(items)))
+             .arg(items));
+    exec(db,
+         QStringLiteral("WITH RECURSIVE n(j) AS (SELECT 0 WHERE %1 > 0 UNION ALL SELECT j + 1 FROM n WHERE j + 1 < %1) "
                         "INSERT INTO tbpenerimaan_ (\"Kode Barang\", \"Nama Barang\", \"No.Faktur\", \"Nama Suplier\", "
                         "\"Tgl.Penerimaan\", \"Banyak Barang Masuk\", \"Harga\", \"Total Harga\") "
                         "SELECT %2, 'Barang', 'F', 'S', '2026-12-20', 1, 10, 10 FROM n")
              .arg(entries)
              .arg(code.arg(QStringLiteral("((j * 7919) % %1)").arg(items))));
-    exec(db, QStringLiteral("WITH RECURSIVE n(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM n WHERE j + 1 < %1) "
-                            "INSERT INTO tbpengeluaran_ (\"Kode Barang\", \"Nama Barang\", \"Tgl Barang Keluar\", "
-                            "\"Banyak Barang Keluar\") SELECT %2, 'Barang', '2026-12-20', 1 FROM n")
-                 .arg(entries)
-                 .arg(code.arg(QStringLiteral("((j * 7919) % %1)").arg(items))));
+    exec(db,
+         QStringLiteral("WITH RECURSIVE n(j) AS (SELECT 0 WHERE %1 > 0 UNION ALL SELECT j + 1 FROM n WHERE j + 1 < %1) "
+                        "INSERT INTO tbpengeluaran_ (\"Kode Barang\", \"Nama Barang\", \"Tgl Barang Keluar\", "
+                        "\"Banyak Barang Keluar\") SELECT %2, 'Barang', '2026-12-20', 1 FROM n")
+             .arg(entries)
+             .arg(code.arg(QStringLiteral("((j * 7919) % %1)").arg(items))));
     exec(db, QStringLiteral("COMMIT"));
     sqlite3_close(db);
 }
