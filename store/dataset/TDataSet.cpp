@@ -499,7 +499,7 @@ const CachedRow *TDataSet::currentStoredRow() const
     return mayReload().rowAt(d->cur, false);
 }
 
-void TDataSet::makeCurrent(const CachedRow &row)
+void TDataSet::makeCurrent(CachedRow row)
 {
     if (const auto cached = d->cache.positionOfRowid(row.rowid)) {
         d->cur = *cached;
@@ -511,7 +511,7 @@ void TDataSet::makeCurrent(const CachedRow &row)
     d->eof = d->bof = false;
     notifyCurrentRowChanged();
     if (const quint64 stamp = d->schema.isEmpty() ? 0 : m_engine.readStamp(d->schema)) {
-        d->sought = row;
+        d->sought = std::move(row);
         d->soughtStamp = stamp;
     }
 }

@@ -124,7 +124,7 @@ protected:
     void checkActive() const;
     [[noreturn]] void fail(const QString &message) const; // "<objectName>: message"
     const CachedRow *currentStoredRow() const;            // null without a current row
-    void makeCurrent(const CachedRow &row);               // a row found by a seek
+    void makeCurrent(CachedRow row);                      // a row found by a seek
     void reload();                                        // reads the rows again; keeps the current row
     // The edited row's lock went with a lost connection: locks it again, and refuses the post
     // when another copy has changed or deleted the row meanwhile (its change would be lost).

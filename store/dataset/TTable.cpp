@@ -272,10 +272,10 @@ bool TTable::findKey(const QString &text)
     finishPending();
     if (!t->keyed)
         fail(QStringLiteral("No index currently active"));
-    const auto row = t->source->findEqual(keyOf(*this, t->keyField, text));
+    auto row = t->source->findEqual(keyOf(*this, t->keyField, text));
     if (!row)
         return false;
-    makeCurrent(*row);
+    makeCurrent(std::move(*row));
     return true;
 }
 
@@ -287,8 +287,8 @@ void TTable::findNearest(const QString &text)
         fail(QStringLiteral("No index currently active"));
     if (recordCount() == 0)
         return;
-    if (const auto row = t->source->findFirstAtLeast(keyOf(*this, t->keyField, text)))
-        makeCurrent(*row);
+    if (auto row = t->source->findFirstAtLeast(keyOf(*this, t->keyField, text)))
+        makeCurrent(std::move(*row));
     else
         last();
 }

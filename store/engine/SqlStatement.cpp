@@ -19,8 +19,12 @@ void SqlStatement::bindAll(const std::vector<QVariant> &values)
 
 void SqlStatement::bind(int index, const QVariant &value)
 {
-    // An unreadable cell goes back to the file exactly as it was read.
-    m_st->bind(index, StoredCell::asStored(value));
+    // An unreadable cell goes back to the file exactly as it was read; any other as it is,
+    // without a copy (a Save binds a dozen values a row).
+    if (StoredCell::isUnreadable(value))
+        m_st->bind(index, StoredCell::asStored(value));
+    else
+        m_st->bind(index, value);
 }
 
 void SqlStatement::run()
