@@ -9,5 +9,5 @@ std::unique_ptr<EngineConnection> connectEngine(const StoreLocation &location)
     if (location.isServer)
         return std::make_unique<PostgresConnection>(location.conninfo, location.othersWaitMs,
                                                     location.statementBoundMs);
-    return std::make_unique<SqliteConnection>(location.directory, location.othersWaitMs);
+    return std::make_unique<SqliteConnection>(location.directory, location.othersWaitMs, location.countApartFromBytes);
 }

@@ -26,4 +26,8 @@ struct StoreLocation {
     // On a server, the session's statement_timeout unless the address's options set it (0: no
     // bound); an answer that has not come a grace after it counts as a lost connection.
     int statementBoundMs = OthersWait::statementBoundMilliseconds;
+    // A table file of at least this many bytes is counted apart when it opens (see
+    // EngineCountApart); a smaller one is counted in less time than a connection and a thread
+    // take to start, about a millisecond here (some 10,000 rows of the history tables).
+    qint64 countApartFromBytes = qint64(1) << 20;
 };

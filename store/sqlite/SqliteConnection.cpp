@@ -112,6 +112,7 @@ struct SqliteConnection::Impl {
     std::unique_ptr<QFileSystemWatcher> watcher;
     // The counts apart still handed out: each holds its file's shared lock while it counts.
     std::vector<std::weak_ptr<SqliteCountApart>> counts;
+    qint64 countApartFromBytes = 0;
 
     QString pathOf(const QString &tableName) const
     {
@@ -258,10 +259,12 @@ struct SqliteConnection::Impl {
     }
 };
 
-SqliteConnection::SqliteConnection(QString directory, int othersWaitMs) : d(std::make_unique<Impl>())
+SqliteConnection::SqliteConnection(QString directory, int othersWaitMs, qint64 countApartFromBytes)
+    : d(std::make_unique<Impl>())
 {
     d->directory = std::move(directory);
     d->waits = SqliteWaits(othersWaitMs);
+    d->countApartFromBytes = countApartFromBytes;
 }
 
 SqliteConnection::~SqliteConnection()
@@ -594,12 +597,12 @@ std::unique_ptr<EngineRowLocks> SqliteConnection::rowLocks(const QString &tableN
 std::unique_ptr<EngineCountApart> SqliteConnection::countApart(const QString &tableName, std::function<void()> finished)
 {
     Impl::Schema *s = d->find(tableName);
+    const QString path = d->pathOf(tableName);
     const std::optional<quint32> counter = s && s->refs > 0 ? d->changeCounter(*s) : std::nullopt;
-    if (!counter)
+    if (!counter || QFileInfo(path).size() < d->countApartFromBytes)
         return nullptr;
     // The table is the file's own, named as the file is (names are matched regardless of case).
-    auto count = std::make_shared<SqliteCountApart>(uriOf(d->pathOf(tableName), false), tableName, *counter,
-                                                    std::move(finished));
+    auto count = std::make_shared<SqliteCountApart>(uriOf(path, false), tableName, *counter, std::move(finished));
     d->counts.push_back(count);
     return std::make_unique<HandedCount>(std::move(count));
 }

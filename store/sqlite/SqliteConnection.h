@@ -15,7 +15,9 @@ struct sqlite3;
 
 class SqliteConnection : public EngineConnection {
 public:
-    explicit SqliteConnection(QString directory, int othersWaitMs = OthersWait::defaultMilliseconds);
+    // `countApartFromBytes`: the least size of a file that countApart() counts apart.
+    explicit SqliteConnection(QString directory, int othersWaitMs = OthersWait::defaultMilliseconds,
+                              qint64 countApartFromBytes = 0);
     ~SqliteConnection() override;
 
     Attached attach(const QString &tableName) override;

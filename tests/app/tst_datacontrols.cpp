@@ -419,8 +419,9 @@ void TestDataControls::tableMovesGrid()
 }
 
 // A grid on a table of files longer than a screen shows its first rows and takes keys before the
-// table is counted, its scroll bar over the rows read so far (the server keeps its count itself);
-// once counted, the scroll bar spans the table and Ctrl+End reaches its last row.
+// table is counted apart (here however short its file; the server keeps its count itself), its
+// scroll bar over the rows read so far; once counted, the scroll bar spans the table and Ctrl+End
+// reaches its last row.
 void TestDataControls::usableBeforeTheCount()
 {
     QList<QStringList> rows;
@@ -428,7 +429,9 @@ void TestDataControls::usableBeforeTheCount()
         rows << QStringList{QString("K%1").arg(i, 3, 10, QChar(u'0')), "", "", ""};
     TestTables folder;
     folder.addRows(&InventoryStore::TPengeluaran_, rows);
-    InventoryStore store(folder.location());
+    StoreLocation at = folder.location();
+    at.countApartFromBytes = 0;
+    InventoryStore store(at);
     store.open();
     TDataSet &table = store.TPengeluaran_;
     const bool counted = TestStore::onServer();

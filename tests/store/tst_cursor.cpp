@@ -593,19 +593,22 @@ private slots:
     }
 
     // A table of files longer than a screen opens on its first rows and is counted apart (the
-    // server keeps its count itself): moves among those rows need no count, what needs it waits
-    // for it, and it is exact whatever happened meanwhile.
+    // server keeps its count itself; a short file is counted at once, here any file but one
+    // case's): moves among those rows need no count, what needs it waits for it, and it is
+    // exact whatever happened meanwhile.
     void longTableIsCountedApart_data()
     {
         QTest::addColumn<QString>("step");
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("current");
         QTest::addColumn<QString>("lastCode");
-        QTest::newRow("the count arrives") << "wait" << 100 << 0 << "K099";
-        QTest::newRow("to the last row") << "last" << 100 << 99 << "K099";
-        QTest::newRow("a move past the rows read") << "moveBy 60" << 100 << 60 << "K099";
-        QTest::newRow("another copy appends meanwhile") << "other" << 105 << 0 << "K104";
-        QTest::newRow("a row of ours appended") << "append" << 101 << 100 << "K999";
+        QTest::addColumn<bool>("shortFile");
+        QTest::newRow("the count arrives") << "wait" << 100 << 0 << "K099" << false;
+        QTest::newRow("to the last row") << "last" << 100 << 99 << "K099" << false;
+        QTest::newRow("a move past the rows read") << "moveBy 60" << 100 << 60 << "K099" << false;
+        QTest::newRow("another copy appends meanwhile") << "other" << 105 << 0 << "K104" << false;
+        QTest::newRow("a row of ours appended") << "append" << 101 << 100 << "K999" << false;
+        QTest::newRow("a short file, counted at once") << "last" << 100 << 99 << "K099" << true;
     }
     void longTableIsCountedApart()
     {
@@ -613,6 +616,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(int, current);
         QFETCH(QString, lastCode);
+        QFETCH(bool, shortFile);
         auto stockRows = [](int from, int to) {
             QStringList rows;
             for (int i = from; i < to; ++i)
@@ -620,20 +624,26 @@ private slots:
             return rows.join(u',');
         };
         openWith(stockRows(0, 100));
+        StoreLocation at = place->location();
+        if (!shortFile)
+            at.countApartFromBytes = 0;
+        store = std::make_unique<InventoryStore>(at);
+        store->open();
+        const bool countedAtOnce = TestStore::onServer() || shortFile;
         TTable &t = store->TPersedian;
         QSignalSpy counted(&store->DataSource1, &TDataSource::rowsCounted);
-        QCOMPARE(t.rowsCounted(), TestStore::onServer());
+        QCOMPARE(t.rowsCounted(), countedAtOnce);
         QCOMPARE(t.displayText(0, 0), QString("K000"));
         t.moveBy(10);
         t.next();
         QCOMPARE(code(), QString("K011"));
-        QCOMPARE(t.displayRowsSoFar(), TestStore::onServer() ? 100 : 40);
-        QCOMPARE(t.rowsCounted(), TestStore::onServer());
+        QCOMPARE(t.displayRowsSoFar(), countedAtOnce ? 100 : 40);
+        QCOMPARE(t.rowsCounted(), countedAtOnce);
         t.first();
 
         if (step == "wait") {
             QTRY_VERIFY(t.rowsCounted());
-            QCOMPARE(counted.count(), TestStore::onServer() ? 0 : 1);
+            QCOMPARE(counted.count(), countedAtOnce ? 0 : 1);
         } else if (step == "last") {
             t.last();
             QVERIFY(t.eof());
