@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QTest>
+#include <tuple>
 
 using namespace PageProbe;
 
@@ -44,6 +45,8 @@ std::unique_ptr<ReportDesign> design(FakeSource *source, double headerHeight, do
 
 } // namespace
 
+Q_DECLARE_METATYPE(ReportTextMetrics::Use)
+
 class TestReportRun : public QObject {
     Q_OBJECT
 private slots:
@@ -60,6 +63,8 @@ private slots:
     void lineBreaking_data();
     void lineBreaking();
     void wordWiderThanBoxBreaksBetweenCharacters();
+    void metricsAlikeAfterTheCacheAged_data();
+    void metricsAlikeAfterTheCacheAged();
     void longWordsBreakGreedily_data();
     void longWordsBreakGreedily();
     void rightAlignedTextEndsAtRightEdge();
@@ -236,6 +241,42 @@ void TestReportRun::wordWiderThanBoxBreaksBetweenCharacters()
     for (const QString &line : lines)
         QVERIFY(metrics.width(line, ReportFont::base()) <= width);
     QCOMPARE(lines.first(), QStringLiteral("ABCDEFG"));
+}
+
+void TestReportRun::metricsAlikeAfterTheCacheAged_data()
+{
+    QTest::addColumn<ReportTextMetrics::Use>("use");
+    QTest::newRow("measuring") << ReportTextMetrics::Use::Measuring;
+    QTest::newRow("measuring and drawing") << ReportTextMetrics::Use::MeasuringAndDrawing;
+}
+
+// A text asked for again once the cache has aged (its results kept from before) and once it has
+// aged past it (its results made again) measures, breaks and lays out as the first time.
+void TestReportRun::metricsAlikeAfterTheCacheAged()
+{
+    QFETCH(ReportTextMetrics::Use, use);
+    ReportTextMetrics metrics(use);
+    const ReportFont font = ReportFont::base();
+    const QString text = QStringLiteral("Kain Katun Putih");
+    const double boxWidth = metrics.width(QStringLiteral("Kain Katun"), font) + 1;
+    const auto measured = [&] {
+        const ReportTextMetrics::Line &line = metrics.line(text, font);
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        for (const ReportTextMetrics::GlyphRun &run : line.runs)
+            glyphs += run.glyphs, positions += run.positions;
+        return std::tuple(metrics.width(text, font), metrics.breakLines(text, font, boxWidth), line.advance, glyphs,
+                          positions);
+    };
+    const auto first = measured();
+    QCOMPARE(std::get<1>(first), (QStringList{"Kain Katun ", "Putih"}));
+    // The cache ages every 8,192 new texts: twice in the first round, once in the second.
+    int asked = 0;
+    for (const int others : {20000, 10000}) {
+        for (const int end = asked + others; asked < end; ++asked)
+            metrics.width(QString::number(asked), font);
+        QVERIFY(measured() == first);
+    }
 }
 
 void TestReportRun::longWordsBreakGreedily_data()
