@@ -167,11 +167,7 @@ int TableSource::count()
 {
     if (m_census)
         return countOf(m_census->extent());
-    // Each in a subquery of its own: SQLite counts fast only a count(*) standing alone, and
-    // finds min and max of the rowid at once only one at a time.
-    SqlStatement &st = kept(m_count, QStringLiteral("SELECT (SELECT count(*) FROM %1), (SELECT min(rowid) FROM %1), "
-                                                    "(SELECT max(rowid) FROM %1)")
-                                         .arg(m_table));
+    SqlStatement &st = kept(m_count, EngineRowCensus::Extent::query(m_table));
     EngineRowCensus::Extent extent;
     {
         const auto resetAfter = qScopeGuard([&] { st.reset(); });

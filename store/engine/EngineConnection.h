@@ -69,6 +69,15 @@ public:
         qint64 count = 0;
         qint64 firstRowid = 0; // the smallest and largest rowid; 0 when there are no rows
         qint64 lastRowid = 0;
+        // The statement that reads one of a table's files, as count, first and last rowid: each in
+        // a subquery of its own, since SQLite counts fast only a count(*) standing alone and finds
+        // min and max of the rowid at once only one at a time.
+        static QString query(const QString &quotedTable)
+        {
+            return QStringLiteral("SELECT (SELECT count(*) FROM %1), (SELECT min(rowid) FROM %1), "
+                                  "(SELECT max(rowid) FROM %1)")
+                .arg(quotedTable);
+        }
     };
     virtual Extent extent() = 0;                                // in one read
     virtual qint64 rowsBefore(qint64 rowid) = 0;                // rows whose rowid is smaller

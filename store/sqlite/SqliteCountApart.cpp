@@ -17,11 +17,8 @@ constexpr int busyMilliseconds = 2000;
 SqliteCountApart::SqliteCountApart(const QString &uri, const QString &table, quint32 counter,
                                    std::function<void()> finished)
 {
-    const QString quoted = QStringLiteral("main.") + TableColumns::quoted(table);
-    const QByteArray sql = QStringLiteral("SELECT (SELECT count(*) FROM %1), (SELECT min(rowid) FROM %1), "
-                                          "(SELECT max(rowid) FROM %1)")
-                               .arg(quoted)
-                               .toUtf8();
+    const QByteArray sql =
+        EngineRowCensus::Extent::query(QStringLiteral("main.") + TableColumns::quoted(table)).toUtf8();
     m_thread = std::thread(
         [this, uri = uri.toUtf8(), sql, counter, finished = std::move(finished)] { run(uri, sql, counter, finished); });
 }
