@@ -18,8 +18,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -42,6 +44,21 @@ protected:
 
 private:
     TDBGrid &m_grid;
+};
+
+// A column is as wide as its title plus 4 pixels: the title keeps 2 of them each side. Windows'
+// styles keep 4, which cut the last letters off every title sized so. Otherwise the titles
+// look as the application's style draws them.
+class TitleMargins : public QProxyStyle {
+public:
+    explicit TitleMargins(QObject *owner) : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
+    {
+        setParent(owner);
+    }
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        return metric == PM_HeaderMargin ? 2 : QProxyStyle::pixelMetric(metric, option, widget);
+    }
 };
 
 } // namespace
@@ -68,6 +85,7 @@ TDBGrid::TDBGrid(TDataSource &source, QWidget *parent)
     rows->setSectionsClickable(false);
     rows->setFixedWidth(14);
     QHeaderView *titles = horizontalHeader();
+    titles->setStyle(new TitleMargins(titles));
     titles->setSectionResizeMode(QHeaderView::Interactive);
     titles->setSectionsClickable(false);
     titles->setHighlightSections(false);

@@ -128,6 +128,8 @@ private slots:
     void leavingDropsUntouchedNewRow();
     void leavingWithRefusedTextReports();
     void tableMovesGrid();
+    void titlesShowWhole_data();
+    void titlesShowWhole();
     void usableBeforeTheCount();
     void windowFollowsEveryChange_data();
     void windowFollowsEveryChange();
@@ -461,6 +463,35 @@ void TestDataControls::usableBeforeTheCount()
     QCOMPARE(table.currentDisplayRow(), 299);
     QCOMPARE(grid.currentIndex().data().toString(), QString("K299"));
     QCOMPARE(bar->value(), 300 - shown);
+}
+
+void TestDataControls::titlesShowWhole_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::newRow("Fusion") << "Fusion";
+    QTest::newRow("Windows") << "Windows"; // the title margins of Windows' own styles
+}
+
+// Every column's title shows whole within it, whatever margins the style gives titles.
+void TestDataControls::titlesShowWhole()
+{
+    QFETCH(QString, style);
+    struct StyleFor {
+        const QString before = QApplication::style()->name();
+        explicit StyleFor(const QString &style) { QApplication::setStyle(style); }
+        ~StyleFor() { QApplication::setStyle(before); }
+    } styled(style);
+    Controls c;
+    QHeaderView *titles = c.grid->horizontalHeader();
+    for (int column = 0; column < c.grid->model()->columnCount(); ++column) {
+        QStyleOptionHeader option;
+        option.initFrom(titles);
+        option.state |= QStyle::State_Horizontal;
+        option.rect = QRect(0, 0, titles->sectionSize(column), titles->height());
+        option.text = c.grid->model()->headerData(column, Qt::Horizontal).toString();
+        const QRect label = titles->style()->subElementRect(QStyle::SE_HeaderLabel, &option, titles);
+        QVERIFY2(label.width() >= titles->fontMetrics().horizontalAdvance(option.text), qPrintable(option.text));
+    }
 }
 
 // The grid's model shows a window of a table far longer than the grid: whatever the table
