@@ -231,12 +231,16 @@ void TstInventoryCli::reportsRefuseBadDatesAndWritePdf()
         const CliRun run = cli(arguments + QStringList{"--pdf", pdf});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(QFileInfo(pdf).size() > 1000);
-        // The same report is the same file, byte for byte, whichever process wrote it.
+#ifndef Q_OS_WIN
+        // The same report is the same file, byte for byte, whichever process wrote it. Not so on
+        // Windows, whose build writes with Qt's PDF writer: that one orders a document's fonts by
+        // a hash seeded afresh in each process.
         const QString again = dir.filePath(arguments.at(1) + "-again.pdf");
         QCOMPARE(cli(arguments + QStringList{"--pdf", again}).exitCode, 0);
         QFile first(pdf), second(again);
         QVERIFY(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
         QVERIFY(first.readAll() == second.readAll());
+#endif
     }
 }
 
