@@ -12,3 +12,12 @@ inline QProcess *startChild(QObject *parent, const QStringList &arguments)
     process->start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child")} + arguments);
     return process;
 }
+
+// How a copy ended, with what it wrote to its error stream: the message of a failed check on it.
+inline QByteArray howItEnded(QProcess *process)
+{
+    const QByteArray ending = process->exitStatus() == QProcess::NormalExit
+                                  ? "exit code " + QByteArray::number(process->exitCode())
+                                  : QByteArray("crashed");
+    return ending + "; " + process->readAllStandardError();
+}

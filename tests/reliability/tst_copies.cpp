@@ -227,8 +227,7 @@ private slots:
         Tally tally;
         for (QProcess *copy : {posting, editing}) {
             QVERIFY(copy->waitForFinished(300000));
-            const QByteArray errors = copy->readAllStandardError();
-            QVERIFY2(copy->exitStatus() == QProcess::NormalExit && copy->exitCode() == 0, errors.constData());
+            QVERIFY2(copy->exitStatus() == QProcess::NormalExit && copy->exitCode() == 0, howItEnded(copy).constData());
             tally.read(copy->readAllStandardOutput());
         }
 
@@ -297,7 +296,7 @@ private slots:
         QStringList typed, boxes;
         for (QProcess *window : windows) {
             QVERIFY2(window->exitStatus() == QProcess::NormalExit && window->exitCode() == 0,
-                     window->readAllStandardError().constData());
+                     howItEnded(window).constData());
             for (const QByteArray &line : window->readAllStandardOutput().split('\n')) {
                 if (line.startsWith("typed "))
                     typed << QString::fromUtf8(line.split(' ').value(1));
