@@ -371,9 +371,13 @@ std::optional<Csv::Record> Reader::next()
             continue;
         bool ok = false;
         const int row = sheet.attribute(QLatin1StringView("r")).toInt(&ok);
-        m->lastRow = ok ? row : m->lastRow + 1;
+        const int previous = m->lastRow;
+        m->lastRow = ok ? row : previous + 1;
         if (m->lastRow < 1 || m->lastRow > XlsxCells::maxRows)
             sheet.fail(QStringLiteral("row %1 is no row of a sheet").arg(m->lastRow));
+        // A sheet holds its rows in order, each once: a row again would be imported twice.
+        if (m->lastRow <= previous)
+            sheet.fail(QStringLiteral("row %1 comes after row %2").arg(m->lastRow).arg(previous));
         Csv::Record record{m->lastRow, {}};
         qsizetype characters = 0;
         int column = -1;

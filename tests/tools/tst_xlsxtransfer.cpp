@@ -276,6 +276,10 @@ void TstXlsxTransfer::badWorkbookRefusedWhole_data()
         << head + row("K002", R"(<c r="B3" t="s"><v>7</v></c>)") + tail << QByteArray("<sst><si><t>x</t></si></sst>")
         << QByteArray()
         << "is no readable workbook: part xl/worksheets/sheet1.xml, line 1: row 3, cell B3 holds shared string 7 of 1.";
+    QTest::newRow("a row again") << head + R"(<row r="2"><c r="A2" t="inlineStr"><is><t>K002</t></is></c></row>)" + tail
+                                 << QByteArray() << QByteArray()
+                                 << "is no readable workbook: part xl/worksheets/sheet1.xml, line 1: row 2 comes after "
+                                    "row 2.";
     QTest::newRow("entities declared") << head + row("K002", R"(<c r="B3" t="s"><v>0</v></c>)") + tail
                                        << QByteArray(R"(<!DOCTYPE sst [<!ENTITY a "aaaaaaaaaa">]><sst><si><t>&a;)"
                                                      R"(</t></si></sst>)")
