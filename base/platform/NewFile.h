@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace NewFile {
 
@@ -35,5 +37,8 @@ Outcome createEmpty(const QString &path, QString &reason, const QString &model =
 // folder `model` (on Windows: the rights each parent hands down); true when `path` is a folder
 // then. `reason` gets the system's words, or why Windows cannot give a name.
 bool makeFolders(const QString &path, const QString &model, QString &reason);
+// The folders makeFolders has to make for `path`, outermost first; nullopt when the innermost
+// name that exists is no folder.
+std::optional<QStringList> foldersToMake(const QString &path);
 
 } // namespace NewFile

@@ -88,16 +88,13 @@ bool makeFolders(const QString &path, const QString &model, QString &reason)
         reason = systemReason();
         return false;
     }
-    QStringList missing;
-    QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    for (; !QFileInfo::exists(folder); folder = QFileInfo(folder).path())
-        missing.prepend(folder);
-    if (missing.isEmpty() && !QFileInfo(folder).isDir()) {
+    const std::optional<QStringList> missing = foldersToMake(path);
+    if (!missing) {
         reason = QString::fromLocal8Bit(strerror(ENOTDIR));
         return false;
     }
     const mode_t bits = m.st_mode & (S_ISGID | S_ISVTX | 0777);
-    for (const QString &made : missing) {
+    for (const QString &made : *missing) {
         const QByteArray name = QFile::encodeName(made);
         if (::mkdir(name.constData(), bits & 0777) != 0) {
             reason = systemReason();

@@ -82,15 +82,12 @@ bool makeFolders(const QString &path, const QString &, QString &reason)
         reason = refused;
         return false;
     }
-    QStringList missing;
-    QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    for (; !QFileInfo::exists(folder); folder = QFileInfo(folder).path())
-        missing.prepend(folder);
-    if (missing.isEmpty() && !QFileInfo(folder).isDir()) {
+    const std::optional<QStringList> missing = foldersToMake(path);
+    if (!missing) {
         reason = WindowsPaths::errorText(ERROR_DIRECTORY);
         return false;
     }
-    for (const QString &made : missing) {
+    for (const QString &made : *missing) {
         if (!CreateDirectoryW(WindowsPaths::wide(made).c_str(), nullptr)) {
             reason = WindowsPaths::lastError();
             return false;
