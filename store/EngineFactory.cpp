@@ -1,13 +1,21 @@
 // A server location goes to PostgreSQL, a folder to its SQLite files.
 #include "EngineFactory.h"
 
-#include "PostgresConnection.h"
+#include "LoadedModule.h"
+#include "ServerEngine.h"
 #include "SqliteConnection.h"
 
 std::unique_ptr<EngineConnection> connectEngine(const StoreLocation &location)
 {
     if (location.isServer)
-        return std::make_unique<PostgresConnection>(location.conninfo, location.othersWaitMs,
-                                                    location.statementBoundMs);
+        return serverEngine().connection(location);
     return std::make_unique<SqliteConnection>(location.directory, location.othersWaitMs, location.countApartFromBytes);
+}
+
+ServerEngine &serverEngine()
+{
+    // Found once: a failure is not kept, so a later use tries again.
+    static ServerEngine &engine =
+        LoadedModule::of<ServerEngine>(QStringLiteral("inventory-server-engine"), QStringLiteral("server engine"));
+    return engine;
 }

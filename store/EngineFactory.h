@@ -7,4 +7,8 @@
 
 #include <memory>
 
+class ServerEngine;
+
 std::unique_ptr<EngineConnection> connectEngine(const StoreLocation &location);
+// The server engine, loaded on first use; throws StoreError when it cannot be.
+ServerEngine &serverEngine();

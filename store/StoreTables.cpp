@@ -1,8 +1,8 @@
 // Table files for a folder, tables in a database for a server.
 #include "StoreTables.h"
 
-#include "PostgresClerkRights.h"
-#include "PostgresTables.h"
+#include "EngineFactory.h"
+#include "ServerEngine.h"
 #include "StoreSchema.h"
 #include "TableFiles.h"
 
@@ -15,7 +15,7 @@ namespace StoreTables {
 void create(const StoreLocation &location)
 {
     if (location.isServer)
-        PostgresTables::createAll(location.conninfo);
+        serverEngine().createTables(location.conninfo);
     else
         TableFiles::createAll(location.directory);
 }
@@ -23,7 +23,7 @@ void create(const StoreLocation &location)
 bool anyExists(const StoreLocation &location)
 {
     if (location.isServer)
-        return PostgresTables::anyExists(location.conninfo);
+        return serverEngine().anyTableExists(location.conninfo);
     for (const QString &table : StoreSchema::tableNames())
         if (QFileInfo::exists(QDir(location.directory).filePath(TableFiles::fileName(table))))
             return true;
@@ -33,7 +33,7 @@ bool anyExists(const StoreLocation &location)
 void remove(const StoreLocation &location)
 {
     if (location.isServer) {
-        PostgresTables::dropAll(location.conninfo);
+        serverEngine().dropTables(location.conninfo);
         return;
     }
     for (const QString &table : StoreSchema::tableNames())
@@ -42,12 +42,12 @@ void remove(const StoreLocation &location)
 
 QStringList clerkRights()
 {
-    return PostgresClerkRights::described();
+    return serverEngine().clerkRights();
 }
 
 void grantClerkRights(const StoreLocation &location, const QString &role)
 {
-    PostgresClerkRights::grant(location.conninfo, role);
+    serverEngine().grantClerkRights(location.conninfo, role);
 }
 
 } // namespace StoreTables

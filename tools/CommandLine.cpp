@@ -87,7 +87,13 @@ int run(const Subcommand &command, const QStringList &arguments)
     const auto parsed = parseStore(parser, command, arguments, command.positional, command.storeIndex, exitCode);
     if (!parsed)
         return exitCode;
-    return command.run(parser, *parsed);
+    // A command's own failures are caught where it knows what it did; what comes past it (a
+    // module the store opens that cannot be loaded) is told the same way.
+    try {
+        return command.run(parser, *parsed);
+    } catch (const UserError &e) {
+        return fail(e.message());
+    }
 }
 
 QString placeText(const StoreLocation &location)
@@ -111,8 +117,15 @@ QString commandHelp(const Subcommand &command, const QCommandLineParser &parser)
     const QString qtHelp = parser.helpText();
     if (const qsizetype options = qtHelp.indexOf(QLatin1String("Options:")); options >= 0)
         out << Qt::endl << qtHelp.mid(options);
-    if (command.notes)
-        out << Qt::endl << command.notes() << Qt::endl;
+    if (command.notes) {
+        // The notes may need a module (a server's rights come from its engine): the help stands
+        // without them, saying why.
+        try {
+            out << Qt::endl << command.notes() << Qt::endl;
+        } catch (const UserError &e) {
+            out << Qt::endl << failureText(e.message()) << Qt::endl;
+        }
+    }
     out.flush();
     return text;
 }

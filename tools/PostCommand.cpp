@@ -7,8 +7,7 @@
 #include "IssuePosting.h"
 #include "LineTotalRule.h"
 #include "ReceiptPosting.h"
-#include "ReportDesigns.h"
-#include "ReportOutput.h"
+#include "ReportModule.h"
 #include "UserError.h"
 
 namespace {
@@ -40,10 +39,10 @@ int post(const QCommandLineParser &parser, const CommandLine::StoreArguments &pa
         const ShowListing showListing = [&] {
             if (listingFile.isEmpty())
                 return;
-            auto listing = receipts
-                               ? ReportDesigns::createQPenerimaan_(std::make_unique<DataSetReportSource>(entries))
-                               : ReportDesigns::createQPengeluaran_(std::make_unique<DataSetReportSource>(entries));
-            CommandLine::writeFileOrStdout(listingFile, [&](const QString &path) { writeReportPdf(*listing, path); });
+            const auto listing = receipts ? ReportModule::Design::QPenerimaan_ : ReportModule::Design::QPengeluaran_;
+            CommandLine::writeFileOrStdout(listingFile, [&](const QString &path) {
+                reportModule().writePdf(listing, std::make_unique<DataSetReportSource>(entries), path);
+            });
         };
         // Counted by their marks, not by the rows cleared down: rows marked by an earlier Save
         // that failed are not this run's, and a Save that fails part-way has posted rows too.

@@ -6,8 +6,7 @@
 #include "DataSetReportSource.h"
 #include "DateRangeSelection.h"
 #include "InventoryStore.h"
-#include "ReportDesigns.h"
-#include "ReportOutput.h"
+#include "ReportModule.h"
 #include "UserError.h"
 
 namespace {
@@ -37,18 +36,20 @@ int report(const QCommandLineParser &parser, const CommandLine::StoreArguments &
     try {
         InventoryStore store(parsed.location);
         store.open();
-        std::unique_ptr<ReportDesign> design;
-        if (stock) {
-            design = ReportDesigns::createQPersediaan(std::make_unique<DataSetReportSource>(store.TPersedian));
-        } else if (kind == QLatin1String("receipts")) {
+        ReportModule::Design design = ReportModule::Design::QPersediaan;
+        TDataSet *rows = &store.TPersedian;
+        if (kind == QLatin1String("receipts")) {
             selectReceiptRange(store, from, until);
-            design = ReportDesigns::createQPenerimaan(std::make_unique<DataSetReportSource>(store.SPenerimaan));
-        } else {
+            design = ReportModule::Design::QPenerimaan;
+            rows = &store.SPenerimaan;
+        } else if (kind == QLatin1String("issues")) {
             selectIssueRange(store, from, until);
-            design = ReportDesigns::createQPengeluaran(std::make_unique<DataSetReportSource>(store.SPengeluaran));
+            design = ReportModule::Design::QPengeluaran;
+            rows = &store.SPengeluaran;
         }
-        CommandLine::writeFileOrStdout(parser.value(QStringLiteral("pdf")),
-                                       [&](const QString &path) { writeReportPdf(*design, path); });
+        CommandLine::writeFileOrStdout(parser.value(QStringLiteral("pdf")), [&](const QString &path) {
+            reportModule().writePdf(design, std::make_unique<DataSetReportSource>(*rows), path);
+        });
     } catch (const UserError &e) {
         return CommandLine::fail(e.message());
     }

@@ -4,9 +4,11 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "ExactPath.h"
+#include "ReportModule.h"
 #include "StandardStreams.h"
+#include "UserError.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QTextStream>
 #include <memory>
 
@@ -99,19 +101,18 @@ int main(int argc, char *argv[])
     if (!chosen)
         return mistake(QStringLiteral("unknown command '%1'").arg(name));
 
-    // Reports are measured and painted with fonts, which need a GUI application; the tool never
-    // shows a window, so it asks for no display either. Windows' own platform needs none (and
-    // the offscreen one finds no fonts there).
+    // Reports are measured and painted with fonts, which need a GUI application: the report
+    // module makes it, and only a command that paints loads that module.
     std::unique_ptr<QCoreApplication> app;
     QStringList arguments;
     for (int i = 2; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     if (chosen->paints && chosen->paints(arguments) && !help) {
-#ifndef Q_OS_WIN
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-#endif
-        app = std::make_unique<QGuiApplication>(argc, argv);
+        try {
+            app = reportModule().paintingApplication(argc, argv);
+        } catch (const UserError &e) {
+            return CommandLine::fail(e.message());
+        }
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# stage.sh DIR PROGRAM...: the programs, stripped, with every DLL they load that is not the
-# system's own (found by walking their imports) and the Qt plugins a window needs, laid out in
-# DIR as they are installed. Used by scripts/build-windows and scripts/test-windows.
+# stage.sh DIR FILE...: the programs and the modules they load on demand, stripped, with every DLL
+# they import that is not the system's own (found by walking their imports) and the Qt plugins a
+# window needs, laid out in DIR as they are installed: the modules beside the programs. Used by scripts/build-windows and scripts/test-windows.
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 stage=$1; shift
 rm -rf "$stage"
@@ -9,8 +9,8 @@ mkdir -p "$stage/platforms" "$stage/styles"
 gcc_runtime=$(dirname "$($triplet-g++-posix -print-libgcc-file-name)")
 dll_folders=("$prefix/bin" "$gcc_runtime" /usr/$triplet/lib)
 
-for program in "$@"; do
-  $triplet-strip -o "$stage/$(basename "$program")" "$program"
+for file in "$@"; do
+  $triplet-strip -o "$stage/$(basename "$file")" "$file"
 done
 cp "$prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
@@ -18,7 +18,7 @@ cp "$prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 # Breadth-first over the imports; a name found in none of the folders is Windows' own. Windows
 # matches DLL names without case (libpq's import reads LIBPQ.dll), so this walk does too.
 found() { find "$1" -maxdepth 1 -type f -iname "$2" -print -quit; }
-queue=("$stage"/*.exe "$stage"/*/*.dll)
+queue=("$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll)
 while [ ${#queue[@]} -gt 0 ]; do
   file=${queue[0]}; queue=("${queue[@]:1}")
   for dll in $($triplet-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p'); do

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The installed program as the administrator gets it: `cmake --install` into a scratch prefix
-# lays out both programs, their manual pages, the desktop entry, the AppStream metainfo and the
+# lays out both programs, the tool's modules, their manual pages, the desktop entry, the AppStream metainfo and the
 # icons; the Debian package built by cpack names its libraries' packages, unpacks into a scratch
-# root whose inventory-cli runs from there, and lintian finds no error and no missing hardening
+# root whose inventory-cli runs from there (and finds its modules there), and lintian finds no error and no missing hardening
 # in it.
 # Usage: package_test.sh BUILD_DIR
 set -euo pipefail
@@ -12,7 +12,8 @@ trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$scratch/prefix" > "$scratch/install.log"
-for f in bin/inventory bin/inventory-cli share/man/man1/inventory.1.gz share/man/man1/inventory-cli.1.gz \
+for f in bin/inventory bin/inventory-cli lib/inventory/inventory-reports.so lib/inventory/inventory-server-engine.so \
+         share/man/man1/inventory.1.gz share/man/man1/inventory-cli.1.gz \
          share/applications/inventory.desktop share/icons/hicolor/scalable/apps/inventory.svg \
          share/metainfo/id.co.sarvanta.inventory.metainfo.xml \
          share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/inventory.png \
@@ -48,6 +49,10 @@ version=$("$scratch/root/usr/bin/inventory-cli" --version)
 "$scratch/root/usr/bin/inventory" --version | grep -q '^inventory ' || fail "inventory --version"
 "$scratch/root/usr/bin/inventory-cli" create "$scratch/tables" --demo > /dev/null
 "$scratch/root/usr/bin/inventory-cli" check "$scratch/tables" > /dev/null || fail "check of the installed tool"
+"$scratch/root/usr/bin/inventory-cli" report stock "$scratch/tables" --pdf "$scratch/stock.pdf" \
+  || fail "the installed tool's report module"
+unreached=$("$scratch/root/usr/bin/inventory-cli" check --server "host=$scratch/none port=1" 2>&1 || true)
+grep -q '^Cannot connect to the database server' <<< "$unreached" || fail "the installed tool's server engine: $unreached"
 
 lintian --display-info --fail-on error "$deb" 2>&1 | tee "$scratch/lintian.log"
 grep -q '^E:' "$scratch/lintian.log" && fail "lintian reports errors"

@@ -34,6 +34,7 @@ private slots:
     void serverAddressRefused();
     void usageMistakes_data();
     void usageMistakes();
+    void modulesLoadedOnDemand();
 };
 
 namespace {
@@ -523,6 +524,64 @@ void TstInventoryCli::usageMistakes()
     QCOMPARE(p.exitCode(), 2);
     QVERIFY(!p.readAllStandardError().isEmpty());
     QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+// The tool alone, its modules taken away: what every command needs still works, a command that
+// needs a module names it and fails cleanly; laid out as installed, it finds them again.
+void TstInventoryCli::modulesLoadedOnDemand()
+{
+    if (TestStore::onServer())
+        QSKIP("the tool's own files, whichever store it works on");
+    TestStore place;
+    QCOMPARE(cli(place.commandLine({"create"}, {"--demo"})).exitCode, 0);
+    QTemporaryDir install;
+    const QDir root(install.path());
+    QVERIFY(root.mkpath(INSTALLED_PROGRAMS) && root.mkpath(INSTALLED_MODULES));
+    const QString tool = root.filePath(INSTALLED_PROGRAMS "/" + QFileInfo(INVENTORY_CLI).fileName());
+    QVERIFY(QFile::copy(INVENTORY_CLI, tool));
+    const auto run = [&](const QStringList &arguments) {
+        QProcess p;
+        p.start(tool, arguments);
+        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
+            return CliRun{};
+        return CliRun{p.exitCode(), p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError())};
+    };
+    const QString pdf = root.filePath("stock.pdf");
+    const QStringList report = place.commandLine({"report", "stock"}, {"--pdf", pdf});
+    const QStringList onServer{"check", "--server", "host=/nonexistent-folder port=1"};
+
+    QCOMPARE(run(place.commandLine({"post", "receipts"})).exitCode, 0);
+    const CliRun noReports = run(report);
+    QCOMPARE(noReports.exitCode, 1);
+    QVERIFY2(noReports.err.startsWith("Cannot load the report engine: inventory-reports is in none of the folders"),
+             qPrintable(noReports.err));
+    QVERIFY(!QFile::exists(pdf));
+    const CliRun noServer = run(onServer);
+    QCOMPARE(noServer.exitCode, 1);
+    QVERIFY2(noServer.err.startsWith("Cannot load the server engine: "), qPrintable(noServer.err));
+    // The help of create stands without the server's list of rights, saying why it is missing.
+    const CliRun help = run({"help", "create"});
+    QCOMPARE(help.exitCode, 0);
+    QVERIFY2(help.out.contains("Cannot load the server engine: "), help.out.constData());
+
+    const QDir modules(root.filePath(INSTALLED_MODULES));
+    const QString reportModule = modules.filePath(QFileInfo(REPORT_MODULE).fileName());
+    // A stray file of the module's name is refused unrun.
+    QFile stray(reportModule);
+    QVERIFY(stray.open(QIODevice::WriteOnly) && stray.write("not a module") > 0);
+    stray.close();
+    const CliRun strayRun = run(report);
+    QCOMPARE(strayRun.exitCode, 1);
+    QVERIFY2(strayRun.err.contains("is not a module of this program's version"), qPrintable(strayRun.err));
+
+    QVERIFY(QFile::remove(reportModule) && QFile::copy(REPORT_MODULE, reportModule));
+    QVERIFY(QFile::copy(SERVER_MODULE, modules.filePath(QFileInfo(SERVER_MODULE).fileName())));
+    const CliRun reported = run(report);
+    QCOMPARE(reported.exitCode, 0);
+    QVERIFY(QFileInfo(pdf).size() > 1000);
+    const CliRun unreached = run(onServer);
+    QCOMPARE(unreached.exitCode, 1);
+    QVERIFY2(unreached.err.startsWith("Cannot connect to the database server:"), qPrintable(unreached.err));
 }
 
 QTEST_GUILESS_MAIN(TstInventoryCli)

@@ -8,11 +8,26 @@
 #include "TDataSet.h"
 #include "TField.h"
 
-bool DataSetReportSource::isOpen() const { return m_dataSet.active(); }
-void DataSetReportSource::first() { m_dataSet.first(); }
-void DataSetReportSource::next() { m_dataSet.next(); }
-bool DataSetReportSource::atEnd() const { return m_dataSet.eof(); }
-int DataSetReportSource::rowCount() const { return m_dataSet.recordCount(); }
+bool DataSetReportSource::isOpen() const
+{
+    return m_dataSet.active();
+}
+void DataSetReportSource::first()
+{
+    m_dataSet.first();
+}
+void DataSetReportSource::next()
+{
+    m_dataSet.next();
+}
+bool DataSetReportSource::atEnd() const
+{
+    return m_dataSet.eof();
+}
+int DataSetReportSource::rowCount() const
+{
+    return m_dataSet.recordCount();
+}
 
 const TField *DataSetReportSource::field(const QString &fieldName) const
 {
