@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!file.open(QIODevice::ReadOnly))
         fail("cannot open the workbook");
     try {
-        Xlsx::Reader reader(file, path);
+        Xlsx::ZipReader reader(file, path);
         int line = 0;
         qsizetype width = -1;
         while (const std::optional<Csv::Record> record = reader.next()) {

@@ -31,7 +31,7 @@ int run(const QCommandLineParser &, const CommandLine::StoreArguments &parsed)
         std::unique_ptr<Csv::Reader> csv;
         std::unique_ptr<Xlsx::Reader> sheet;
         if (workbook)
-            sheet = std::make_unique<Xlsx::Reader>(file, source);
+            sheet = Xlsx::reader(file, source);
         else
             csv = std::make_unique<Csv::Reader>(file, source);
         const RowTransfer::NextRecord next = [&] { return workbook ? sheet->next() : csv->next(); };

@@ -216,9 +216,9 @@ qint64 writeCsv(TDataSet &dataSet, QIODevice &out)
 
 qint64 writeXlsx(TDataSet &dataSet, const QString &path)
 {
-    Xlsx::Writer workbook(path, dataSet.objectName());
-    const qint64 count = eachRow(dataSet, [&](const QList<QVariant> &cells) { workbook.addRow(cells); });
-    workbook.commit();
+    const std::unique_ptr<Xlsx::Writer> workbook = Xlsx::writer(path, dataSet.objectName());
+    const qint64 count = eachRow(dataSet, [&](const QList<QVariant> &cells) { workbook->addRow(cells); });
+    workbook->commit();
     return count;
 }
 

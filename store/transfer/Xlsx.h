@@ -1,11 +1,13 @@
 // Workbooks of one sheet in Office Open XML (.xlsx), the files a spreadsheet opens with a double
 // click in any locale: typed cells (text, numbers, dates) written and read over libzip, with
-// bounds on what a hostile file can cost to read.
+// bounds on what a hostile file can cost to read. The writer and reader over libzip live in the
+// workbook module, which only a command that meets a workbook loads (XlsxZip.h).
 #pragma once
 
 #include "Csv.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -23,21 +25,12 @@ inline bool isWorkbookName(const QString &path)
 
 class Writer {
 public:
-    // A workbook at `path` with one sheet named `sheetName`; nothing is written before commit().
-    Writer(QString path, const QString &sheetName);
-    ~Writer();
-    Writer(const Writer &) = delete;
-    Writer &operator=(const Writer &) = delete;
-
+    virtual ~Writer() = default;
     // One row: a QString cell is text, a double a number, a QDate a date with a date format, an
     // empty QVariant stays blank. The first row is the header: bold, and kept in view.
-    void addRow(const QList<QVariant> &cells);
-    // Writes the file whole; `path` is replaced only then. Throws StoreError.
-    void commit();
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> m;
+    virtual void addRow(const QList<QVariant> &cells) = 0;
+    // Writes the file whole; the path is replaced only then. Throws StoreError.
+    virtual void commit() = 0;
 };
 
 // What reading a workbook may cost, in unpacked bytes: a sheet is read as a stream and may be
@@ -51,23 +44,31 @@ struct Bounds {
 
 class Reader {
 public:
-    // The first sheet of the workbook open in `file` (read again through its name, so not
-    // standard input); `source` names it in refusals. Throws
-    // StoreError when the file is no workbook, or is damaged or too large in a part read here.
-    Reader(QFile &file, QString source, Bounds bounds = {});
-    ~Reader();
-    Reader(const Reader &) = delete;
-    Reader &operator=(const Reader &) = delete;
-
+    virtual ~Reader() = default;
     // The next row holding any value, its cells as texts: texts as written, numbers in the
     // interchange form, dates in ISO form, booleans as TRUE and FALSE; the record's line is the
     // row's number. Nullopt after the last. Throws StoreError as a CSV reader does for a row past
     // Csv::maxRecordLength, and when the sheet is damaged.
-    std::optional<Csv::Record> next();
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> m;
+    virtual std::optional<Csv::Record> next() = 0;
 };
 
+// A workbook at `path` with one sheet named `sheetName`; nothing is written before commit().
+// Throws StoreError when the workbook module cannot be loaded.
+std::unique_ptr<Writer> writer(QString path, const QString &sheetName);
+// The first sheet of the workbook open in `file` (read again through its name, so not standard
+// input); `source` names it in refusals. Throws StoreError when the file is no workbook, or is
+// damaged or too large in a part read here, or the workbook module cannot be loaded.
+std::unique_ptr<Reader> reader(QFile &file, QString source, Bounds bounds = {});
+
 } // namespace Xlsx
+
+// The workbook module's interface: the writer and reader above, over libzip.
+class WorkbookModule {
+public:
+    virtual ~WorkbookModule() = default;
+    virtual std::unique_ptr<Xlsx::Writer> writer(QString path, const QString &sheetName) = 0;
+    virtual std::unique_ptr<Xlsx::Reader> reader(QFile &file, QString source, Xlsx::Bounds bounds) = 0;
+};
+
+#define WorkbookModule_iid "id.co.sarvanta.inventory.WorkbookModule/1"
+Q_DECLARE_INTERFACE(WorkbookModule, WorkbookModule_iid)

@@ -2,7 +2,7 @@
 // as a stream through QXmlStreamReader, which resolves no external entity; a document type
 // declaration is refused outright, so no entity expands at all. Each part is counted against its
 // bound as it unpacks, whatever the archive claims its size to be.
-#include "Xlsx.h"
+#include "XlsxZip.h"
 
 #include "StoreError.h"
 #include "TextForms.h"
@@ -248,7 +248,7 @@ QStringList sharedStrings(zip_t *archive, const QString &part, const Bounds &bou
 
 } // namespace
 
-struct Reader::Impl {
+struct ZipReader::Impl {
     QString source;
     zip_t *archive = nullptr;
     bool system1904 = false;
@@ -267,7 +267,7 @@ struct Reader::Impl {
     QString cellText(int row, const QString &reference, QStringView type, int style);
 };
 
-Reader::Reader(QFile &file, QString source, Bounds bounds) : m(std::make_unique<Impl>())
+ZipReader::ZipReader(QFile &file, QString source, Bounds bounds) : m(std::make_unique<Impl>())
 {
     m->source = std::move(source);
     // Opened again by its name: libzip reads through a file of its own.
@@ -309,9 +309,9 @@ Reader::Reader(QFile &file, QString source, Bounds bounds) : m(std::make_unique<
     m->sheet = std::make_unique<PartStream>(m->archive, sheetPart, bounds.sheetBytes, bounds, m->source);
 }
 
-Reader::~Reader() = default;
+ZipReader::~ZipReader() = default;
 
-QString Reader::Impl::cellText(int row, const QString &reference, QStringView type, int style)
+QString ZipReader::Impl::cellText(int row, const QString &reference, QStringView type, int style)
 {
     if (type == u"inlineStr") {
         QString text;
@@ -363,7 +363,7 @@ QString Reader::Impl::cellText(int row, const QString &reference, QStringView ty
     return TextForms::unambiguousNumber(QString::number(number, 'g', QLocale::FloatingPointShortest));
 }
 
-std::optional<Csv::Record> Reader::next()
+std::optional<Csv::Record> ZipReader::next()
 {
     PartStream &sheet = *m->sheet;
     for (Token token; (token = sheet.next()) != QXmlStreamReader::EndDocument;) {

@@ -16,24 +16,14 @@ namespace {
 
 } // namespace
 
-struct Writer::Impl {};
-Writer::Writer(QString path, const QString &)
+std::unique_ptr<Writer> writer(QString path, const QString &)
 {
     unavailable(path);
 }
-Writer::~Writer() = default;
-void Writer::addRow(const QList<QVariant> &) {}
-void Writer::commit() {}
 
-struct Reader::Impl {};
-Reader::Reader(QFile &, QString source, Bounds)
+std::unique_ptr<Reader> reader(QFile &, QString source, Bounds)
 {
     unavailable(source);
-}
-Reader::~Reader() = default;
-std::optional<Csv::Record> Reader::next()
-{
-    return std::nullopt;
 }
 
 } // namespace Xlsx

@@ -2,7 +2,7 @@
 // the format. Rows go to a temporary file as they come, so a table of any length costs the memory
 // of one row; the widths of the columns, which the sheet names before its rows, are known only at
 // the end, when the sheet's part is put together.
-#include "Xlsx.h"
+#include "XlsxZip.h"
 
 #include "StoreError.h"
 #include "XlsxCells.h"
@@ -123,7 +123,7 @@ void writeText(QXmlStreamWriter &xml, const QString &text)
 
 } // namespace
 
-struct Writer::Impl {
+struct ZipWriter::Impl {
     QString path;
     QByteArray workbook;
     QTemporaryFile rows;
@@ -144,7 +144,7 @@ struct Writer::Impl {
     QByteArray sheetStart() const;
 };
 
-Writer::Writer(QString path, const QString &sheetName) : m(std::make_unique<Impl>())
+ZipWriter::ZipWriter(QString path, const QString &sheetName) : m(std::make_unique<Impl>())
 {
     m->path = std::move(path);
     m->workbook = workbook(sheetName);
@@ -154,9 +154,9 @@ Writer::Writer(QString path, const QString &sheetName) : m(std::make_unique<Impl
     m->xml.writeStartElement(QStringLiteral("sheetData"));
 }
 
-Writer::~Writer() = default;
+ZipWriter::~ZipWriter() = default;
 
-void Writer::addRow(const QList<QVariant> &cells)
+void ZipWriter::addRow(const QList<QVariant> &cells)
 {
     QXmlStreamWriter &xml = m->xml;
     const QString row = QString::number(++m->rowCount);
@@ -214,7 +214,7 @@ void Writer::addRow(const QList<QVariant> &cells)
         m->fail(m->rows.errorString());
 }
 
-QByteArray Writer::Impl::sheetStart() const
+QByteArray ZipWriter::Impl::sheetStart() const
 {
     QByteArray start = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
                        "\n"
@@ -236,7 +236,7 @@ QByteArray Writer::Impl::sheetStart() const
     return start;
 }
 
-void Writer::commit()
+void ZipWriter::commit()
 {
     m->xml.writeEndElement();
     if (m->xml.hasError() || !m->rows.flush() || !m->rows.seek(0))

@@ -1,5 +1,5 @@
 # Fails naming every library the program PROGRAM imports directly that belongs to a module: Qt's
-# GUI modules and the libraries of the report engine, libpq. Reads the imports with OBJDUMP, as
+# GUI modules and the libraries of the report engine, libpq, libzip. Reads the imports with OBJDUMP, as
 # ELF's NEEDED entries or a Windows program's DLL names.
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE dump COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX MATCHALL "(NEEDED|DLL Name:)[ \t]+[^\n]+" imports "${dump}")
@@ -9,7 +9,7 @@ endif()
 set(offenders)
 foreach(import IN LISTS imports)
   string(TOLOWER "${import}" lowered)
-  if(lowered MATCHES "qt6(gui|widgets|printsupport)|libpq|harfbuzz|libdeflate|fontconfig|freetype")
+  if(lowered MATCHES "qt6(gui|widgets|printsupport)|libpq|libzip|harfbuzz|libdeflate|fontconfig|freetype")
     list(APPEND offenders "${import}")
   endif()
 endforeach()

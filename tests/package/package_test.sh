@@ -12,7 +12,7 @@ trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$scratch/prefix" > "$scratch/install.log"
-for f in bin/inventory bin/inventory-cli lib/inventory/inventory-reports.so lib/inventory/inventory-server-engine.so \
+for f in bin/inventory bin/inventory-cli lib/inventory/inventory-{reports,server-engine,workbooks}.so \
          share/man/man1/inventory.1.gz share/man/man1/inventory-cli.1.gz \
          share/applications/inventory.desktop share/icons/hicolor/scalable/apps/inventory.svg \
          share/metainfo/id.co.sarvanta.inventory.metainfo.xml \

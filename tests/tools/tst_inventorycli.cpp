@@ -548,6 +548,8 @@ void TstInventoryCli::modulesLoadedOnDemand()
     };
     const QString pdf = root.filePath("stock.pdf");
     const QStringList report = place.commandLine({"report", "stock"}, {"--pdf", pdf});
+    const QString workbook = root.filePath("stock.xlsx");
+    const QStringList exported = place.commandLine({"export", "stock"}, {workbook});
     const QStringList onServer{"check", "--server", "host=/nonexistent-folder port=1"};
 
     QCOMPARE(run(place.commandLine({"post", "receipts"})).exitCode, 0);
@@ -559,6 +561,11 @@ void TstInventoryCli::modulesLoadedOnDemand()
     const CliRun noServer = run(onServer);
     QCOMPARE(noServer.exitCode, 1);
     QVERIFY2(noServer.err.startsWith("Cannot load the server engine: "), qPrintable(noServer.err));
+#ifdef WORKBOOK_MODULE
+    const CliRun noWorkbooks = run(exported);
+    QCOMPARE(noWorkbooks.exitCode, 1);
+    QVERIFY2(noWorkbooks.err.startsWith("Cannot load the workbook engine: "), qPrintable(noWorkbooks.err));
+#endif
     // The help of create stands without the server's list of rights, saying why it is missing.
     const CliRun help = run({"help", "create"});
     QCOMPARE(help.exitCode, 0);
@@ -576,6 +583,11 @@ void TstInventoryCli::modulesLoadedOnDemand()
 
     QVERIFY(QFile::remove(reportModule) && QFile::copy(REPORT_MODULE, reportModule));
     QVERIFY(QFile::copy(SERVER_MODULE, modules.filePath(QFileInfo(SERVER_MODULE).fileName())));
+#ifdef WORKBOOK_MODULE
+    QVERIFY(QFile::copy(WORKBOOK_MODULE, modules.filePath(QFileInfo(WORKBOOK_MODULE).fileName())));
+    QCOMPARE(run(exported).exitCode, 0);
+    QVERIFY(QFileInfo(workbook).size() > 1000);
+#endif
     const CliRun reported = run(report);
     QCOMPARE(reported.exitCode, 0);
     QVERIFY(QFileInfo(pdf).size() > 1000);
