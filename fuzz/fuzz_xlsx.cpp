@@ -5,7 +5,7 @@
 // a record.
 #include "Csv.h"
 #include "StoreError.h"
-#include "Xlsx.h"
+#include "XlsxZip.h"
 
 #include <QFile>
 #include <QTemporaryDir>
