@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Under Wine, on the run's X server: the program takes its title from its own file as it is
+# Under Wine, on the desktop CTest gave it: the program takes its title from its own file as it is
 # named on the disk. A copy named INVENTORY.EXE, and one named gudang.v2.exe, each started on
 # the demo tables, shows a refused date in a box captioned "Inventory", "Gudang". Run by CTest
 # in a Windows build:   title.sh WINE-RUN DLLDIR INVENTORY.exe INVENTORY-CLI.exe
 set -euo pipefail
 wine_run=("$1" "$2") program=$3
+source "$(dirname "$1")/desktop.sh"   # xdotool works on the test's desktop, as the program does
 source "$(dirname "${BASH_SOURCE[0]}")/../app/e2e/common.sh" "$program" "$4"
 native() { echo "Z:${1//\//\\}"; }   # Wine maps Z: to the root
 "${wine_run[@]}" "$cli" create "$(native "$work/tables")" --demo >/dev/null
