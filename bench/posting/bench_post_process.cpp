@@ -4,13 +4,16 @@
 // such a folder without entry rows, beside `inventory-cli --version` (the process and its
 // libraries, no store). Runs of the two sides alternate; medians. With --callgrind each side also
 // runs once under callgrind (at 10^3 and 10^4 rows and at the start): instruction counts, which a
-// loaded machine does not move.
+// loaded machine does not move. Last, what the dynamic loader reports of each side's start: the
+// libraries it loads (LD_TRACE_LOADED_OBJECTS), its time and the relocations it made
+// (LD_DEBUG=statistics).
 // Usage: [INVENTORY_CLI=path] bench_post_process [--callgrind] [ENTRY_ROWS...]
 #include "BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -73,6 +76,51 @@ struct Sides {
     QStringList ours, straight;
 };
 
+// What the dynamic loader prints for the command when told by `variable` (its standard output
+// and error); the command must succeed.
+QString loaderSays(const QStringList &command, const QString &variable, const QString &value)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(variable, value);
+    process.setProcessEnvironment(environment);
+    process.start(command.first(), command.mid(1));
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        fprintf(stderr, "failed: %s\n", qPrintable(command.join(u' ')));
+        exit(1);
+    }
+    return QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+// The loader's figures for the start of the command, by the words of the line each is on ("total
+// startup time in dynamic loader" and so on), and the number of libraries it loads.
+QHash<QString, double> loaderStatistics(const QStringList &command)
+{
+    QHash<QString, double> figures;
+    static const QRegularExpression line(QStringLiteral("^\\s*\\d+:\\s+([a-z ]+): (\\d+)"),
+                                         QRegularExpression::MultilineOption);
+    for (const QRegularExpressionMatch &match :
+         line.globalMatch(loaderSays(command, QStringLiteral("LD_DEBUG"), QStringLiteral("statistics"))))
+        if (!figures.contains(match.captured(1))) // the figures at the start, not again at the end
+            figures.insert(match.captured(1), match.captured(2).toDouble());
+    const QString loaded = loaderSays(command, QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    figures.insert(QStringLiteral("libraries"), double(loaded.count(QStringLiteral(" (0x"))));
+    return figures;
+}
+
+void reportLoader(const QString &name, const Sides &sides)
+{
+    const QHash<QString, double> ours = loaderStatistics(sides.ours), straight = loaderStatistics(sides.straight);
+    report(name + QStringLiteral(", libraries loaded"), ours.value(QStringLiteral("libraries")),
+           straight.value(QStringLiteral("libraries")), QString());
+    const QString time = QStringLiteral("total startup time in dynamic loader");
+    report(name + QStringLiteral(", dynamic loader's time"), ours.value(time) / 1e3, straight.value(time) / 1e3,
+           QStringLiteral("k cycles"));
+    for (const QString &kind :
+         {QStringLiteral("number of relocations"), QStringLiteral("number of relative relocations")})
+        report(name + QStringLiteral(", ") + kind.mid(10), ours.value(kind), straight.value(kind), QString());
+}
+
 // Alternating timed runs of both sides, each after `prepare`; reports the medians in ms.
 void measure(const QString &name, const Sides &sides, int runs, const std::function<void()> &prepare)
 {
@@ -128,10 +176,14 @@ int main(int argc, char **argv)
     const Sides startSides{{cli, QStringLiteral("post"), QStringLiteral("receipts"), start.path()},
                            {QStringLiteral(STRAIGHT_POST), start.path()}};
     measure(QStringLiteral("start: post receipts, no entry rows"), startSides, 21, [] {});
-    measure(QStringLiteral("start: inventory-cli --version vs the C program"),
-            {{cli, QStringLiteral("--version")}, startSides.straight}, 21, [] {});
-    if (callgrind)
+    const Sides versionSides{{cli, QStringLiteral("--version")}, startSides.straight};
+    measure(QStringLiteral("start: inventory-cli --version vs the C program"), versionSides, 21, [] {});
+    if (callgrind) {
         countInstructions(QStringLiteral("start: post receipts, no entry rows"), startSides, [] {});
+        countInstructions(QStringLiteral("start: inventory-cli --version vs the C program"), versionSides, [] {});
+    }
+    // The loader's work comes before main() and is the same whatever the command.
+    reportLoader(QStringLiteral("start"), versionSides);
     printf("load average %s\n", qPrintable(loadAverage()));
     printSummary();
     return 0;
