@@ -2,12 +2,12 @@
 // and how a typed text is read back. Grids, posting, reports and the local SQL all come here.
 #include "TextForms.h"
 
-#include <algorithm>
-#include <limits>
-
 #include <QRegularExpression>
+#include <QStringTokenizer>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace TextForms {
@@ -102,6 +102,26 @@ const DateLayout &currentLayout()
         layoutLocale = l;
     }
     return *layout;
+}
+
+// The number's decimal digits with zeros before them up to `width`, as
+// QString::number(value).rightJustified(width, '0') writes it, without the two texts between.
+void appendPadded(QString &text, int value, int width)
+{
+    if (value < 0) {
+        text += QString::number(value).rightJustified(width, u'0');
+        return;
+    }
+    char16_t digits[12];
+    int n = 0;
+    do {
+        digits[n++] = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = n; i < width; ++i)
+        text += u'0';
+    while (n > 0)
+        text += QChar(digits[--n]);
 }
 
 // Places a year of one or two digits in the hundred years from 50 before to 49 after `current`.
@@ -297,15 +317,20 @@ QString formatDate(const QDate &date)
     if (!date.isValid())
         return QString();
     const DateLayout &layout = currentLayout();
-    QString text = layout.prefix;
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day); // one calendar reckoning for the three
+    QString text;
+    text.reserve(layout.prefix.size() + layout.separators[0].size() + layout.separators[1].size() + layout.suffix.size()
+                 + 8);
+    text += layout.prefix;
     for (int i = 0; i < 3; ++i) {
         const QChar field = layout.order.at(i);
         if (field == u'd')
-            text += QString::number(date.day()).rightJustified(layout.dayPadded ? 2 : 1, u'0');
+            appendPadded(text, day, layout.dayPadded ? 2 : 1);
         else if (field == u'm')
-            text += QString::number(date.month()).rightJustified(layout.monthPadded ? 2 : 1, u'0');
+            appendPadded(text, month, layout.monthPadded ? 2 : 1);
         else
-            text += QString::number(date.year()).rightJustified(4, u'0');
+            appendPadded(text, year, 4);
         text += i < 2 ? layout.separators[i] : layout.suffix;
     }
     return text;
@@ -313,31 +338,34 @@ QString formatDate(const QDate &date)
 
 std::optional<QDate> parseDate(const QString &text, std::optional<QDate> today)
 {
+    // Read through views of the text, without copies: a Save reads back thousands of dates.
     const DateLayout &layout = currentLayout();
-    QString rest = text.trimmed();
-    const QString prefix = layout.prefix.trimmed();
-    const QString suffix = layout.suffix.trimmed();
+    QStringView rest = QStringView(text).trimmed();
+    const QStringView prefix = QStringView(layout.prefix).trimmed();
+    const QStringView suffix = QStringView(layout.suffix).trimmed();
     if (!prefix.isEmpty() && rest.startsWith(prefix))
         rest = rest.mid(prefix.size());
     if (!suffix.isEmpty() && rest.endsWith(suffix))
         rest.chop(suffix.size());
-    const QStringList parts = rest.split(layout.separators[0].trimmed());
-    if (parts.size() != 2 && parts.size() != 3)
-        return std::nullopt;
 
-    QList<int> numbers;
-    QList<qsizetype> widths;
-    for (const QString &part : parts) {
-        const QString number = part.trimmed();
-        if (number.isEmpty() || number.size() > 4
+    // Two or three numbers of one to four digits between the separators.
+    std::array<int, 3> numbers{};
+    std::array<qsizetype, 3> widths{};
+    qsizetype count = 0;
+    for (const QStringView part : rest.tokenize(QStringView(layout.separators[0]).trimmed())) {
+        const QStringView number = part.trimmed();
+        if (count == 3 || number.isEmpty() || number.size() > 4
             || !std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
             return std::nullopt;
-        numbers << number.toInt();
-        widths << number.size();
+        numbers[size_t(count)] = number.toInt();
+        widths[size_t(count)] = number.size();
+        ++count;
     }
+    if (count != 2 && count != 3)
+        return std::nullopt;
 
     QString order = layout.order;
-    if (numbers.size() == 2)
+    if (count == 2)
         order.remove(u'y');
     auto thisYear = [&today] {
         if (!today)
@@ -345,18 +373,19 @@ std::optional<QDate> parseDate(const QString &text, std::optional<QDate> today)
         return today->year();
     };
     int day = 0, month = 0, year = 0;
-    if (numbers.size() == 2)
+    if (count == 2)
         year = thisYear();
-    for (qsizetype i = 0; i < numbers.size(); ++i) {
+    for (qsizetype i = 0; i < count; ++i) {
         const QChar field = order.at(i);
-        if (field != u'y' && widths[i] > 2)
+        const size_t at = size_t(i);
+        if (field != u'y' && widths[at] > 2)
             return std::nullopt;
         if (field == u'd')
-            day = numbers[i];
+            day = numbers[at];
         else if (field == u'm')
-            month = numbers[i];
+            month = numbers[at];
         else
-            year = widths[i] <= 2 ? windowedYear(numbers[i], thisYear()) : numbers[i];
+            year = widths[at] <= 2 ? windowedYear(numbers[at], thisYear()) : numbers[at];
     }
     const QDate date(year, month, day);
     if (!date.isValid())

@@ -3,11 +3,15 @@
  * opening does; then one write transaction, a savepoint per unposted receipt entry row (in rowid
  * order), in it the stock row read by its key and updated, the history row inserted and the
  * posting mark set; the clear-down of the posted rows after the commit. Every statement is
- * prepared once. On a folder without entry rows it is the cost of opening the five files.
+ * prepared once, and the heap keeps its top as the tool's does. On a folder without entry rows
+ * it is the cost of opening the five files.
  * Usage: straight_post DIR */
 #include <sqlite3.h>
 #include <stdio.h>
 #include <stdlib.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 static sqlite3 *db;
 
@@ -42,6 +46,13 @@ int main(int argc, char **argv)
 {
     static const char *const attached[] = {"tbpenerimaan", "tbpengeluaran", "tbpenerimaan_", "tbpengeluaran_"};
     char sql[4096];
+#ifdef __GLIBC__
+    /* The heap's bounds as the tool sets them (keepHeapTop in SqliteConnection.cpp), so that
+     * neither side pays for glibc giving back the statement journals' blocks at each row. */
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_TOP_PAD, 1 << 20);
+#endif
     if (argc != 2) {
         fprintf(stderr, "usage: straight_post DIR\n");
         return 2;

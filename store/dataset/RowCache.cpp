@@ -45,12 +45,17 @@ void RowCache::clear()
 
 const CachedRow *RowCache::find(int pos)
 {
-    for (Block &b : m_blocks)
-        if (pos >= b.start && pos < b.end()) {
-            b.used = ++m_tick;
-            return &b.rows[size_t(pos - b.start)];
-        }
-    return nullptr;
+    // By halving: a Save's walk of the entry rows asks for each of its rows several times, among
+    // up to maxBlocks blocks.
+    const auto after =
+        std::upper_bound(m_blocks.begin(), m_blocks.end(), pos, [](int p, const Block &b) { return p < b.start; });
+    if (after == m_blocks.begin())
+        return nullptr;
+    Block &b = *std::prev(after);
+    if (pos >= b.end())
+        return nullptr;
+    b.used = ++m_tick;
+    return &b.rows[size_t(pos - b.start)];
 }
 
 RowCache::Block *RowCache::blockBefore(int pos)

@@ -19,11 +19,14 @@ TField::TField(TDataSet &owner, QString objectName, QString fieldName, FieldKind
 
 int TField::index() const
 {
-    const auto &fields = m_owner.fields();
-    for (size_t i = 0; i < fields.size(); ++i)
-        if (fields[i].get() == this)
-            return int(i);
-    return -1;
+    // Found once: fields are only ever added to their data set, never moved or removed.
+    if (m_index < 0) {
+        const auto &fields = m_owner.fields();
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].get() == this)
+                m_index = int(i);
+    }
+    return m_index;
 }
 
 int TField::displayWidth() const

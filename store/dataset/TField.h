@@ -66,4 +66,5 @@ private:
     QString m_fieldName;
     FieldKind m_kind;
     int m_size;
+    mutable int m_index = -1;
 };

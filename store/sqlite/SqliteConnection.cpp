@@ -28,9 +28,30 @@
 #include <sqlite3.h>
 #include <utility>
 #include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
+// In a write transaction every savepoint's first write to a file takes a 64 KiB block for the
+// file's statement journal, and its release frees it again. With glibc's default bounds the
+// heap's top is given back to the system at each such free and taken again at the next row: a
+// Save of 10^5 rows made 2 x 10^5 brk calls and as many page faults. The top is kept instead,
+// up to bounds no table's rows come near; the dynamic bounds these replace would have grown to
+// about as much after the first large block.
+void keepHeapTop()
+{
+#ifdef __GLIBC__
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        mallopt(M_TOP_PAD, 1 << 20);
+        return true;
+    }();
+    Q_UNUSED(kept);
+#endif
+}
 
 QString uriOf(const QString &path, bool writable)
 {
@@ -323,6 +344,7 @@ EngineConnection::Attached SqliteConnection::attach(const QString &tableName)
     const bool first = d->db == nullptr;
     const QString schema = first ? QStringLiteral("main") : tableName;
     if (first) {
+        keepHeapTop();
         sqlite3 *db = nullptr;
         // One thread only uses the connection: SQLite need not take its mutex on every call,
         // which a Save makes a hundred of for each row.

@@ -6,7 +6,6 @@
 #include "StoreError.h"
 
 #include <QDate>
-#include <cstdio>
 #include <sqlite3.h>
 
 SqliteStatement::SqliteStatement(sqlite3 *db, SqliteWaits &waits, const QString &sql) : m_db(db), m_waits(waits)
@@ -14,6 +13,7 @@ SqliteStatement::SqliteStatement(sqlite3 *db, SqliteWaits &waits, const QString 
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
         fail();
+    m_texts.resize(size_t(sqlite3_bind_parameter_count(m_stmt)));
 }
 
 SqliteStatement::~SqliteStatement()
@@ -38,6 +38,17 @@ void SqliteStatement::fail()
     throw StoreError(message);
 }
 
+int SqliteStatement::bindText(int index, QStringView text)
+{
+    if (index < 1 || size_t(index) > m_texts.size()) // out of range: SQLite's own refusal
+        return sqlite3_bind_text(m_stmt, index, "", 0, SQLITE_STATIC);
+    std::string &bytes = m_texts[size_t(index - 1)];
+    bytes.resize(size_t(m_utf8.requiredSpace(text.size())));
+    char *const end = m_utf8.appendToBuffer(bytes.data(), text);
+    bytes.resize(size_t(end - bytes.data()));
+    return sqlite3_bind_text(m_stmt, index, bytes.data(), int(bytes.size()), SQLITE_STATIC);
+}
+
 void SqliteStatement::bind(int index, const QVariant &value)
 {
     int rc = SQLITE_OK;
@@ -60,25 +71,32 @@ void SqliteStatement::bind(int index, const QVariant &value)
             const QDate date = value.toDate();
             // Years 1 to 9999 written by hand, as Qt's ISO form writes them: a Save binds
             // thousands of dates, and Qt's form goes through a QString and its UTF-8 copy.
-            char iso[11];
-            if (date.year() >= 1 && date.year() <= 9999) {
-                std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", date.year(), date.month(), date.day());
-                rc = sqlite3_bind_text(m_stmt, index, iso, 10, SQLITE_TRANSIENT);
+            int year = 0, month = 0, day = 0;
+            date.getDate(&year, &month, &day);
+            if (year >= 1 && year <= 9999) {
+                char16_t iso[] = u"0000-00-00";
+                for (int i = 3, y = year; i >= 0; --i, y /= 10)
+                    iso[i] = char16_t(u'0' + y % 10);
+                iso[5] = char16_t(u'0' + month / 10);
+                iso[6] = char16_t(u'0' + month % 10);
+                iso[8] = char16_t(u'0' + day / 10);
+                iso[9] = char16_t(u'0' + day % 10);
+                rc = bindText(index, QStringView(iso, 10));
             } else {
-                const QByteArray text = date.toString(Qt::ISODate).toUtf8();
-                rc = sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                rc = bindText(index, date.toString(Qt::ISODate));
             }
             break;
         }
+        case QMetaType::QString:
+            rc = bindText(index, *static_cast<const QString *>(value.constData()));
+            break;
         case QMetaType::QByteArray: {
             const QByteArray bytes = value.toByteArray();
             rc = sqlite3_bind_blob(m_stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
             break;
         }
-        default: {
-            const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-        }
+        default:
+            rc = bindText(index, value.toString());
         }
     }
     if (rc != SQLITE_OK)

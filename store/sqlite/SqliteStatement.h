@@ -3,6 +3,10 @@
 
 #include "EngineConnection.h"
 
+#include <QStringEncoder>
+#include <string>
+#include <vector>
+
 class SqliteWaits;
 struct sqlite3;
 struct sqlite3_stmt;
@@ -29,7 +33,14 @@ public:
 
 private:
     [[noreturn]] void fail();
+    // Binds the text's UTF-8 bytes from the parameter's own buffer, which SQLite reads in
+    // place until the parameter is bound again or the statement is reset.
+    int bindText(int index, QStringView text);
     sqlite3 *m_db;
     SqliteWaits &m_waits;
     sqlite3_stmt *m_stmt = nullptr;
+    // A buffer for each parameter, kept with its room: a Save binds a dozen texts a row, which
+    // were each converted into a new byte array and then copied again by SQLite.
+    std::vector<std::string> m_texts;
+    QStringEncoder m_utf8{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 };
