@@ -10,20 +10,25 @@ QVariant fieldValueOf(FieldKind kind, const QVariant &stored)
 {
     // Whatever the field cannot read is kept as an unreadable cell, never as empty: a write of
     // the row must not lose it, and a read of it as a value must fail.
-    if (!stored.isValid() || stored.isNull())
+    // The engine's own kinds, told by their type alone: a read converts every cell of its rows.
+    const int type = stored.typeId();
+    if (type == QMetaType::UnknownType || stored.isNull())
         return {};
-    if (stored.typeId() == QMetaType::QByteArray)
+    if (type == QMetaType::QByteArray)
         return StoredCell::unreadable(stored);
     switch (kind) {
     case FieldKind::String:
-        if (stored.typeId() == QMetaType::Double)
+        if (type == QMetaType::QString)
+            return stored;
+        if (type == QMetaType::Double)
             return QString::number(stored.toDouble(), 'g', 15);
         return stored.toString();
     case FieldKind::Float: {
-        if (stored.typeId() == QMetaType::LongLong)
+        if (type == QMetaType::LongLong)
             return stored.toDouble();
-        if (stored.typeId() == QMetaType::Double)
-            return std::isfinite(stored.toDouble()) ? stored : StoredCell::unreadable(stored);
+        if (type == QMetaType::Double)
+            return std::isfinite(*static_cast<const double *>(stored.constData())) ? stored
+                                                                                 : StoredCell::unreadable(stored);
         bool ok = false;
         const double v = stored.toString().trimmed().toDouble(&ok);
         return ok && std::isfinite(v) ? QVariant(v) : StoredCell::unreadable(stored);

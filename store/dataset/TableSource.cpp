@@ -8,6 +8,29 @@
 #include <algorithm>
 #include <limits>
 
+namespace {
+
+// BINARY order of texts is the order of their UTF-8 bytes. Up to the first UTF-16 unit that
+// differs the bytes are the same, and where neither of those two units is part of a surrogate
+// pair, the units are in the order of their bytes: told without converting either text (a Save
+// compares a stock row's key twice); else by the bytes themselves.
+int utf8Order(const QString &a, const QString &b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    qsizetype i = 0;
+    while (i < n && a[i] == b[i])
+        ++i;
+    if (i < n && (a[i].isSurrogate() || b[i].isSurrogate())) {
+        const int c = a.toUtf8().compare(b.toUtf8());
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    if (i == n)
+        return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+    return a[i] < b[i] ? -1 : 1;
+}
+
+} // namespace
+
 TableSource::TableSource(EngineConnection *db, QString table, QStringList columns, std::vector<FieldKind> kinds,
                          QString keyColumn, bool hasTriggers, std::unique_ptr<EngineRowCensus> census,
                          const QString &updatable)
@@ -335,11 +358,9 @@ std::optional<int> TableSource::compare(const CachedRow &a, const CachedRow &b) 
         return sa < sb ? -1 : 1;
     if (m_segments[size_t(sa)].byRowid)
         return a.rowid < b.rowid ? -1 : (a.rowid > b.rowid ? 1 : 0);
-    // BINARY order of texts is the order of their UTF-8 bytes.
-    if (a.key.typeId() == QMetaType::QString && b.key.typeId() == QMetaType::QString) {
-        const int c = a.key.toString().toUtf8().compare(b.key.toString().toUtf8());
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
-    }
+    if (a.key.typeId() == QMetaType::QString && b.key.typeId() == QMetaType::QString)
+        return utf8Order(*static_cast<const QString *>(a.key.constData()),
+                         *static_cast<const QString *>(b.key.constData()));
     return std::nullopt;
 }
 

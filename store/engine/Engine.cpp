@@ -7,6 +7,16 @@
 #include <utility>
 #include <vector>
 
+namespace {
+
+// Table names in any capitals; the same text first, which is what a Save asks for each row.
+bool sameTable(const QString &a, const QString &b)
+{
+    return a == b || a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 struct Engine::Impl {
     std::unique_ptr<EngineConnection> connection;
     int depth = 0;
@@ -150,7 +160,7 @@ quint64 Engine::readStamp(const QString &tableName) const
     if (d->depth == 0)
         return 0;
     for (const auto &[table, count] : d->writes)
-        if (table.compare(tableName, Qt::CaseInsensitive) == 0)
+        if (sameTable(table, tableName))
             return d->epoch + count;
     return d->epoch;
 }
@@ -162,7 +172,7 @@ void Engine::noteWrite(const QString &tableName)
         return;
     }
     for (auto &[table, count] : d->writes)
-        if (table.compare(tableName, Qt::CaseInsensitive) == 0) {
+        if (sameTable(table, tableName)) {
             ++count;
             return;
         }

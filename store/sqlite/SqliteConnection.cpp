@@ -150,7 +150,7 @@ struct SqliteConnection::Impl {
     Schema *find(const QString &tableName)
     {
         for (Schema &s : schemas)
-            if (s.tableName.compare(tableName, Qt::CaseInsensitive) == 0)
+            if (s.tableName == tableName || s.tableName.compare(tableName, Qt::CaseInsensitive) == 0)
                 return &s;
         return nullptr;
     }
