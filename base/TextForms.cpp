@@ -37,6 +37,9 @@ struct DateLayout {
     QString prefix;                        // text before the first field
     QString separators[2] = {QStringLiteral("/"), QStringLiteral("/")};
     QString suffix;                        // text after the last field
+    // Whether parseDate reads every date formatDate writes (a year from 1 to 9999) back as it
+    // was; told at the first copy through the text form.
+    mutable std::optional<bool> givesDatesBack;
 };
 
 // Reads QLocale's short date format. QDate::toString could write the date, but not with the
@@ -312,6 +315,17 @@ bool isNumberCharacter(QChar c)
            || c == decimalSeparator(locale());
 }
 
+std::optional<double> numberThroughText(double value)
+{
+    // formatNumber's own first cases, whose texts parseNumber reads exactly: "0" (also for -0),
+    // and a whole number's digits, at most 15 of them.
+    if (value == 0)
+        return 0.0;
+    if (std::fabs(value) < 1e15 && value == std::trunc(value))
+        return value;
+    return parseNumber(formatNumber(value));
+}
+
 QString formatDate(const QDate &date)
 {
     if (!date.isValid())
@@ -391,6 +405,28 @@ std::optional<QDate> parseDate(const QString &text, std::optional<QDate> today)
     if (!date.isValid())
         return std::nullopt;
     return date;
+}
+
+std::optional<QDate> dateThroughText(const QDate &date)
+{
+    const DateLayout &layout = currentLayout();
+    if (!layout.givesDatesBack) {
+        // formatDate writes a four-digit year, and the day and the month with one or two
+        // digits, between the layout's literals; parseDate reads the runs of digits between
+        // them. Where the literals hold no digit, what it reads depends on the digits' count
+        // alone, not on their values: one date of each of the four shapes tells for all.
+        const auto digitIn = [](const QString &text) {
+            return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+        };
+        bool back = !digitIn(layout.prefix) && !digitIn(layout.separators[0]) && !digitIn(layout.separators[1])
+                    && !digitIn(layout.suffix);
+        for (const QDate &shape : {QDate(2001, 2, 3), QDate(2001, 11, 3), QDate(2001, 2, 13), QDate(2001, 11, 13)})
+            back = back && parseDate(formatDate(shape), shape) == shape;
+        layout.givesDatesBack = back;
+    }
+    if (*layout.givesDatesBack && date.isValid() && date.year() >= 1 && date.year() <= 9999)
+        return date;
+    return parseDate(formatDate(date));
 }
 
 QString interchangeNumber(double value)

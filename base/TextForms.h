@@ -24,6 +24,9 @@ QString formatNumber(double value);
 QString formatNumberToFit(double value, const std::function<bool(const QString &)> &fits);
 // Reads either notation with the locale's decimal separator; nullopt when the text is no number.
 std::optional<double> parseNumber(const QString &text);
+// parseNumber(formatNumber(value)): the number a copy through the text form gives, worked out
+// without the text where the general format writes a whole number's own digits.
+std::optional<double> numberThroughText(double value);
 // The characters a double field takes while typing: "+", "-", digits, "E", "e", the separator.
 bool isNumberCharacter(QChar c);
 
@@ -35,6 +38,9 @@ QString formatDate(const QDate &date);
 // `today` defaults to the clock's date, read only when the text needs it (reading it costs a
 // look at the time zone file, and a Save reads thousands of dates).
 std::optional<QDate> parseDate(const QString &text, std::optional<QDate> today = std::nullopt);
+// parseDate(formatDate(date)): the date a copy through the text form gives, without the text
+// where the locale's layout is known to give every date with a year from 1 to 9999 back.
+std::optional<QDate> dateThroughText(const QDate &date);
 
 // The interchange forms of files, pastes and command lines, the same in every locale: numbers
 // with "." as their decimal point and dates in ISO form (YYYY-MM-DD). They are taken beside

@@ -76,7 +76,7 @@ void clearDown(InventoryStore &store, const PostingRun &run)
 void copyFields(const FieldPairs &pairs)
 {
     for (const auto &[to, from] : pairs)
-        to->setText(from->text());
+        to->setTextOf(*from);
 }
 
 void runPosting(InventoryStore &store, const PostingRun &run, const ShowListing &showListing)

@@ -33,7 +33,7 @@ bool postReceiptRow(InventoryStore &s, const ReceiptFields &fields)
     const double quantity = s.TPenerimaan_BanyakBarangMasuk->number();
     if (s.TPersedian.findKey(s.TPenerimaan_KodeBarang->text())) {
         s.TPersedian.edit(); // locks the row and reads its present values again
-        s.TPersedianNamaBarang->setText(s.TPenerimaan_NamaBarang->text());
+        s.TPersedianNamaBarang->setTextOf(*s.TPenerimaan_NamaBarang);
         s.TPersedianBanyakBarangMasuk->setNumber(checkedResult(
             s.TPersedianBanyakBarangMasuk->fieldName(), s.TPersedianBanyakBarangMasuk->number(), u'+', quantity));
         s.TPersedianStockAkhir->setNumber(

@@ -26,9 +26,10 @@ QVariant fieldValueOf(FieldKind kind, const QVariant &stored)
     case FieldKind::Float: {
         if (type == QMetaType::LongLong)
             return stored.toDouble();
-        if (type == QMetaType::Double)
-            return std::isfinite(*static_cast<const double *>(stored.constData())) ? stored
-                                                                                 : StoredCell::unreadable(stored);
+        if (type == QMetaType::Double) {
+            const double v = *static_cast<const double *>(stored.constData());
+            return std::isfinite(v) ? stored : StoredCell::unreadable(stored);
+        }
         bool ok = false;
         const double v = stored.toString().trimmed().toDouble(&ok);
         return ok && std::isfinite(v) ? QVariant(v) : StoredCell::unreadable(stored);

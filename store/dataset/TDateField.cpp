@@ -28,3 +28,10 @@ QVariant TDateField::valueOfText(const QString &text) const
         throw StoreError(QStringLiteral("'%1' is not a valid date").arg(quotedValue(text)));
     return *date;
 }
+
+QVariant TDateField::valueThroughText(const QVariant &value) const
+{
+    if (const auto date = TextForms::dateThroughText(value.toDate()))
+        return *date;
+    return valueOfText(formatValue(value)); // refused as the text would be
+}

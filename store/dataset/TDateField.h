@@ -7,4 +7,7 @@ public:
     TDateField(TDataSet &owner, QString objectName, QString fieldName);
     QString formatValue(const QVariant &value) const override;
     QVariant valueOfText(const QString &text) const override;
+
+protected:
+    QVariant valueThroughText(const QVariant &value) const override;
 };

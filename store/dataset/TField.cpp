@@ -130,6 +130,20 @@ void TField::setText(const QString &text)
     m_owner.setBufferValue(index(), valueOfText(text));
 }
 
+void TField::setTextOf(const TField &source)
+{
+    const QVariant value = source.value();
+    QVariant copied; // an empty source gives an empty text, which leaves the field empty
+    if (value.isValid() && !value.isNull())
+        copied = source.kind() == m_kind ? valueThroughText(value) : valueOfText(source.formatValue(value));
+    m_owner.setBufferValue(index(), copied);
+}
+
+QVariant TField::valueThroughText(const QVariant &value) const
+{
+    return valueOfText(formatValue(value));
+}
+
 double TField::number() const
 {
     const QVariant v = value();

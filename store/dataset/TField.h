@@ -38,6 +38,8 @@ public:
 
     QString text() const;             // the text form; empty for an empty field
     void setText(const QString &text);// through the text form; throws StoreError when refused
+    // setText(source.text()): the copy through the text form that posting makes.
+    void setTextOf(const TField &source);
     double number() const;            // 0 when empty
     void setNumber(double value);
     // The text a grid or a report shows: the text form, or an unreadable cell's stored text
@@ -54,6 +56,9 @@ public:
 
 protected:
     virtual QString formatValue(const QVariant &value) const = 0; // a value the field can read
+    // valueOfText(formatValue(value)) for a value of this field's own kind, not empty; a kind
+    // whose text form has a shorter exact road takes it.
+    virtual QVariant valueThroughText(const QVariant &value) const;
 
 private:
     // The stored value on the current row, unreadable cells included.

@@ -32,3 +32,10 @@ QVariant TFloatField::valueOfText(const QString &text) const
                              .arg(quotedValue(text), fieldName()));
     return *number;
 }
+
+QVariant TFloatField::valueThroughText(const QVariant &value) const
+{
+    if (const auto number = TextForms::numberThroughText(value.toDouble()))
+        return *number;
+    return valueOfText(formatValue(value)); // refused as the text would be
+}

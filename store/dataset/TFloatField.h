@@ -8,4 +8,7 @@ public:
     bool acceptsCharacter(QChar c) const override;
     QString formatValue(const QVariant &value) const override;
     QVariant valueOfText(const QString &text) const override;
+
+protected:
+    QVariant valueThroughText(const QVariant &value) const override;
 };

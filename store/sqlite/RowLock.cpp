@@ -4,6 +4,7 @@
 #include "StoreError.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 RowLock::~RowLock()
 {
@@ -18,6 +19,7 @@ void RowLock::open(const QString &path, const QString &tableFile)
 
 void RowLock::close()
 {
+    m_heldAtPosting.reset();
     m_file.close();
 }
 
@@ -31,6 +33,7 @@ namespace {
 constexpr quint64 rowBytes = quint64(1) << 62;
 constexpr quint64 postingByte = rowBytes; // no rowid folds onto it
 constexpr quint64 backupByte = postingByte + 1;
+constexpr size_t heldListBound = 64;
 
 quint64 byteOf(qint64 rowid)
 {
@@ -54,7 +57,12 @@ void RowLock::unlock(qint64 rowid)
 
 bool RowLock::isFree(qint64 rowid) const
 {
-    return !m_file.isOpen() || !m_file.heldByOthers(byteOf(rowid), Mode::Exclusive);
+    if (!m_file.isOpen())
+        return true;
+    const quint64 byte = byteOf(rowid);
+    if (m_heldAtPosting && !std::binary_search(m_heldAtPosting->begin(), m_heldAtPosting->end(), byte))
+        return true;
+    return !m_file.heldByOthers(byte, Mode::Exclusive);
 }
 
 std::vector<qint64> RowLock::heldByOthers() const
@@ -68,11 +76,22 @@ std::vector<qint64> RowLock::heldByOthers() const
 
 bool RowLock::holdPosting()
 {
-    return m_file.isOpen() && m_file.lock(postingByte, Mode::Shared);
+    if (!m_file.isOpen() || !m_file.lock(postingByte, Mode::Shared))
+        return false;
+    // Read once the byte is held: a row locked after this sees it. A list that long may have
+    // been cut short (the system's walk has a budget where it cannot tell which lock it met),
+    // so the rows are then tested one by one.
+    std::vector<quint64> held = m_file.bytesHeldByOthers(0, postingByte, Mode::Exclusive);
+    if (held.size() < heldListBound) {
+        std::sort(held.begin(), held.end());
+        m_heldAtPosting = std::move(held);
+    }
+    return true;
 }
 
 void RowLock::releasePosting()
 {
+    m_heldAtPosting.reset();
     if (m_file.isOpen())
         m_file.unlock(postingByte);
 }

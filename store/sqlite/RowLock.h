@@ -9,6 +9,8 @@
 #include "LockFile.h"
 
 #include <QString>
+#include <optional>
+#include <vector>
 
 // The SQLite engine's row locks.
 class RowLock : public EngineRowLocks {
@@ -48,4 +50,9 @@ public:
 
 private:
     LockFile m_file;
+    // While this copy holds the posting byte: the rows other copies held when it took it, in
+    // byte order. Any other row an edit locks from then on it lets go again on seeing the byte
+    // (see TTable::holdForSave), so isFree asks the system only about these: a Save tested each
+    // of its rows with a system call, two a row.
+    std::optional<std::vector<quint64>> m_heldAtPosting;
 };

@@ -6,6 +6,7 @@
 #include "StoreError.h"
 
 #include <QDate>
+#include <cstdio>
 #include <sqlite3.h>
 
 SqliteStatement::SqliteStatement(sqlite3 *db, SqliteWaits &waits, const QString &sql) : m_db(db), m_waits(waits)
@@ -49,6 +50,15 @@ int SqliteStatement::bindText(int index, QStringView text)
     return sqlite3_bind_text(m_stmt, index, bytes.data(), int(bytes.size()), SQLITE_STATIC);
 }
 
+int SqliteStatement::bindUtf8(int index, const char *text, int size)
+{
+    if (index < 1 || size_t(index) > m_texts.size())
+        return sqlite3_bind_text(m_stmt, index, "", 0, SQLITE_STATIC);
+    std::string &bytes = m_texts[size_t(index - 1)];
+    bytes.assign(text, size_t(size));
+    return sqlite3_bind_text(m_stmt, index, bytes.data(), size, SQLITE_STATIC);
+}
+
 void SqliteStatement::bind(int index, const QVariant &value)
 {
     int rc = SQLITE_OK;
@@ -74,14 +84,9 @@ void SqliteStatement::bind(int index, const QVariant &value)
             int year = 0, month = 0, day = 0;
             date.getDate(&year, &month, &day);
             if (year >= 1 && year <= 9999) {
-                char16_t iso[] = u"0000-00-00";
-                for (int i = 3, y = year; i >= 0; --i, y /= 10)
-                    iso[i] = char16_t(u'0' + y % 10);
-                iso[5] = char16_t(u'0' + month / 10);
-                iso[6] = char16_t(u'0' + month % 10);
-                iso[8] = char16_t(u'0' + day / 10);
-                iso[9] = char16_t(u'0' + day % 10);
-                rc = bindText(index, QStringView(iso, 10));
+                char iso[11];
+                std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, month, day);
+                rc = bindUtf8(index, iso, 10);
             } else {
                 rc = bindText(index, date.toString(Qt::ISODate));
             }

@@ -36,6 +36,7 @@ private:
     // Binds the text's UTF-8 bytes from the parameter's own buffer, which SQLite reads in
     // place until the parameter is bound again or the statement is reset.
     int bindText(int index, QStringView text);
+    int bindUtf8(int index, const char *text, int size);
     sqlite3 *m_db;
     SqliteWaits &m_waits;
     sqlite3_stmt *m_stmt = nullptr;

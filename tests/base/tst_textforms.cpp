@@ -3,6 +3,7 @@
 #include "TextForms.h"
 
 #include <QTest>
+#include <cmath>
 
 class TstTextForms : public QObject {
     Q_OBJECT
@@ -28,6 +29,8 @@ private slots:
     void dateRoundTrip();
     void parseDate_data();
     void parseDate();
+    void throughText_data();
+    void throughText();
 };
 
 namespace {
@@ -349,6 +352,34 @@ void TstTextForms::dateRoundTrip()
     QFETCH(QDate, date);
     TextForms::setLocale(locale);
     QCOMPARE(TextForms::parseDate(TextForms::formatDate(date), QDate(2026, 6, 15)), date);
+}
+
+void TstTextForms::throughText_data()
+{
+    // The copies through the text form that skip the text must give what the text gives, in
+    // layouts that read every date back and in those that do not (a literal between the
+    // fields that differs from the first one, a suffix, a year of two digits widened).
+    QTest::addColumn<QLocale>("locale");
+    for (const char *name : {"id_ID", "en_US", "C", "ja_JP", "ko_KR", "de_DE", "zh_CN", "hu_HU", "bg_BG", "lt_LT"})
+        QTest::addRow("%s", name) << (qstrcmp(name, "C") == 0 ? QLocale::c() : QLocale(QString::fromLatin1(name)));
+}
+
+void TstTextForms::throughText()
+{
+    QFETCH(QLocale, locale);
+    TextForms::setLocale(locale);
+    for (const QDate &d : {QDate(2026, 12, 20), QDate(2026, 1, 5), QDate(987, 3, 14), QDate(1, 1, 1),
+                           QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(-44, 3, 15), QDate()})
+        QCOMPARE(TextForms::dateThroughText(d), TextForms::parseDate(TextForms::formatDate(d)));
+    for (const double v : {0.0, -0.0, 1.0, -7.0, 999999999999999.0, 1e15, 2.5, 0.1 + 0.2, 1e-5, -1234.5678,
+                           123456789012345678.0, 1.7976931348623157e308, std::nan(""), HUGE_VAL}) {
+        const auto fast = TextForms::numberThroughText(v), slow = TextForms::parseNumber(TextForms::formatNumber(v));
+        QCOMPARE(fast.has_value(), slow.has_value());
+        if (fast) { // bit for bit: -0 gives 0 either way
+            QCOMPARE(std::signbit(*fast), std::signbit(*slow));
+            QCOMPARE(*fast, *slow);
+        }
+    }
 }
 
 void TstTextForms::parseDate_data()
