@@ -9,10 +9,11 @@
 
 namespace {
 
-// Table names in any capitals; the same text first, which is what a Save asks for each row.
+// Table names in any capitals: the same text at once, which is what a Save asks for each row,
+// and a name of another length at once too (folding keeps every character's length).
 bool sameTable(const QString &a, const QString &b)
 {
-    return a == b || a.compare(b, Qt::CaseInsensitive) == 0;
+    return a.size() == b.size() && (a == b || a.compare(b, Qt::CaseInsensitive) == 0);
 }
 
 } // namespace

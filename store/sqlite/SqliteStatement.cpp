@@ -44,9 +44,19 @@ int SqliteStatement::bindText(int index, QStringView text)
     if (index < 1 || size_t(index) > m_texts.size()) // out of range: SQLite's own refusal
         return sqlite3_bind_text(m_stmt, index, "", 0, SQLITE_STATIC);
     std::string &bytes = m_texts[size_t(index - 1)];
-    bytes.resize(size_t(m_utf8.requiredSpace(text.size())));
-    char *const end = m_utf8.appendToBuffer(bytes.data(), text);
-    bytes.resize(size_t(end - bytes.data()));
+    // A text of ASCII alone (codes, names, numbers) is its own UTF-8, unit for unit; any other
+    // goes through Qt's encoder.
+    bytes.resize(size_t(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit >= 0x80) {
+            bytes.resize(size_t(m_utf8.requiredSpace(text.size())));
+            char *const end = m_utf8.appendToBuffer(bytes.data(), text);
+            bytes.resize(size_t(end - bytes.data()));
+            break;
+        }
+        bytes[size_t(i)] = char(unit);
+    }
     return sqlite3_bind_text(m_stmt, index, bytes.data(), int(bytes.size()), SQLITE_STATIC);
 }
 
