@@ -6,7 +6,7 @@
 #include <QDate>
 #include <cmath>
 
-QVariant fieldValueOf(FieldKind kind, const QVariant &stored)
+QVariant fieldValueOf(FieldKind kind, QVariant stored)
 {
     // Whatever the field cannot read is kept as an unreadable cell, never as empty: a write of
     // the row must not lose it, and a read of it as a value must fail.

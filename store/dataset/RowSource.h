@@ -44,5 +44,5 @@ protected:
 };
 
 // The value of a declared field from a stored value: texts for text fields, doubles for
-// numbers, dates from their ISO text.
-QVariant fieldValueOf(FieldKind kind, const QVariant &stored);
+// numbers, dates from their ISO text. Taken by value, so that a read hands its cell over.
+QVariant fieldValueOf(FieldKind kind, QVariant stored);

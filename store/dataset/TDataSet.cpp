@@ -952,12 +952,18 @@ void TDataSet::detachDataSource(TDataSource *source)
 
 QVariant TDataSet::bufferValue(int fieldIndex) const
 {
+    return bufferCell(fieldIndex);
+}
+
+const QVariant &TDataSet::bufferCell(int fieldIndex) const
+{
+    static const QVariant none;
     if (fieldIndex < 0 || fieldIndex >= int(d->fields.size()))
-        return {};
+        return none;
     if (isPending())
         return d->buffer[size_t(fieldIndex)];
     const CachedRow *r = currentStoredRow();
-    return r ? r->values[size_t(fieldIndex)] : QVariant();
+    return r ? r->values[size_t(fieldIndex)] : none;
 }
 
 void TDataSet::setBufferValue(int fieldIndex, const QVariant &value)
@@ -973,14 +979,15 @@ void TDataSet::setBufferValue(int fieldIndex, const QVariant &value)
 
 namespace {
 
-// Each binding object in turn; one may detach while it is told. The copy is on the stack: a
-// Save tells of every field it sets.
+// Each binding object that is listened to, in turn; one may detach while it is told. The copy
+// is on the stack: a Save tells of every field it sets.
 template <typename... Params, typename... Args>
 void tell(const std::vector<TDataSource *> &sources, void (TDataSource::*signal)(Params...), Args... args)
 {
     const QVarLengthArray<TDataSource *, 8> copy(sources.begin(), sources.end());
     for (TDataSource *s : copy)
-        (s->*signal)(args...);
+        if (s->listened())
+            (s->*signal)(args...);
 }
 
 } // namespace

@@ -104,6 +104,8 @@ public:
 
     // Called by a binding object's editor hook, by fields and by subclasses; not for the system.
     QVariant bufferValue(int fieldIndex) const;
+    // The same value in place, without a copy; it holds until the data set next changes.
+    const QVariant &bufferCell(int fieldIndex) const;
     void setBufferValue(int fieldIndex, const QVariant &value);
 
     // Rows read from the file since the data set opened: tests and benchmarks check with it

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <functional>
 
 class TDataSet;
@@ -19,8 +20,12 @@ public:
     // A grid sets this to write its open editor's text into its field (may throw StoreError).
     std::function<void()> updateData;
 
-// Rows are display rows, as TDataSet counts them. No signal works out a position the data set
-// does not know already: a run of seeks and posts costs no more with a grid than without.
+    // Whether anything is connected to its signals: a data set tells only the binding objects
+    // that are listened to (a Save tells of every field it sets; in the tool nothing listens).
+    bool listened() const;
+
+    // Rows are display rows, as TDataSet counts them. No signal works out a position the data set
+    // does not know already: a run of seeks and posts costs no more with a grid than without.
 signals:
     void dataSetChanged();                   // rows were read again: any of them, and their number, may differ
     void rowsInserted(int first, int count); // new rows at `first`; the rows from there on moved down
@@ -30,6 +35,14 @@ signals:
     void currentRowChanged();                // ask currentDisplayRow() for the row, when it is needed
     void stateChanged();                     // browse, edit, insert, inactive
 
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+    void disconnectNotify(const QMetaMethod &signal) override;
+
 private:
     TDataSet &m_dataSet;
+    // Set by every connection and disconnection, which may come from any thread and must not
+    // ask the object anything; listened() asks again when it is set.
+    mutable std::atomic<bool> m_connectionsChanged{false};
+    mutable bool m_listened = false;
 };

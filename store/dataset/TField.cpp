@@ -47,9 +47,9 @@ QString TField::kindName() const
     return {};
 }
 
-QVariant TField::cell() const
+const QVariant &TField::cell() const
 {
-    return m_owner.bufferValue(index());
+    return m_owner.bufferCell(index());
 }
 
 const QVariant &TField::readable(const QVariant &cell) const
@@ -68,7 +68,7 @@ QVariant TField::value() const
 
 bool TField::isNull() const
 {
-    const QVariant v = cell();
+    const QVariant &v = cell();
     return !v.isValid() || v.isNull();
 }
 
@@ -132,7 +132,7 @@ void TField::setText(const QString &text)
 
 void TField::setTextOf(const TField &source)
 {
-    const QVariant value = source.value();
+    const QVariant &value = source.readable(source.cell()); // as source.value(), in place
     QVariant copied; // an empty source gives an empty text, which leaves the field empty
     if (value.isValid() && !value.isNull())
         copied = source.kind() == m_kind ? valueThroughText(value) : valueOfText(source.formatValue(value));

@@ -62,7 +62,7 @@ protected:
 
 private:
     // The stored value on the current row, unreadable cells included.
-    QVariant cell() const;
+    const QVariant &cell() const;
     // Throws CellKindError when `cell` is unreadable; returns it otherwise.
     const QVariant &readable(const QVariant &cell) const;
 
