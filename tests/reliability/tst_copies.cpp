@@ -163,13 +163,15 @@ int editor(InventoryStore &s, int edits)
 
 // A clerk at the main window: types one receipt into the entry grid as a new row and presses
 // Save, round after round, each receipt with an invoice number of its own. Prints each receipt
-// typed and the text of every failure box that came up.
+// typed and the text of every failure box that came up. The two clerks' windows share a desktop
+// under Windows, which has one active window: each waits for its window to be shown, not to be
+// the active one (the other may take that at any time); its keys go to its own window either way.
 int clerk(const QString &place, int saves, const QString &name)
 {
     TForm1 form(TestStore::locationOf(place));
     form.show();
     QApplication::setActiveWindow(&form);
-    if (!QTest::qWaitForWindowActive(&form))
+    if (!QTest::qWaitForWindowExposed(&form))
         return 6;
     form.PenerimaanBarang1->trigger();
     BoxAnswerer boxes;
@@ -287,7 +289,7 @@ private slots:
         while (running()) {
             QProcess post;
             post.start(QStringLiteral(INVENTORY_CLI), tool);
-            QVERIFY(post.waitForFinished(120000));
+            QVERIFY2(post.waitForFinished(120000), qPrintable(post.errorString()));
             ++toolRuns;
             if (post.exitStatus() != QProcess::NormalExit || post.exitCode() != 0)
                 toolFailures << QString::fromUtf8(post.readAllStandardOutput() + post.readAllStandardError());
