@@ -151,9 +151,12 @@ void RowCache::addBlock(int start, std::vector<CachedRow> rows)
     if (rows.empty())
         return;
     m_lastRowBytes = 0;
-    for (const CachedRow &r : rows)
-        m_lastRowBytes = std::max(m_lastRowBytes, rowBytes(r));
-    const qint64 bytes = rowsBytes(rows);
+    qint64 bytes = 0;
+    for (const CachedRow &r : rows) {
+        const qint64 one = rowBytes(r);
+        m_lastRowBytes = std::max(m_lastRowBytes, one);
+        bytes += one;
+    }
     Block b{start, std::move(rows), ++m_tick, bytes};
     auto at = std::find_if(m_blocks.begin(), m_blocks.end(), [&](const Block &o) { return o.start > start; });
     m_blocks.insert(at, std::move(b));
