@@ -717,7 +717,7 @@ TDataSet::PostedPlace TDataSet::placePostedRow(qint64 rowid, bool inserting)
         if (d->curKnown)
             d->cache.replaceAt(d->cur, std::move(posted));
         else
-            d->pinned = posted;
+            d->pinned = std::move(posted);
         return {oldRow, false};
     }
     if (!d->curKnown) {

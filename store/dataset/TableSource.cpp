@@ -113,10 +113,16 @@ std::vector<CachedRow> TableSource::readRows(SqlStatement &st, const std::vector
         while (st.step()) {
             CachedRow row;
             row.rowid = st.columnInt(0);
-            row.key = st.column(1);
             row.values.reserve(m_kinds.size());
-            for (size_t i = 0; i < m_kinds.size(); ++i)
-                row.values.push_back(fieldValueOf(m_kinds[i], st.column(int(i) + 2)));
+            for (size_t i = 0; i < m_kinds.size(); ++i) {
+                QVariant stored = st.column(int(i) + 2);
+                // The key column is among the fields as a rule: its text is made once.
+                if (int(i) == m_keyIndex)
+                    row.key = stored;
+                row.values.push_back(fieldValueOf(m_kinds[i], std::move(stored)));
+            }
+            if (m_keyIndex < 0)
+                row.key = st.column(1);
             rows.push_back(std::move(row));
         }
     }

@@ -135,6 +135,12 @@ private slots:
                                             << "'2026-13-45'" << false
                                             << "TPengeluaran_: tbpengeluaran_.db, row 1 (Kode Barang 'K002'): field "
                                                "'Tgl Barang Keluar' holds '2026-13-45', which is not a Date value";
+        QTest::newRow("ISO text past the month's end") << "tbpengeluaran_"
+                                                       << "Tgl Barang Keluar"
+                                                       << "'2026-02-30'" << false
+                                                       << "TPengeluaran_: tbpengeluaran_.db, row 1 (Kode Barang "
+                                                          "'K002'): field 'Tgl Barang Keluar' holds '2026-02-30', "
+                                                          "which is not a Date value";
         QTest::newRow("integer in date") << "tbpenerimaan_"
                                          << "Tgl.Penerimaan"
                                          << "20260101" << true
