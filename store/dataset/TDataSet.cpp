@@ -980,10 +980,12 @@ void TDataSet::setBufferValue(int fieldIndex, const QVariant &value)
 namespace {
 
 // Each binding object that is listened to, in turn; one may detach while it is told. The copy
-// is on the stack: a Save tells of every field it sets.
+// is on the stack, and made only when one is listened to: a Save tells of every field it sets.
 template <typename... Params, typename... Args>
 void tell(const std::vector<TDataSource *> &sources, void (TDataSource::*signal)(Params...), Args... args)
 {
+    if (std::none_of(sources.begin(), sources.end(), [](const TDataSource *s) { return s->listened(); }))
+        return;
     const QVarLengthArray<TDataSource *, 8> copy(sources.begin(), sources.end());
     for (TDataSource *s : copy)
         if (s->listened())
